@@ -1,0 +1,235 @@
+#include "stage/Director.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "stage/Log.h"
+#include "stage/Trap.h"
+
+namespace stage {
+
+Scene::Scene() { setContentSize(Director::instance().getWinSize()); }
+
+std::shared_ptr<Scene> Scene::create() { return std::make_shared<Scene>(); }
+
+Director& Director::instance() {
+    // Never destroyed: textures and nodes held by other process-wide objects may outlive any
+    // destruction order we could pick.
+    static Director* director = new Director();
+    return *director;
+}
+
+Director::Director() : renderer_(createSoftwareRenderer(design_)) {}
+
+void Director::runWithScene(ScenePtr scene) {
+    if (scene_) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    scene_ = std::move(scene);
+    if (scene_) trap("scene enter", [&] { scene_->enterTree(); });
+}
+
+void Director::replaceScene(ScenePtr scene, TransitionKind kind, float seconds) {
+    touches_.cancelAll();
+    if (scene_) {
+        auto old = scene_;
+        scene_.reset();
+        trap("scene exit", [&] {
+            old->exitTree();
+            old->cleanupTree();
+        });
+        releaseLater(old);
+    }
+    scene_ = std::move(scene);
+    if (kind == TransitionKind::Fade && seconds > 0) {
+        fadeStart_ = time_;
+        fadeLength_ = seconds;
+    }
+    if (scene_) trap("scene enter", [&] { scene_->enterTree(); });
+}
+
+void Director::advance(double seconds) {
+    double left = seconds;
+    while (left > 1e-9) {
+        double dt = std::min(step_, left);
+        frame(dt, false);
+        left -= dt;
+    }
+}
+
+void Director::frame(double dt, bool draw) {
+    auto pumps = pumps_;
+    for (auto& [id, pump] : pumps) trap("background work", pump);
+    time_ += dt;
+    scheduler_.update(static_cast<float>(dt));
+    actions_.update(static_cast<float>(dt));
+    flushReleases();
+    if (draw) render();
+}
+
+void Director::render() {
+    renderer_->beginFrame({0, 0, 0, 255});
+    if (scene_) scene_->visit(*renderer_, DrawState{});
+    if (fadeLength_ > 0) {
+        double t = (time_ - fadeStart_) / fadeLength_;
+        if (t >= 1) {
+            fadeLength_ = 0;
+        } else {
+            auto a = static_cast<std::uint8_t>(std::clamp(255.0 * (1 - t), 0.0, 255.0));
+            renderer_->drawColor(Quad::fromRect(Affine{}, {0, 0, design_.width, design_.height}), {0, 0, 0, a});
+        }
+    }
+    renderer_->endFrame();
+}
+
+std::int64_t Director::wallSeconds() const {
+    if (fixedWall_) return *fixedWall_;
+    if (wallClock_) return wallClock_();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void Director::setWallSeconds(std::int64_t s) { fixedWall_ = s; }
+
+int Director::addFramePump(std::function<void()> pump) {
+    int id = nextPump_++;
+    pumps_.emplace_back(id, std::move(pump));
+    return id;
+}
+
+void Director::removeFramePump(int id) {
+    std::erase_if(pumps_, [&](const auto& p) { return p.first == id; });
+}
+
+Vec2 Director::windowToDesign(Vec2 p, int w, int h) const {
+    float scale = std::min(static_cast<float>(w) / design_.width, static_cast<float>(h) / design_.height);
+    if (scale <= 0) return {};
+    float ox = (static_cast<float>(w) - design_.width * scale) / 2;
+    float oy = (static_cast<float>(h) - design_.height * scale) / 2;
+    float x = (p.x - ox) / scale;
+    float yTop = (p.y - oy) / scale;
+    return {x, design_.height - yTop};
+}
+
+void Director::releaseLater(NodePtr node) {
+    if (node) releases_.push_back(std::move(node));
+}
+
+void Director::flushReleases() {
+    // Releasing may run destructors that release more; loop until quiet.
+    while (!releases_.empty()) {
+        auto batch = std::move(releases_);
+        releases_.clear();
+        batch.clear();
+    }
+}
+
+bool Director::saveScreenshot(const std::string& path) { return renderer_->saveScreenshot(path); }
+
+void Director::reset() {
+    touches_.clear();
+    if (scene_) {
+        auto old = scene_;
+        scene_.reset();
+        trap("scene exit", [&] {
+            old->exitTree();
+            old->cleanupTree();
+        });
+    }
+    scheduler_.clear();
+    actions_.clear();
+    pumps_.clear();
+    flushReleases();
+    time_ = 0;
+    fadeLength_ = 0;
+    fixedWall_.reset();
+    wallClock_ = nullptr;
+    quitRequested_ = false;
+}
+
+int Director::run(const RunOptions& options) {
+    if (!options.headless) return runWindowed(options);
+    for (int i = 0; (options.frames < 0 || i < options.frames) && !quitRequested_; ++i)
+        frame(options.frameSeconds, true);
+    if (!options.screenshot.empty() && !saveScreenshot(options.screenshot)) {
+        log("screenshot: cannot write " + options.screenshot);
+        return 1;
+    }
+    return 0;
+}
+
+int Director::runWindowed(const RunOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log(std::string("window: cannot start video: ") + SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          options.windowWidth, options.windowHeight, SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        log(std::string("window: cannot open: ") + SDL_GetError());
+        return 1;
+    }
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    bool mouseDown = false;
+    int frames = 0;
+    while (!quitRequested_ && (options.frames < 0 || frames < options.frames)) {
+        SDL_Event ev;
+        auto deadline = last + std::chrono::duration<double>(options.frameSeconds);
+        auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+        bool got = waitMs > 0 ? SDL_WaitEventTimeout(&ev, static_cast<int>(waitMs)) : SDL_PollEvent(&ev);
+        while (got) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            switch (ev.type) {
+                case SDL_QUIT: requestQuit(); break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (ev.button.button == SDL_BUTTON_LEFT) {
+                        mouseDown = true;
+                        injectTouch(TouchPhase::Began, windowToDesign({float(ev.button.x), float(ev.button.y)}, w, h));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (mouseDown)
+                        injectTouch(TouchPhase::Moved, windowToDesign({float(ev.motion.x), float(ev.motion.y)}, w, h));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                        mouseDown = false;
+                        injectTouch(TouchPhase::Ended, windowToDesign({float(ev.button.x), float(ev.button.y)}, w, h));
+                    }
+                    break;
+                default: break;
+            }
+            if (quitRequested_) break;
+            got = SDL_PollEvent(&ev);
+        }
+        auto now = clock::now();
+        if (now < deadline) continue;
+        double dt = std::min(0.25, std::chrono::duration<double>(now - last).count());
+        last = now;
+        frame(dt, true);
+        present(window);
+        ++frames;
+    }
+    SDL_DestroyWindow(window);
+    return 0;
+}
+
+void Director::present(SDL_Window* window) {
+    SDL_Surface* win = SDL_GetWindowSurface(window);
+    if (!win) return;
+    SDL_FillRect(win, nullptr, SDL_MapRGB(win->format, 0, 0, 0));
+    float scale = std::min(static_cast<float>(win->w) / design_.width, static_cast<float>(win->h) / design_.height);
+    SDL_Rect dst{static_cast<int>((win->w - design_.width * scale) / 2),
+                 static_cast<int>((win->h - design_.height * scale) / 2), static_cast<int>(design_.width * scale),
+                 static_cast<int>(design_.height * scale)};
+    SDL_BlitScaled(renderer_->frameSurface(), nullptr, win, &dst);
+    SDL_UpdateWindowSurface(window);
+}
+
+}  // namespace stage

@@ -1,0 +1,124 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stage/Node.h"
+#include "stage/Renderer.h"
+#include "stage/Scheduler.h"
+#include "stage/Touch.h"
+
+struct SDL_Window;
+
+namespace stage {
+
+class Scene : public Node {
+public:
+    Scene();
+    static std::shared_ptr<Scene> create();
+    std::string_view typeName() const override { return "Scene"; }
+};
+using ScenePtr = std::shared_ptr<Scene>;
+
+enum class TransitionKind { None, Fade };
+
+struct RunOptions {
+    bool headless = true;
+    int frames = -1;          // headless: stop after this many frames (-1: until quit)
+    double frameSeconds = 1.0 / 60;
+    std::string screenshot;   // headless: saved after the last frame
+    int windowWidth = 320 * 2;
+    int windowHeight = 360 * 2;
+    std::string title = "petwatch";
+};
+
+// The one director: the running scene, the clocks, timers, actions, touch and drawing.
+//
+// One frame, in this fixed order:
+//   1. frame pumps (finished background work, such as HTTP replies), in the order added;
+//   2. input (window events; tests inject touches directly at any time);
+//   3. timers due in this step, in the order they were scheduled;
+//   4. actions, in the order they were started;
+//   5. nodes removed during the frame are released;
+//   6. drawing (skipped by advance()).
+class Director {
+public:
+    static Director& instance();
+
+    void runWithScene(ScenePtr scene);
+    void replaceScene(ScenePtr scene, TransitionKind kind = TransitionKind::None, float seconds = 0);
+    ScenePtr getRunningScene() const { return scene_; }
+
+    // The design size; the window shows it whole, letterboxed.
+    Size getWinSize() const { return design_; }
+    Size getVisibleSize() const { return design_; }
+
+    // Action clock: seconds of simulated time since start.
+    double getTime() const { return time_; }
+    // Steps the world forward by `seconds` in steps of at most stepSeconds, without drawing.
+    void advance(double seconds);
+    void setStepSeconds(double s) { step_ = s > 0 ? s : step_; }
+    double getStepSeconds() const { return step_; }
+    // One whole frame of dt seconds.
+    void frame(double dt, bool render = true);
+    void render();
+
+    // Wall clock in whole seconds (the click cool-down). Tests set it.
+    std::int64_t wallSeconds() const;
+    void setWallClock(std::function<std::int64_t()> clock) { wallClock_ = std::move(clock); }
+    void setWallSeconds(std::int64_t s);
+
+    Scheduler& getScheduler() { return scheduler_; }
+    ActionManager& getActionManager() { return actions_; }
+    TouchDispatcher& getTouchDispatcher() { return touches_; }
+    Renderer& getRenderer() { return *renderer_; }
+
+    int addFramePump(std::function<void()> pump);
+    void removeFramePump(int id);
+
+    // Touch in design coordinates (origin bottom-left).
+    void injectTouch(TouchPhase phase, Vec2 design, int id = 0) { touches_.dispatch(phase, design, id); }
+    // A window point to design coordinates under the show-all scaling.
+    Vec2 windowToDesign(Vec2 windowPoint, int windowW, int windowH) const;
+
+    // The loop ends after the event being handled; never from inside it.
+    void requestQuit() { quitRequested_ = true; }
+    bool isQuitRequested() const { return quitRequested_; }
+    void clearQuitRequest() { quitRequested_ = false; }
+
+    // Keeps a removed node alive until the end of the frame, so code running inside it can finish.
+    void releaseLater(NodePtr node);
+
+    int run(const RunOptions& options);
+    bool saveScreenshot(const std::string& path);
+
+    // Ends the scene and forgets every timer, action, listener and pump (tests).
+    void reset();
+
+private:
+    Director();
+    void flushReleases();
+    int runWindowed(const RunOptions& options);
+    void present(SDL_Window* window);
+
+    Size design_{320, 360};
+    ScenePtr scene_;
+    double fadeStart_ = 0, fadeLength_ = 0;
+    double time_ = 0;
+    double step_ = 1.0 / 60;
+    std::function<std::int64_t()> wallClock_;
+    std::optional<std::int64_t> fixedWall_;
+    Scheduler scheduler_;
+    ActionManager actions_;
+    TouchDispatcher touches_;
+    std::unique_ptr<Renderer> renderer_;
+    std::vector<std::pair<int, std::function<void()>>> pumps_;
+    int nextPump_ = 1;
+    std::vector<NodePtr> releases_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace stage

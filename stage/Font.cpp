@@ -1,0 +1,119 @@
+#include "stage/Font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+
+#include "stage/Log.h"
+
+namespace stage::font {
+namespace {
+
+struct FontCache {
+    std::map<std::pair<int, int>, TTF_Font*> fonts;  // (pixel size, outline)
+    bool ready = false;
+    bool failed = false;
+    ~FontCache() {
+        for (auto& [k, f] : fonts) TTF_CloseFont(f);
+        if (ready) TTF_Quit();
+    }
+};
+
+FontCache& cache() {
+    static FontCache c;
+    return c;
+}
+
+TTF_Font* fontFor(int px, int outline) {
+    auto& c = cache();
+    if (!c.ready && !c.failed) {
+        if (TTF_Init() != 0) {
+            c.failed = true;
+            log(std::string("font: TTF_Init failed: ") + TTF_GetError());
+        } else {
+            c.ready = true;
+        }
+    }
+    if (!c.ready) return nullptr;
+    px = std::max(1, px);
+    auto key = std::make_pair(px, outline);
+    if (auto it = c.fonts.find(key); it != c.fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFontIndex(fontPath().c_str(), px, 0);
+    if (!f) {
+        log("font: cannot open " + fontPath() + ": " + TTF_GetError());
+        return nullptr;
+    }
+    TTF_SetFontOutline(f, outline);
+    c.fonts[key] = f;
+    return f;
+}
+
+int toWrapAlign(HAlign a) {
+    switch (a) {
+        case HAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
+        case HAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+        default: return TTF_WRAPPED_ALIGN_LEFT;
+    }
+}
+
+SDL_Surface* renderWith(TTF_Font* f, std::string_view text, const TextStyle& style, SDL_Color color) {
+    TTF_SetFontWrappedAlign(f, toWrapAlign(style.align));
+    std::string s(text);
+    SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), color, static_cast<Uint32>(style.wrapWidth));
+    if (!raw) return nullptr;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    return conv;
+}
+}  // namespace
+
+const std::string& fontPath() {
+    static const std::string path = [] {
+        const char* env = std::getenv("PETWATCH_FONT");
+        return std::string(env && *env ? env : "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    }();
+    return path;
+}
+
+SDL_Surface* renderText(std::string_view text, const TextStyle& style) {
+    if (text.empty()) return nullptr;
+    int px = static_cast<int>(std::lround(style.size));
+    TTF_Font* f = fontFor(px, 0);
+    if (!f) return nullptr;
+    SDL_Surface* fg = renderWith(f, text, style, SDL_Color{255, 255, 255, 255});
+    if (!fg || style.outline <= 0) return fg;
+    TTF_Font* of = fontFor(px, style.outline);
+    if (!of) return fg;
+    SDL_Color oc{style.outlineColor.r, style.outlineColor.g, style.outlineColor.b, style.outlineColor.a};
+    SDL_Surface* bg = renderWith(of, text, style, oc);
+    if (!bg) return fg;
+    // The outline pass is larger by the outline on every side; the text goes on top of it. The text
+    // pixels are white so tinting keeps working; the outline keeps its own colour only where the
+    // tint is white, which is how the screens use it.
+    SDL_SetSurfaceBlendMode(fg, SDL_BLENDMODE_BLEND);
+    SDL_Rect dst{style.outline, style.outline, fg->w, fg->h};
+    SDL_BlitSurface(fg, nullptr, bg, &dst);
+    SDL_FreeSurface(fg);
+    return bg;
+}
+
+Size measure(std::string_view text, const TextStyle& style) {
+    if (text.empty()) {
+        int px = static_cast<int>(std::lround(style.size));
+        TTF_Font* f = fontFor(px, 0);
+        return {0, f ? static_cast<float>(TTF_FontLineSkip(f)) : style.size};
+    }
+    SDL_Surface* s = renderText(text, style);
+    if (!s) return {};
+    Size out{static_cast<float>(s->w), static_cast<float>(s->h)};
+    SDL_FreeSurface(s);
+    return out;
+}
+
+}  // namespace stage::font

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "stage/Types.h"
+
+struct SDL_Surface;
+
+namespace stage::font {
+
+enum class HAlign { Left, Center, Right };
+
+struct TextStyle {
+    float size = 20;
+    int wrapWidth = 0;  // 0: lines break only at '\n'
+    HAlign align = HAlign::Left;
+    int outline = 0;  // outline width in points, drawn in outlineColor under the text
+    Color4B outlineColor{0, 0, 0, 255};
+};
+
+// White text with alpha on a new ARGB surface (the caller tints it), or null for empty text.
+SDL_Surface* renderText(std::string_view text, const TextStyle& style);
+
+// Size the rendered text would have, from the font's real metrics.
+Size measure(std::string_view text, const TextStyle& style);
+
+// The font file in use (a setting: PETWATCH_FONT overrides the default).
+const std::string& fontPath();
+
+}  // namespace stage::font

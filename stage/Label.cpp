@@ -1,0 +1,105 @@
+#include "stage/Label.h"
+
+#include <SDL.h>
+
+#include "stage/Director.h"
+
+namespace stage {
+
+Label::Label() {
+    setAnchorPoint({0.5f, 0.5f});
+    refresh();
+}
+
+std::shared_ptr<Label> Label::create(const std::string& text, float fontSize) {
+    auto l = std::make_shared<Label>();
+    l->style_.size = fontSize;
+    l->text_ = text;
+    l->refresh();
+    return l;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    refresh();
+}
+
+void Label::setFontSize(float size) {
+    style_.size = size;
+    refresh();
+}
+
+void Label::setDimensions(Size box) {
+    box_ = box;
+    refresh();
+}
+
+void Label::setHorizontalAlignment(HAlign a) {
+    style_.align = a;
+    refresh();
+}
+
+void Label::enableOutline(Color4B color, int width) {
+    style_.outline = width < 0 ? 0 : width;
+    style_.outlineColor = color;
+    refresh();
+}
+
+void Label::disableOutline() {
+    style_.outline = 0;
+    refresh();
+}
+
+void Label::setTextColor(Color4B c) {
+    setColor({c.r, c.g, c.b});
+    setOpacity(c.a);
+}
+
+void Label::refresh() {
+    style_.wrapWidth = box_.width > 0 ? static_cast<int>(box_.width) : 0;
+    SDL_Surface* s = font::renderText(text_, style_);
+    if (s) {
+        textSize_ = {static_cast<float>(s->w), static_cast<float>(s->h)};
+        texture_ = Director::instance().getRenderer().textureFromSurface(s);
+    } else {
+        textSize_ = font::measure({}, style_);
+        texture_.reset();
+    }
+    Size content = textSize_;
+    if (box_.width > 0) content.width = box_.width;
+    if (box_.height > 0) content.height = box_.height;
+    setContentSize(content);
+}
+
+void Label::draw(Renderer& renderer, const DrawState& state) {
+    if (!texture_) return;
+    Size box = getContentSize();
+    float w = textSize_.width, h = textSize_.height;
+    float x = 0, y = 0;
+    if (style_.align == HAlign::Center) x = (box.width - w) / 2;
+    if (style_.align == HAlign::Right) x = box.width - w;
+    if (valign_ == VAlign::Top) y = box.height - h;
+    if (valign_ == VAlign::Center) y = (box.height - h) / 2;
+    Color3B c = getColor();
+    renderer.drawTexture(*texture_, Quad::fromRect(state.world, {x, y, w, h}),
+                         UvQuad::fromPixels(*texture_, {0, 0, w, h}), {c.r, c.g, c.b, state.opacity}, isGrey());
+}
+
+void Label::copyLabelProperties(const Label& from) {
+    copyNodeProperties(from);
+    text_ = from.text_;
+    style_ = from.style_;
+    box_ = from.box_;
+    valign_ = from.valign_;
+    textSize_ = from.textSize_;
+    texture_ = from.texture_;
+}
+
+NodePtr Label::cloneSelf() const {
+    auto l = std::make_shared<Label>();
+    l->copyLabelProperties(*this);
+    return l;
+}
+
+}  // namespace stage

@@ -1,0 +1,55 @@
+#pragma once
+#include <string>
+
+#include "stage/Font.h"
+#include "stage/Node.h"
+#include "stage/Renderer.h"
+
+namespace stage {
+
+enum class VAlign { Top, Center, Bottom };
+using font::HAlign;
+
+// Text drawn with the system font. Without a box, the content size is the measured text; with a box
+// (dimensions), lines wrap at its width and the text is aligned inside it.
+class Label : public Node {
+public:
+    Label();
+    static std::shared_ptr<Label> create(const std::string& text = {}, float fontSize = 20);
+    std::string_view typeName() const override { return "Label"; }
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setFontSize(float size);
+    float getFontSize() const { return style_.size; }
+    // Zero width: no wrapping; zero height: as tall as the text.
+    void setDimensions(Size box);
+    Size getDimensions() const { return box_; }
+    void setHorizontalAlignment(HAlign a);
+    HAlign getHorizontalAlignment() const { return style_.align; }
+    void setVerticalAlignment(VAlign a) { valign_ = a; }
+    VAlign getVerticalAlignment() const { return valign_; }
+    void enableOutline(Color4B color, int width);
+    void disableOutline();
+    int getOutlineWidth() const { return style_.outline; }
+    // The text colour is the node colour; opacity as usual.
+    void setTextColor(Color4B c);
+    // The size of the text itself, wherever it sits in the box.
+    Size getTextSize() const { return textSize_; }
+
+protected:
+    void draw(Renderer& renderer, const DrawState& state) override;
+    NodePtr cloneSelf() const override;
+    void copyLabelProperties(const Label& from);
+
+private:
+    void refresh();
+    std::string text_;
+    font::TextStyle style_;
+    Size box_;
+    VAlign valign_ = VAlign::Top;
+    Size textSize_;
+    TexturePtr texture_;
+};
+
+}  // namespace stage

@@ -1,0 +1,72 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "stage/Types.h"
+
+struct SDL_Surface;
+
+namespace stage {
+
+// A picture in memory, drawable by the renderer. Pixel rectangles count from the top-left corner.
+class Texture {
+public:
+    virtual ~Texture() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    const std::string& path() const { return path_; }
+
+protected:
+    std::string path_;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+// Corners in world (design) space, counter-clockwise from the bottom-left: bl, br, tr, tl.
+struct Quad {
+    Vec2 p[4];
+    static Quad fromRect(const Affine& world, Rect r) {
+        return {{world.apply({r.minX(), r.minY()}), world.apply({r.maxX(), r.minY()}),
+                 world.apply({r.maxX(), r.maxY()}), world.apply({r.minX(), r.maxY()})}};
+    }
+};
+
+// Texture coordinates 0..1 from the top-left, matching Quad's corners.
+struct UvQuad {
+    Vec2 uv[4];
+    // The pixel rectangle of a texture, mapped upright onto a quad.
+    static UvQuad fromPixels(const Texture& t, Rect px, bool flipX = false, bool flipY = false);
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual Size designSize() const = 0;
+    virtual void beginFrame(Color4B clear) = 0;
+    virtual void endFrame() = 0;
+
+    // Cached by full path; null when the file is missing or no picture.
+    virtual TexturePtr loadTexture(const std::string& fullPath) = 0;
+    // Wraps pixels made by the engine (text). Takes ownership of the surface.
+    virtual TexturePtr textureFromSurface(SDL_Surface* surface) = 0;
+    virtual void dropCachedTextures() = 0;
+
+    virtual void drawTexture(const Texture& tex, const Quad& quad, const UvQuad& uv, Color4B tint, bool grey) = 0;
+    virtual void drawColor(const Quad& quad, Color4B color) = 0;
+    // A thin box with a label, for pictures that are not there.
+    virtual void drawPlaceholder(const Quad& quad, std::string_view label, std::uint8_t opacity) = 0;
+
+    // Axis-aligned world rectangle; nested clips intersect.
+    virtual void pushClip(Rect worldRect) = 0;
+    virtual void popClip() = 0;
+
+    // The last finished frame.
+    virtual bool saveScreenshot(const std::string& path) const = 0;
+    virtual Color4B pixelAt(int x, int yFromTop) const = 0;
+    virtual SDL_Surface* frameSurface() const = 0;
+};
+
+// SDL2's software renderer on an offscreen surface of the design size. Windows show that surface.
+std::unique_ptr<Renderer> createSoftwareRenderer(Size design);
+
+}  // namespace stage

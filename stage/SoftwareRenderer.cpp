@@ -1,0 +1,231 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "stage/Font.h"
+#include "stage/Log.h"
+#include "stage/Renderer.h"
+
+namespace stage {
+
+UvQuad UvQuad::fromPixels(const Texture& t, Rect px, bool flipX, bool flipY) {
+    float w = static_cast<float>(std::max(1, t.width())), h = static_cast<float>(std::max(1, t.height()));
+    float u0 = px.minX() / w, u1 = px.maxX() / w, v0 = px.minY() / h, v1 = px.maxY() / h;
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    // bl, br, tr, tl of the quad; v grows downwards in the picture.
+    return {{{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}}};
+}
+
+namespace {
+
+class SdlTexture : public Texture {
+public:
+    SdlTexture(SDL_Renderer* r, SDL_Surface* s, std::string path) : renderer_(r), surface_(s) {
+        path_ = std::move(path);
+        texture_ = SDL_CreateTextureFromSurface(r, s);
+        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    }
+    ~SdlTexture() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (grey_) SDL_DestroyTexture(grey_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    int width() const override { return surface_->w; }
+    int height() const override { return surface_->h; }
+    bool ok() const { return texture_ != nullptr; }
+    SDL_Texture* get(bool grey) {
+        if (!grey) return texture_;
+        if (!grey_) makeGrey();
+        return grey_ ? grey_ : texture_;
+    }
+
+private:
+    void makeGrey() {
+        SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!copy) return;
+        SDL_LockSurface(copy);
+        for (int y = 0; y < copy->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
+            for (int x = 0; x < copy->w; ++x) {
+                Uint32 p = row[x];
+                Uint32 a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+                auto l = static_cast<Uint32>(std::lround(0.299 * r + 0.587 * g + 0.114 * b));
+                if (l > 255) l = 255;
+                row[x] = (a << 24) | (l << 16) | (l << 8) | l;
+            }
+        }
+        SDL_UnlockSurface(copy);
+        grey_ = SDL_CreateTextureFromSurface(renderer_, copy);
+        if (grey_) SDL_SetTextureBlendMode(grey_, SDL_BLENDMODE_BLEND);
+        SDL_FreeSurface(copy);
+    }
+    SDL_Renderer* renderer_;
+    SDL_Surface* surface_;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Texture* grey_ = nullptr;
+};
+
+class SoftwareRenderer : public Renderer {
+public:
+    explicit SoftwareRenderer(Size design) : design_(design) {
+        int w = static_cast<int>(design.width), h = static_cast<int>(design.height);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface_) throw std::runtime_error(std::string("renderer: no surface: ") + SDL_GetError());
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!renderer_) throw std::runtime_error(std::string("renderer: no software renderer: ") + SDL_GetError());
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    }
+    ~SoftwareRenderer() override {
+        cache_.clear();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+
+    Size designSize() const override { return design_; }
+
+    void beginFrame(Color4B c) override {
+        clips_.clear();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(renderer_);
+    }
+    void endFrame() override { SDL_RenderPresent(renderer_); }
+
+    TexturePtr loadTexture(const std::string& fullPath) override {
+        if (fullPath.empty()) return nullptr;
+        if (auto it = cache_.find(fullPath); it != cache_.end()) return it->second;
+        SDL_Surface* raw = IMG_Load(fullPath.c_str());
+        if (!raw) return nullptr;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        if (!s) return nullptr;
+        auto t = std::make_shared<SdlTexture>(renderer_, s, fullPath);
+        if (!t->ok()) return nullptr;
+        cache_[fullPath] = t;
+        return t;
+    }
+
+    TexturePtr textureFromSurface(SDL_Surface* s) override {
+        if (!s) return nullptr;
+        auto t = std::make_shared<SdlTexture>(renderer_, s, "");
+        return t->ok() ? t : nullptr;
+    }
+
+    void dropCachedTextures() override { cache_.clear(); }
+
+    SDL_FPoint toScreen(Vec2 p) const { return {p.x, design_.height - p.y}; }
+
+    void drawTexture(const Texture& tex, const Quad& q, const UvQuad& uv, Color4B tint, bool grey) override {
+        auto& t = const_cast<SdlTexture&>(static_cast<const SdlTexture&>(tex));
+        SDL_Color col{tint.r, tint.g, tint.b, tint.a};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {toScreen(q.p[i]), col, {uv.uv[i].x, uv.uv[i].y}};
+        static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer_, t.get(grey), v, 4, idx, 6);
+    }
+
+    void drawColor(const Quad& q, Color4B c) override {
+        SDL_Color col{c.r, c.g, c.b, c.a};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {toScreen(q.p[i]), col, {0, 0}};
+        static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+    }
+
+    void drawPlaceholder(const Quad& q, std::string_view label, std::uint8_t opacity) override {
+        Color4B edge{120, 140, 170, opacity};
+        auto line = [&](Vec2 a, Vec2 b) {
+            Vec2 d = b - a;
+            float len = d.length();
+            if (len <= 0) return;
+            Vec2 n{-d.y / len * 0.5f, d.x / len * 0.5f};
+            drawColor({{a - n, b - n, b + n, a + n}}, edge);
+        };
+        for (int i = 0; i < 4; ++i) line(q.p[i], q.p[(i + 1) % 4]);
+        if (label.empty()) return;
+        // The file's base name, small, inside the box; long names are cut to the box.
+        std::string_view base = label.substr(label.find_last_of('/') == std::string_view::npos
+                                                 ? 0
+                                                 : label.find_last_of('/') + 1);
+        float minX = std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
+        float maxX = std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
+        float minY = std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
+        float maxY = std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
+        if (maxX - minX < 8 || maxY - minY < 8) return;
+        std::string key(base);
+        auto it = labels_.find(key);
+        if (it == labels_.end()) {
+            if (labels_.size() > 512) labels_.clear();
+            font::TextStyle st;
+            st.size = 9;
+            it = labels_.emplace(key, textureFromSurface(font::renderText(base, st))).first;
+        }
+        if (!it->second) return;
+        float w = std::min(static_cast<float>(it->second->width()), maxX - minX - 2);
+        float h = std::min(static_cast<float>(it->second->height()), maxY - minY - 2);
+        float cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+        Quad tq{{{cx - w / 2, cy - h / 2}, {cx + w / 2, cy - h / 2}, {cx + w / 2, cy + h / 2}, {cx - w / 2, cy + h / 2}}};
+        Rect px{0, 0, w, h};
+        drawTexture(*it->second, tq, UvQuad::fromPixels(*it->second, px), {90, 100, 120, opacity}, false);
+    }
+
+    void pushClip(Rect r) override {
+        SDL_Rect s{static_cast<int>(std::floor(r.minX())), static_cast<int>(std::floor(design_.height - r.maxY())),
+                   static_cast<int>(std::ceil(r.size.width)), static_cast<int>(std::ceil(r.size.height))};
+        if (!clips_.empty()) {
+            SDL_Rect out;
+            if (!SDL_IntersectRect(&clips_.back(), &s, &out)) out = {0, 0, 0, 0};
+            s = out;
+        }
+        clips_.push_back(s);
+        applyClip();
+    }
+    void popClip() override {
+        if (!clips_.empty()) clips_.pop_back();
+        applyClip();
+    }
+
+    bool saveScreenshot(const std::string& path) const override { return IMG_SavePNG(surface_, path.c_str()) == 0; }
+
+    Color4B pixelAt(int x, int y) const override {
+        if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
+        Uint32 p = row[x];
+        return {static_cast<std::uint8_t>((p >> 16) & 0xff), static_cast<std::uint8_t>((p >> 8) & 0xff),
+                static_cast<std::uint8_t>(p & 0xff), static_cast<std::uint8_t>(p >> 24)};
+    }
+
+    SDL_Surface* frameSurface() const override { return surface_; }
+
+private:
+    void applyClip() {
+        if (clips_.empty()) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        } else if (clips_.back().w <= 0 || clips_.back().h <= 0) {
+            // An empty clip must hide everything; SDL treats a zero rectangle as "no clip".
+            SDL_Rect off{-10, -10, 1, 1};
+            SDL_RenderSetClipRect(renderer_, &off);
+        } else {
+            SDL_RenderSetClipRect(renderer_, &clips_.back());
+        }
+    }
+
+    Size design_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unordered_map<std::string, TexturePtr> cache_;
+    std::unordered_map<std::string, TexturePtr> labels_;
+    std::vector<SDL_Rect> clips_;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> createSoftwareRenderer(Size design) { return std::make_unique<SoftwareRenderer>(design); }
+
+}  // namespace stage
