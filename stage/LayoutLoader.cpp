@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 
 #include "stage/Director.h"
@@ -132,8 +133,12 @@ std::string LayoutLoader::moduleToFile(std::string_view dotted) {
 }
 
 NodePtr LayoutLoader::loadModule(std::string_view dottedName) {
-    if (dottedName.empty() || dottedName.find('/') != std::string_view::npos)
-        throw LayoutError("layout '" + std::string(dottedName) + "': not a module name");
+    // Segments of letters, digits and '_' only, so a name can never leave the layout folders.
+    bool ok = !dottedName.empty() && dottedName.front() != '.' && dottedName.back() != '.' &&
+              dottedName.find("..") == std::string_view::npos;
+    for (char c : dottedName)
+        ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.');
+    if (!ok) throw LayoutError("layout '" + std::string(dottedName) + "': refused module name");
     return loadFile(moduleToFile(dottedName));
 }
 

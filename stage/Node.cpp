@@ -77,6 +77,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (it != children_.end()) children_.erase(it);
     keep->parent_ = nullptr;
     sortDirty_ = true;
+    sorted_.clear();  // the cached order must not keep the child alive
     Director::instance().releaseLater(std::move(keep));
 }
 

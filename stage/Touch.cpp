@@ -99,6 +99,11 @@ void TouchDispatcher::dispatch(TouchPhase phase, Vec2 location, int id) {
     claim.touch.location = location;
     Touch touch = claim.touch;
     auto claimers = claim.claimers;  // listeners may take the touch or end it while we deliver
+    // Containers that may take the touch see a move before the children act on it.
+    std::stable_partition(claimers.begin(), claimers.end(), [](const auto& w) {
+        auto l = w.lock();
+        return l && l->interceptDescendants;
+    });
     if (phase != TouchPhase::Moved) claims_.erase(found);
     for (auto& weak : claimers) {
         auto l = weak.lock();

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "stage/Director.h"
+#include "stage/Label.h"
+#include "stage/Sprite.h"
+#include "support/StageTest.h"
+
+using namespace stage;
+using testsupport::nearColor;
+using testsupport::StageTest;
+
+namespace {
+
+class CoreRenderTest : public StageTest {};
+
+TEST_F(CoreRenderTest, SpriteColourLayerAndChineseTextReachThePixels) {
+    testsupport::writeSolidPng((tempDir / "res/red.png").string(), 40, 30, {255, 0, 0, 255});
+    auto layer = ColorLayer::create({0, 0, 255, 255}, 100, 100);
+    layer->setPosition(200, 200);
+    scene->addChild(layer);
+    auto sprite = Sprite::create("red.png");
+    ASSERT_TRUE(sprite->hasPicture());
+    EXPECT_EQ(sprite->getContentSize(), Size(40, 30));
+    sprite->setPosition(50, 50);  // centred by its anchor: covers 30..70 x 35..65
+    scene->addChild(sprite);
+    auto text = Label::create("学识", 40);
+    text->setPosition(160, 300);
+    scene->addChild(text);
+    render();
+    EXPECT_TRUE(nearColor(pixel(50, 50), {255, 0, 0, 255}));
+    EXPECT_TRUE(nearColor(pixel(31, 36), {255, 0, 0, 255}));
+    EXPECT_TRUE(nearColor(pixel(28, 50), {0, 0, 0, 255}));
+    EXPECT_TRUE(nearColor(pixel(250, 250), {0, 0, 255, 255}));
+    // Text is measured with the real font and draws white pixels where the glyphs are.
+    Size ts = text->getContentSize();
+    EXPECT_GT(ts.width, 60);
+    EXPECT_GT(ts.height, 30);
+    int white = 0;
+    for (float x = 160 - ts.width / 2; x < 160 + ts.width / 2; ++x)
+        for (float y = 300 - ts.height / 2; y < 300 + ts.height / 2; ++y)
+            if (pixel(x, y).r > 200 && pixel(x, y).g > 200) ++white;
+    EXPECT_GT(white, 100);
+    auto shot = (tempDir / "shot.png").string();
+    EXPECT_TRUE(director().saveScreenshot(shot));
+    EXPECT_GT(std::filesystem::file_size(shot), 100u);
+}
+
+TEST_F(CoreRenderTest, GreyKeepsAlphaAndOpacityCascades) {
+    testsupport::writeSolidPng((tempDir / "res/c.png").string(), 20, 20, {200, 100, 50, 255});
+    auto parent = Node::create();
+    parent->setOpacity(128);
+    scene->addChild(parent);
+    auto grey = Sprite::create("c.png");
+    grey->setPosition(20, 20);
+    grey->setGrey(true);
+    scene->addChild(grey);
+    auto faded = Sprite::create("c.png");
+    faded->setPosition(60, 20);
+    parent->addChild(faded);
+    render();
+    auto g = pixel(20, 20);
+    int luma = static_cast<int>(0.299 * 200 + 0.587 * 100 + 0.114 * 50 + 0.5);
+    EXPECT_TRUE(nearColor(g, {static_cast<uint8_t>(luma), static_cast<uint8_t>(luma), static_cast<uint8_t>(luma), 255}, 2));
+    auto f = pixel(60, 20);  // half of the colour over black
+    EXPECT_NEAR(f.r, 100, 3);
+    EXPECT_NEAR(f.g, 50, 3);
+    grey->setGrey(false);
+    render();
+    EXPECT_TRUE(nearColor(pixel(20, 20), {200, 100, 50, 255}, 2));
+}
+
+TEST_F(CoreRenderTest, MissingPictureDrawsABoxAndKeepsTheNodeAsItWas) {
+    testsupport::writeSolidPng((tempDir / "res/ok.png").string(), 10, 10, {0, 255, 0, 255});
+    auto s = Sprite::create("ok.png");
+    s->setPosition(100, 100);
+    scene->addChild(s);
+    EXPECT_FALSE(s->setTexture("nope.png"));
+    EXPECT_TRUE(s->hasPicture());
+    EXPECT_EQ(s->getContentSize(), Size(10, 10));
+    auto missing = Sprite::create("icon/none.png");
+    missing->setContentSize({60, 40});
+    missing->setPosition(200, 200);
+    scene->addChild(missing);
+    EXPECT_FALSE(missing->hasPicture());
+    render();
+    EXPECT_TRUE(nearColor(pixel(100, 100), {0, 255, 0, 255}));  // the old picture stays
+    // a thin outline at the box's edge, nothing filled inside
+    int edge = 0;
+    for (float x = 168; x <= 172; ++x) edge = std::max(edge, int(pixel(x, 200).b));
+    EXPECT_GT(edge, 60);
+    EXPECT_TRUE(nearColor(pixel(185, 185), {0, 0, 0, 255}));
+}
+
+TEST_F(CoreRenderTest, ClippingCutsChildrenOff) {
+    auto clip = Node::create();
+    clip->setContentSize({50, 50});
+    clip->setClippingEnabled(true);
+    scene->addChild(clip);
+    auto big = ColorLayer::create({255, 255, 0, 255}, 200, 200);
+    clip->addChild(big);
+    render();
+    EXPECT_TRUE(nearColor(pixel(25, 25), {255, 255, 0, 255}));
+    EXPECT_TRUE(nearColor(pixel(100, 100), {0, 0, 0, 255}));
+    EXPECT_FALSE(big->isInsideClippingAncestors({100, 100}));
+    EXPECT_TRUE(big->isInsideClippingAncestors({25, 25}));
+}
+
+TEST_F(CoreRenderTest, SpriteSheetFramesIncludingRotated) {
+    // A 4x2 sheet: left half red, right half green; frame "g" is stored turned.
+    testsupport::writeSolidPng((tempDir / "res/plist/sheet.png").string(), 4, 2, {255, 0, 0, 255});
+    writeFile("res/plist/sheet.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>frames</key><dict>
+ <key>a.png</key><dict><key>frame</key><string>{{0,0},{2,2}}</string><key>offset</key><string>{0,0}</string>
+   <key>rotated</key><false/><key>sourceSize</key><string>{2,2}</string></dict>
+ <key>g.png</key><dict><key>frame</key><string>{{2,0},{2,2}}</string><key>offset</key><string>{0,0}</string>
+   <key>rotated</key><true/><key>sourceSize</key><string>{2,2}</string></dict>
+</dict>
+<key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict>
+</dict></plist>)");
+    auto& cache = SpriteFrameCache::instance();
+    cache.addSpriteFramesWithFile("plist/sheet.plist");
+    auto a = cache.getSpriteFrameByName("a.png");
+    auto g = cache.getSpriteFrameByName("g.png");
+    ASSERT_TRUE(a && g);
+    EXPECT_TRUE(g->rotated);
+    auto s = Sprite::createWithSpriteFrameName("a.png");
+    EXPECT_EQ(s->getContentSize(), Size(2, 2));
+    EXPECT_THROW(cache.addSpriteFramesWithFile("plist/none.plist"), std::runtime_error);
+    writeFile("res/plist/bad.plist", "<plist><dict><key>frames</key><dict><key>x</key><dict>"
+                                     "<key>frame</key><string>{{3,0},{9,9}}</string></dict></dict></dict></plist>");
+    testsupport::writeSolidPng((tempDir / "res/plist/bad.png").string(), 4, 2, {1, 1, 1, 255});
+    EXPECT_THROW(cache.addSpriteFramesWithFile("plist/bad.plist"), std::runtime_error);
+    EXPECT_EQ(cache.getSpriteFrameByName("x"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "support/StageTest.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "stage/FileUtils.h"
+#include "stage/Log.h"
+#include "stage/SpriteFrame.h"
+
+namespace testsupport {
+namespace fs = std::filesystem;
+
+void StageTest::SetUp() {
+    auto& d = director();
+    d.reset();
+    d.getRenderer().dropCachedTextures();
+    stage::SpriteFrameCache::instance().clear();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string leaf = "petwatch-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                       std::to_string(::getpid());
+    for (char& c : leaf)
+        if (c == '/' || c == '\\') c = '_';
+    tempDir = fs::temp_directory_path() / leaf;
+    fs::remove_all(tempDir);
+    fs::create_directories(tempDir / "writable");
+    auto& files = stage::FileUtils::instance();
+    files.setDataRoot(tempDir.string());
+    files.clearSearchPaths();
+    files.addSearchPath("src/");
+    files.addSearchPath("res/");
+    files.setWritablePath((tempDir / "writable").string());
+    logLines.clear();
+    stage::setLogToStdout(false);
+    stage::setLogSink([this](std::string_view l) { logLines.emplace_back(l); });
+    scene = stage::Scene::create();
+    d.runWithScene(scene);
+}
+
+void StageTest::TearDown() {
+    director().reset();
+    scene.reset();
+    stage::setLogSink({});
+    stage::setLogToStdout(true);
+    std::error_code ec;
+    fs::remove_all(tempDir, ec);
+}
+
+bool StageTest::logContains(std::string_view needle) const {
+    for (const auto& l : logLines)
+        if (l.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+void StageTest::tap(stage::Vec2 p, int id) {
+    director().injectTouch(stage::TouchPhase::Began, p, id);
+    director().injectTouch(stage::TouchPhase::Ended, p, id);
+}
+
+stage::Color4B StageTest::pixel(float x, float y) {
+    auto h = director().getWinSize().height;
+    return director().getRenderer().pixelAt(static_cast<int>(x), static_cast<int>(h - 1 - y));
+}
+
+void StageTest::writeFile(const std::string& relative, const std::string& content) {
+    fs::path p = tempDir / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+}
+
+void writeSolidPng(const std::string& path, int w, int h, stage::Color4B c) {
+    fs::create_directories(fs::path(path).parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+}
+
+bool nearColor(stage::Color4B a, stage::Color4B b, int tol) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
+           std::abs(a.a - b.a) <= tol;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,38 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "stage/Director.h"
+#include "stage/Types.h"
+
+namespace testsupport {
+
+// A fresh director with one running scene, a temporary data root and writable path, and the log
+// captured instead of printed.
+class StageTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    stage::Director& director() { return stage::Director::instance(); }
+    std::shared_ptr<stage::Scene> scene;
+    std::filesystem::path tempDir;
+    std::vector<std::string> logLines;
+
+    bool logContains(std::string_view needle) const;
+    void tap(stage::Vec2 p, int id = 0);
+    void render() { director().render(); }
+    // Pixel of the last rendered frame at design coordinates (origin bottom-left).
+    stage::Color4B pixel(float x, float y);
+    void writeFile(const std::string& relative, const std::string& content);
+};
+
+// Writes a PNG of one colour (and an optional 1-pixel frame of another colour).
+void writeSolidPng(const std::string& path, int w, int h, stage::Color4B fill);
+
+bool nearColor(stage::Color4B a, stage::Color4B b, int tolerance = 8);
+
+}  // namespace testsupport
