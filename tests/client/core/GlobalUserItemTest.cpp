@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/manager/GlobalUserItem.h"
 #include "stage/Log.h"
 
@@ -235,22 +237,22 @@ TEST_F(GlobalUserItemTest, CachedListsAreDeepCopies) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         json list = json::array({{{"id", 1}, {"nested", {{"n", 1}}}}});
-        (user.*c.set)(list);
+        std::invoke(c.set, user, list);
         list[0]["nested"]["n"] = 2;
         list.push_back(3);
-        const json* stored = (user.*c.get)();
+        const json* stored = std::invoke(c.get, user);
         ASSERT_NE(stored, nullptr);
         EXPECT_EQ(*stored, json::array({{{"id", 1}, {"nested", {{"n", 1}}}}}));
-        EXPECT_EQ((user.*c.get)(), stored);  // the stored list itself, not a fresh copy
+        EXPECT_EQ(std::invoke(c.get, user), stored);  // the stored list itself, not a fresh copy
 
-        (user.*c.set)(json::array());
-        ASSERT_NE((user.*c.get)(), nullptr);
-        EXPECT_TRUE((user.*c.get)()->empty());
+        std::invoke(c.set, user, json::array());
+        ASSERT_NE(std::invoke(c.get, user), nullptr);
+        EXPECT_TRUE(std::invoke(c.get, user)->empty());
 
         // Only a list is cached: a reply without its list leaves nothing to iterate.
         for (const json& notList : {json(nullptr), json::object(), json("x")}) {
-            (user.*c.set)(notList);
-            EXPECT_EQ((user.*c.get)(), nullptr) << notList.dump();
+            std::invoke(c.set, user, notList);
+            EXPECT_EQ(std::invoke(c.get, user), nullptr) << notList.dump();
         }
     }
 }
