@@ -174,6 +174,9 @@ std::optional<double> tonumber(const json& arg) {
 std::optional<double> tonumber(const json& obj, std::string_view key) {
     return tonumber(field(obj, key));
 }
+std::optional<double> tonumber(const json* obj, std::string_view key) {
+    return tonumber(field(obj, key));
+}
 
 std::int64_t toInt64(double value) {
     if (std::isnan(value)) return 0;
@@ -204,6 +207,9 @@ bool isnil(const json& arg) {
 bool isnil(const json& obj, std::string_view key) {
     return isnil(field(obj, key));
 }
+bool isnil(const json* obj, std::string_view key) {
+    return isnil(field(obj, key));
+}
 
 std::optional<double> getUserDataValue(const json* arg) {
     if (isnil(arg)) return 0.0;
@@ -214,6 +220,9 @@ std::optional<double> getUserDataValue(const json& arg) {
     return getUserDataValue(&arg);
 }
 std::optional<double> getUserDataValue(const json& obj, std::string_view key) {
+    return getUserDataValue(field(obj, key));
+}
+std::optional<double> getUserDataValue(const json* obj, std::string_view key) {
     return getUserDataValue(field(obj, key));
 }
 
@@ -232,6 +241,9 @@ bool getUserDataBoolean(const json& arg) {
 bool getUserDataBoolean(const json& obj, std::string_view key) {
     return getUserDataBoolean(field(obj, key));
 }
+bool getUserDataBoolean(const json* obj, std::string_view key) {
+    return getUserDataBoolean(field(obj, key));
+}
 
 const json* getUserDataTable(const json* arg) {
     return arg && (arg->is_object() || arg->is_array()) ? arg : nullptr;
@@ -240,6 +252,9 @@ const json* getUserDataTable(const json& arg) {
     return getUserDataTable(&arg);
 }
 const json* getUserDataTable(const json& obj, std::string_view key) {
+    return getUserDataTable(field(obj, key));
+}
+const json* getUserDataTable(const json* obj, std::string_view key) {
     return getUserDataTable(field(obj, key));
 }
 
@@ -251,6 +266,9 @@ std::optional<std::string> getUserDataString(const json& arg) {
     return getUserDataString(&arg);
 }
 std::optional<std::string> getUserDataString(const json& obj, std::string_view key) {
+    return getUserDataString(field(obj, key));
+}
+std::optional<std::string> getUserDataString(const json* obj, std::string_view key) {
     return getUserDataString(field(obj, key));
 }
 
@@ -341,6 +359,9 @@ std::int64_t dataToTimeStamp(const json& dataStr) {
     return dataToTimeStamp(&dataStr);
 }
 std::int64_t dataToTimeStamp(const json& obj, std::string_view key) {
+    return dataToTimeStamp(field(obj, key));
+}
+std::int64_t dataToTimeStamp(const json* obj, std::string_view key) {
     return dataToTimeStamp(field(obj, key));
 }
 

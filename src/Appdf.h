@@ -12,10 +12,10 @@
 // the lenient readers below, because the server sends the same value as a number, as a numeric text,
 // as null or not at all.
 //
-// Every reader comes in three forms: a value that is present (`const json&`), a value that may be
-// absent (`const json*`, null pointer = absent), and a field of a record (`obj`, `key`; a missing key,
-// or an `obj` that is no record, is absent). Absent and JSON null are different values, but the
-// readers treat them alike.
+// Every reader comes in these forms: a value that is present (`const json&`), a value that may be
+// absent (`const json*`, null pointer = absent), and a field of a record that is present or may be
+// absent (`obj`, `key`; a missing key, or an `obj` that is absent or no record, is absent). Absent and JSON
+// null are different values, but the readers treat them alike.
 namespace appdf {
 
 using json = nlohmann::json;
@@ -48,6 +48,7 @@ std::optional<double> parseNumber(std::string_view text);
 std::optional<double> tonumber(const json* arg);
 std::optional<double> tonumber(const json& arg);
 std::optional<double> tonumber(const json& obj, std::string_view key);
+std::optional<double> tonumber(const json* obj, std::string_view key);
 template <Arithmetic T>
 std::optional<double> tonumber(T) = delete;
 
@@ -65,6 +66,7 @@ std::string numberToString(double value);
 bool isnil(const json* arg);
 bool isnil(const json& arg);
 bool isnil(const json& obj, std::string_view key);
+bool isnil(const json* obj, std::string_view key);
 template <Arithmetic T>
 bool isnil(T) = delete;
 
@@ -73,6 +75,7 @@ bool isnil(T) = delete;
 std::optional<double> getUserDataValue(const json* arg);
 std::optional<double> getUserDataValue(const json& arg);
 std::optional<double> getUserDataValue(const json& obj, std::string_view key);
+std::optional<double> getUserDataValue(const json* obj, std::string_view key);
 template <Arithmetic T>
 std::optional<double> getUserDataValue(T) = delete;
 
@@ -81,6 +84,7 @@ std::optional<double> getUserDataValue(T) = delete;
 bool getUserDataBoolean(const json* arg);
 bool getUserDataBoolean(const json& arg);
 bool getUserDataBoolean(const json& obj, std::string_view key);
+bool getUserDataBoolean(const json* obj, std::string_view key);
 template <Arithmetic T>
 bool getUserDataBoolean(T) = delete;
 
@@ -88,6 +92,7 @@ bool getUserDataBoolean(T) = delete;
 const json* getUserDataTable(const json* arg);
 const json* getUserDataTable(const json& arg);
 const json* getUserDataTable(const json& obj, std::string_view key);
+const json* getUserDataTable(const json* obj, std::string_view key);
 const json* getUserDataTable(json&&) = delete;
 const json* getUserDataTable(json&&, std::string_view) = delete;
 
@@ -95,6 +100,7 @@ const json* getUserDataTable(json&&, std::string_view) = delete;
 std::optional<std::string> getUserDataString(const json* arg);
 std::optional<std::string> getUserDataString(const json& arg);
 std::optional<std::string> getUserDataString(const json& obj, std::string_view key);
+std::optional<std::string> getUserDataString(const json* obj, std::string_view key);
 template <Arithmetic T>
 std::optional<std::string> getUserDataString(T) = delete;
 
@@ -123,6 +129,7 @@ std::string trim(std::string_view s);
 std::int64_t dataToTimeStamp(const json* dataStr);
 std::int64_t dataToTimeStamp(const json& dataStr);
 std::int64_t dataToTimeStamp(const json& obj, std::string_view key);
+std::int64_t dataToTimeStamp(const json* obj, std::string_view key);
 template <Arithmetic T>
 std::int64_t dataToTimeStamp(T) = delete;
 

@@ -178,6 +178,10 @@ TEST(AppdfLenientReaders, ReadEveryKindOfValue) {
         EXPECT_EQ(appdf::getUserDataBoolean(obj, "k"), c.boolean);
         EXPECT_EQ(appdf::getUserDataTable(obj, "k") != nullptr, c.table == Self);
         EXPECT_EQ(appdf::getUserDataString(obj, "k"), c.string);
+        EXPECT_EQ(appdf::isnil(&obj, "k"), c.isnil);
+        EXPECT_EQ(appdf::getUserDataValue(&obj, "k"), c.value);
+        EXPECT_EQ(appdf::getUserDataBoolean(&obj, "k"), c.boolean);
+        EXPECT_EQ(appdf::getUserDataString(&obj, "k"), c.string);
     }
 }
 
@@ -190,6 +194,12 @@ TEST(AppdfLenientReaders, FieldOfSomethingThatIsNoRecordIsAbsent) {
         EXPECT_EQ(appdf::getUserDataValue(obj, "k"), 0);
     }
     EXPECT_EQ(appdf::field(nullptr, "k"), nullptr);
+    const json* absentRecord = nullptr;
+    EXPECT_TRUE(appdf::isnil(absentRecord, "k"));
+    EXPECT_EQ(appdf::getUserDataValue(absentRecord, "k"), 0);
+    EXPECT_FALSE(appdf::getUserDataBoolean(absentRecord, "k"));
+    EXPECT_EQ(appdf::getUserDataTable(absentRecord, "k"), nullptr);
+    EXPECT_EQ(appdf::getUserDataString(absentRecord, "k"), std::nullopt);
 
     json record = {{"present", nullptr}};
     ASSERT_NE(appdf::field(record, "present"), nullptr);  // null is kept apart from absent
@@ -249,12 +259,25 @@ TEST(AppdfFormats, GetCoinUnit) {
         const char* expected;
     };
     const Case cases[] = {
-        {std::nullopt, 4, "0"}, {0, 4, "0"},          {9999, 4, "9999"},     {10000, 4, "10.0k"},
-        {12345, 4, "12.3k"},    {12350, 4, "12.3k"},  // 12.35 is not exact in binary: printf rounds what is
-                                                      // stored
-        {99999, 4, "100.0k"},   {100000, 4, "10.0w"}, {123456, 4, "12.3w"},  {1e12, 4, "100000000.0w"},
-        {-50000, 4, "-50000"},  {12.5, 4, "12.5"},    {999, 3, "999"},       {1000, 3, "1.0k"},
-        {10000, 3, "1.0w"},     {99999, 5, "99999"},  {100000, 5, "100.0k"}, {1000000, 5, "100.0w"},
+        {std::nullopt, 4, "0"},
+        {0, 4, "0"},
+        {9999, 4, "9999"},
+        {10000, 4, "10.0k"},
+        {12345, 4, "12.3k"},
+        {12350, 4, "12.3k"},  // 12.35 is not exact in binary: printf rounds what is
+                              // stored
+        {99999, 4, "100.0k"},
+        {100000, 4, "10.0w"},
+        {123456, 4, "12.3w"},
+        {1e12, 4, "100000000.0w"},
+        {-50000, 4, "-50000"},
+        {12.5, 4, "12.5"},
+        {999, 3, "999"},
+        {1000, 3, "1.0k"},
+        {10000, 3, "1.0w"},
+        {99999, 5, "99999"},
+        {100000, 5, "100.0k"},
+        {1000000, 5, "100.0w"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.coin ? std::to_string(*c.coin) : "absent");
