@@ -105,16 +105,13 @@ int Skeleton::animationIndex(const std::string& name, const char* what) const {
     return -1;
 }
 
-Skeleton::Track* Skeleton::track(int index, bool create, const char* what) {
+Skeleton::Track* Skeleton::track(int index, const char* what) {
     if (index < 0 || index >= kMaxTracks) {
         log("skeleton " + getFileName() + ": " + what + ": no track " + std::to_string(index));
         return nullptr;
     }
     auto i = static_cast<std::size_t>(index);
-    if (i >= tracks_.size()) {
-        if (!create) return nullptr;
-        tracks_.resize(i + 1);
-    }
+    if (i >= tracks_.size()) tracks_.resize(i + 1);
     return &tracks_[i];
 }
 
@@ -133,7 +130,7 @@ void Skeleton::setMix(const std::string& from, const std::string& to, float seco
 bool Skeleton::setAnimation(int index, const std::string& name, bool loop) {
     int anim = animationIndex(name, "setAnimation");
     if (anim < 0) return false;
-    Track* tr = track(index, true, "setAnimation");
+    Track* tr = track(index, "setAnimation");
     if (!tr) return false;
     Entry e;
     e.animation = anim;
@@ -156,7 +153,7 @@ bool Skeleton::setAnimation(int index, const std::string& name, bool loop) {
 bool Skeleton::addAnimation(int index, const std::string& name, bool loop, float delay) {
     int anim = animationIndex(name, "addAnimation");
     if (anim < 0) return false;
-    Track* tr = track(index, true, "addAnimation");
+    Track* tr = track(index, "addAnimation");
     if (!tr) return false;
     Entry e;
     e.animation = anim;

@@ -140,7 +140,7 @@ private:
     };
 
     void startTimer();
-    Track* track(int index, bool create, const char* what);
+    Track* track(int index, const char* what);  // made on first use; null (and a log line) out of range
     int animationIndex(const std::string& name, const char* what) const;
     double mixFor(const std::optional<Entry>& from, int to) const;
     void advanceTrack(std::size_t index, double dt);

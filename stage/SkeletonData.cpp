@@ -11,7 +11,8 @@
 #include "stage/FileUtils.h"
 
 namespace stage::skel {
-using nlohmann::json;
+// Ordered, so that animations and skins keep the order of the file.
+using json = nlohmann::ordered_json;
 
 // ---------------------------------------------------------------- lookups
 
@@ -196,7 +197,9 @@ Atlas parseAtlas(std::string_view text, const std::string& folder, const std::st
             region->originalWidth = v[2], region->originalHeight = v[3];
             origGiven = true;
         } else if (key == "index") {
-            region->index = static_cast<int>(rd.numbers(lineNo, key, value, 1)[0]);
+            float index = rd.numbers(lineNo, key, value, 1)[0];
+            if (index < -1 || index > 1e6f) rd.fail(lineNo, "'index' out of range");
+            region->index = static_cast<int>(index);
         }
         if (region->width < 0 || region->height < 0 || region->originalWidth < 0 || region->originalHeight < 0)
             rd.fail(lineNo, "sizes must not be negative");
