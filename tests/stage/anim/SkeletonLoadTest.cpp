@@ -45,6 +45,32 @@ TEST_F(SkeletonLoad, ScaleMultipliesLengthsNotBoneScales) {
     EXPECT_FLOAT_EQ(b.minY(), 8);
 }
 
+TEST_F(SkeletonLoad, ReadsSkinListsLaterKeyNamesAndSkipsKindsItDoesNotDraw) {
+    auto doc = ordered_json::parse(fixtureText("pet.json"));
+    ordered_json atts = doc["skins"]["default"];
+    atts["body"]["outline"] = {{"type", "mesh"}, {"uvs", {0, 0, 1, 1}}, {"vertices", {0, 0, 1, 1}}};
+    ordered_json blue = atts["tail"]["tail"];
+    blue["color"] = "0000ffff";
+    doc["skins"] = ordered_json::array({{{"name", "default"}, {"attachments", atts}},
+                                        {{"name", "blue"}, {"attachments", {{"tail", {{"tail", blue}}}}}}});
+    doc["animations"]["wave"]["bones"]["head"]["rotate"] = {{{"value", 0}}, {{"time", 0.5}, {"value", 90}}};
+    writeText(root_ / "spine/pet/later.json", doc.dump());
+    auto s = Skeleton::createWithFiles("spine/pet/later.json", "spine/pet/pet.atlas");
+    scene_->addChild(s);
+    auto tailBottom = [] {
+        stage::Director::instance().render();
+        return stage::Director::instance().getRenderer().pixelAt(60, 360 - 16);
+    };
+    EXPECT_EQ(tailBottom(), (stage::Color4B{255, 255, 0, 255}));
+    EXPECT_TRUE(s->setSkin("blue"));  // its tail tints the yellow half away
+    EXPECT_EQ(tailBottom(), (stage::Color4B{0, 0, 0, 255}));
+    EXPECT_FALSE(s->setSkin("green"));
+    s->setAnimation(0, "wave", false);
+    stage::Director::instance().advance(0.25);
+    EXPECT_NEAR(s->getBonePose("head")->rotation, 45, 0.05);
+    EXPECT_FLOAT_EQ(s->findAnimation("wave")->duration, 0.5f);
+}
+
 struct BadCase {
     const char* label;
     std::function<void(ordered_json&)> edit;  // on the pet's JSON
