@@ -11,7 +11,9 @@
 
 namespace stage {
 
-int SilentAudio::playEffect(const SoundRequest& request) { return request.fullPath.empty() ? -1 : next_++; }
+int SilentAudio::playEffect(const SoundRequest& request) {
+    return request.fullPath.empty() ? -1 : next_++;
+}
 
 PlayedSound RecordingAudio::record(const SoundRequest& r) {
     PlayedSound p;
@@ -58,7 +60,8 @@ public:
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(why);
             ownsSubsystem_ = true;
         }
-        if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log(std::string("audio: no MP3 decoder: ") + Mix_GetError());
+        if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+            log(std::string("audio: no MP3 decoder: ") + Mix_GetError());
         mixInit_ = true;
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return fail(why);
         opened_ = true;
@@ -177,7 +180,9 @@ AudioBackend& Audio::backend() {
     return *backend_;
 }
 
-void Audio::setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = std::move(backend);
+}
 
 AudioBackend& Audio::useDevice() {
     backend_.reset();  // a device held by the old backend is closed before it is opened again
@@ -207,14 +212,24 @@ SoundRequest Audio::request(const std::string& file, bool loop, bool music) cons
     return r;
 }
 
-int Audio::playEffect(const std::string& file, bool loop) { return backend().playEffect(request(file, loop, false)); }
+int Audio::playEffect(const std::string& file, bool loop) {
+    return backend().playEffect(request(file, loop, false));
+}
 
-void Audio::stopEffect(int handle) { backend().stopEffect(handle); }
+void Audio::stopEffect(int handle) {
+    backend().stopEffect(handle);
+}
 
-void Audio::stopAllEffects() { backend().stopAllEffects(); }
+void Audio::stopAllEffects() {
+    backend().stopAllEffects();
+}
 
-bool Audio::playMusic(const std::string& file, bool loop) { return backend().playMusic(request(file, loop, true)); }
+bool Audio::playMusic(const std::string& file, bool loop) {
+    return backend().playMusic(request(file, loop, true));
+}
 
-void Audio::stopMusic() { backend().stopMusic(); }
+void Audio::stopMusic() {
+    backend().stopMusic();
+}
 
 }  // namespace stage

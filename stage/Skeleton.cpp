@@ -23,8 +23,12 @@ constexpr double kMinPass = 1e-6;
 // A guard against a listener that keeps queueing empty entries.
 constexpr int kMaxEventsPerStep = 1000;
 
-float radians(float deg) { return deg * std::numbers::pi_v<float> / 180.0f; }
-float degrees(float rad) { return rad * 180.0f / std::numbers::pi_v<float>; }
+float radians(float deg) {
+    return deg * std::numbers::pi_v<float> / 180.0f;
+}
+float degrees(float rad) {
+    return rad * 180.0f / std::numbers::pi_v<float>;
+}
 
 // Into -180..180, so that angles blend the short way round.
 float wrapAngle(float d) {
@@ -34,7 +38,9 @@ float wrapAngle(float d) {
     return d;
 }
 
-std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+std::uint8_t channel(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 template <class Key>
 std::size_t segmentOf(const std::vector<Key>& keys, float t) {
@@ -53,7 +59,9 @@ float progressOf(const std::vector<Key>& keys, std::size_t i, float t) {
 Skeleton::Skeleton() = default;
 Skeleton::~Skeleton() = default;
 
-std::shared_ptr<Skeleton> Skeleton::create() { return std::make_shared<Skeleton>(); }
+std::shared_ptr<Skeleton> Skeleton::create() {
+    return std::make_shared<Skeleton>();
+}
 
 std::shared_ptr<Skeleton> Skeleton::createWithFiles(const std::string& jsonName, const std::string& atlasName,
                                                     float scale) {
@@ -85,7 +93,9 @@ std::vector<std::string> Skeleton::getAnimationNames() const {
     return out;
 }
 
-bool Skeleton::hasAnimation(std::string_view name) const { return data_ && data_->findAnimation(name); }
+bool Skeleton::hasAnimation(std::string_view name) const {
+    return data_ && data_->findAnimation(name);
+}
 
 std::optional<SkeletonAnimationInfo> Skeleton::findAnimation(std::string_view name) const {
     if (!data_) return std::nullopt;
@@ -334,7 +344,8 @@ void Skeleton::resetPose() {
         bones_[i] = {b.x, b.y, b.rotation, b.scaleX, b.scaleY, b.shearX, b.shearY, {}};
     }
     slots_.resize(data_->slots.size());
-    for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i] = {data_->slots[i].attachment, data_->slots[i].color};
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        slots_[i] = {data_->slots[i].attachment, data_->slots[i].color};
 }
 
 void Skeleton::setToSetupPose() {
@@ -364,10 +375,18 @@ void Skeleton::applyAnimation(const skel::Animation& anim, double time, bool loo
         BonePose& pose = bones_[tl.bone];
         auto blend = [alpha](float& v, float target) { v += (target - v) * alpha; };
         switch (tl.kind) {
-            case Kind::Rotate: pose.rotation += wrapAngle(setup.rotation + a - pose.rotation) * alpha; break;
-            case Kind::Translate: blend(pose.x, setup.x + a), blend(pose.y, setup.y + b); break;
-            case Kind::Scale: blend(pose.scaleX, setup.scaleX * a), blend(pose.scaleY, setup.scaleY * b); break;
-            case Kind::Shear: blend(pose.shearX, setup.shearX + a), blend(pose.shearY, setup.shearY + b); break;
+            case Kind::Rotate:
+                pose.rotation += wrapAngle(setup.rotation + a - pose.rotation) * alpha;
+                break;
+            case Kind::Translate:
+                blend(pose.x, setup.x + a), blend(pose.y, setup.y + b);
+                break;
+            case Kind::Scale:
+                blend(pose.scaleX, setup.scaleX * a), blend(pose.scaleY, setup.scaleY * b);
+                break;
+            case Kind::Shear:
+                blend(pose.shearX, setup.shearX + a), blend(pose.shearY, setup.shearY + b);
+                break;
         }
     }
     if (!slots) return;
@@ -397,7 +416,8 @@ void Skeleton::applyTracks() {
         const auto& cur = *tr.current;
         if (tr.from && cur.mix > 0 && tr.mixTime < cur.mix) {
             auto alpha = static_cast<float>(tr.mixTime / cur.mix);
-            applyAnimation(data_->animations[tr.from->animation], tr.from->time, tr.from->loop, 1, alpha < 0.5f);
+            applyAnimation(data_->animations[tr.from->animation], tr.from->time, tr.from->loop, 1,
+                           alpha < 0.5f);
             applyAnimation(data_->animations[cur.animation], cur.time, cur.loop, alpha, alpha >= 0.5f);
         } else {
             applyAnimation(data_->animations[cur.animation], cur.time, cur.loop, 1, true);
@@ -414,14 +434,21 @@ void Skeleton::updateWorld() {
         const skel::BoneData& bd = data_->bones[i];
         const Affine& parent = bd.parent >= 0 ? bones_[bd.parent].world : root;
         float rx = radians(p.rotation + p.shearX), ry = radians(p.rotation + 90 + p.shearY);
-        Affine local{std::cos(rx) * p.scaleX, std::sin(rx) * p.scaleX, std::cos(ry) * p.scaleY, std::sin(ry) * p.scaleY,
-                     0, 0};
+        Affine local{std::cos(rx) * p.scaleX,
+                     std::sin(rx) * p.scaleX,
+                     std::cos(ry) * p.scaleY,
+                     std::sin(ry) * p.scaleY,
+                     0,
+                     0};
         Affine lin = parent;
         lin.tx = lin.ty = 0;
         using skel::Inherit;
         switch (bd.parent < 0 ? Inherit::Normal : bd.inherit) {
-            case Inherit::Normal: break;
-            case Inherit::OnlyTranslation: lin = {root.a, 0, 0, root.d, 0, 0}; break;
+            case Inherit::Normal:
+                break;
+            case Inherit::OnlyTranslation:
+                lin = {root.a, 0, 0, root.d, 0, 0};
+                break;
             case Inherit::NoRotationOrReflection: {
                 // Keep the parent's stretch along its own axes, drop its turn.
                 float sx = std::hypot(parent.a, parent.b), sy = std::hypot(parent.c, parent.d);
@@ -457,7 +484,8 @@ std::optional<SkeletonBonePose> Skeleton::getBonePose(std::string_view bone) {
     if (i < 0) return std::nullopt;
     ensurePose();
     const Affine& w = bones_[i].world;
-    return SkeletonBonePose{{w.tx, w.ty}, degrees(std::atan2(w.b, w.a)), std::hypot(w.a, w.b), std::hypot(w.c, w.d)};
+    return SkeletonBonePose{
+        {w.tx, w.ty}, degrees(std::atan2(w.b, w.a)), std::hypot(w.a, w.b), std::hypot(w.c, w.d)};
 }
 
 // fn(attachment, region, slot colour, corners bl br tr tl in node space).
@@ -505,29 +533,33 @@ Rect Skeleton::getSkeletonBounds() {
 
 void Skeleton::draw(Renderer& renderer, const DrawState& state) {
     Color3B tint = getColor();
-    forEachRegion([&](const skel::Attachment& att, const skel::AtlasRegion& r, const skel::Rgba& sc, const Vec2* c) {
-        Quad q{{state.world.apply(c[0]), state.world.apply(c[1]), state.world.apply(c[2]), state.world.apply(c[3])}};
-        float alpha = static_cast<float>(state.opacity) / 255.0f * sc.a * att.color.a;
-        const skel::AtlasPage& page = data_->atlas.pages[static_cast<std::size_t>(r.page)];
-        if (!page.texture) {
-            renderer.drawPlaceholder(q, r.name, channel(alpha));
-            return;
-        }
-        const Texture& tex = *page.texture;
-        float tw = static_cast<float>(std::max(1, tex.width())), th = static_cast<float>(std::max(1, tex.height()));
-        UvQuad uv;
-        if (!r.rotated) {
-            float u0 = r.x / tw, v0 = r.y / th, u1 = (r.x + r.width) / tw, v1 = (r.y + r.height) / th;
-            uv = {{{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}}};
-        } else {
-            // Stored a quarter turn counter-clockwise: the display's top runs down the stored left edge.
-            float u0 = r.x / tw, v0 = r.y / th, u1 = (r.x + r.height) / tw, v1 = (r.y + r.width) / th;
-            uv = {{{u1, v1}, {u1, v0}, {u0, v0}, {u0, v1}}};
-        }
-        Color4B col{channel(tint.r / 255.0f * sc.r * att.color.r), channel(tint.g / 255.0f * sc.g * att.color.g),
-                    channel(tint.b / 255.0f * sc.b * att.color.b), channel(alpha)};
-        renderer.drawTexture(tex, q, uv, col, isGrey());
-    });
+    forEachRegion(
+        [&](const skel::Attachment& att, const skel::AtlasRegion& r, const skel::Rgba& sc, const Vec2* c) {
+            Quad q{{state.world.apply(c[0]), state.world.apply(c[1]), state.world.apply(c[2]),
+                    state.world.apply(c[3])}};
+            float alpha = static_cast<float>(state.opacity) / 255.0f * sc.a * att.color.a;
+            const skel::AtlasPage& page = data_->atlas.pages[static_cast<std::size_t>(r.page)];
+            if (!page.texture) {
+                renderer.drawPlaceholder(q, r.name, channel(alpha));
+                return;
+            }
+            const Texture& tex = *page.texture;
+            float tw = static_cast<float>(std::max(1, tex.width())),
+                  th = static_cast<float>(std::max(1, tex.height()));
+            UvQuad uv;
+            if (!r.rotated) {
+                float u0 = r.x / tw, v0 = r.y / th, u1 = (r.x + r.width) / tw, v1 = (r.y + r.height) / th;
+                uv = {{{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}}};
+            } else {
+                // Stored a quarter turn counter-clockwise: the display's top runs down the stored left edge.
+                float u0 = r.x / tw, v0 = r.y / th, u1 = (r.x + r.height) / tw, v1 = (r.y + r.width) / th;
+                uv = {{{u1, v1}, {u1, v0}, {u0, v0}, {u0, v1}}};
+            }
+            Color4B col{channel(tint.r / 255.0f * sc.r * att.color.r),
+                        channel(tint.g / 255.0f * sc.g * att.color.g),
+                        channel(tint.b / 255.0f * sc.b * att.color.b), channel(alpha)};
+            renderer.drawTexture(tex, q, uv, col, isGrey());
+        });
 }
 
 NodePtr Skeleton::cloneSelf() const {
@@ -549,7 +581,8 @@ NodePtr Skeleton::fromLayout(const nlohmann::json& d) {
     std::string jsonName = layout::text(d, "json");
     if (jsonName.empty()) throw LayoutError("field 'json' is missing");
     std::string fallbackAtlas = jsonName;
-    if (fallbackAtlas.size() > 5 && fallbackAtlas.ends_with(".json")) fallbackAtlas.resize(fallbackAtlas.size() - 5);
+    if (fallbackAtlas.size() > 5 && fallbackAtlas.ends_with(".json"))
+        fallbackAtlas.resize(fallbackAtlas.size() - 5);
     std::string atlasName = layout::text(d, "atlas", fallbackAtlas + ".atlas");
     std::string animation = layout::text(d, "animation");
     bool loop = layout::flag(d, "loop", true);

@@ -45,8 +45,8 @@ public:
     // Files through the search paths; the atlas's page pictures beside the atlas. Throws SkeletonError
     // naming the file and the reason (missing file, not JSON, a wrong value, a region the atlas lacks).
     // A page picture that is not there is no error: its regions draw as placeholder boxes.
-    static std::shared_ptr<Skeleton> createWithFiles(const std::string& jsonName, const std::string& atlasName,
-                                                     float scale = 1);
+    static std::shared_ptr<Skeleton> createWithFiles(const std::string& jsonName,
+                                                     const std::string& atlasName, float scale = 1);
     static std::shared_ptr<Skeleton> createWithData(std::shared_ptr<const skel::SkeletonData> data);
     std::string_view typeName() const override { return "Skeleton"; }
 
@@ -127,7 +127,7 @@ private:
         std::optional<Entry> from;
         double mixTime = 0;
         std::deque<Entry> queue;
-        double idle = 0;  // time since an empty track was given a delayed entry
+        double idle = 0;           // time since an empty track was given a delayed entry
         std::uint64_t serial = 0;  // changes whenever `current` is replaced
     };
     struct BonePose {

@@ -54,9 +54,12 @@ const Animation* SkeletonData::findAnimation(std::string_view name) const {
 
 float Curve::apply(float t) const {
     switch (kind) {
-        case Kind::Linear: return t;
-        case Kind::Stepped: return t >= 1 ? 1.0f : 0.0f;
-        case Kind::Bezier: break;
+        case Kind::Linear:
+            return t;
+        case Kind::Stepped:
+            return t >= 1 ? 1.0f : 0.0f;
+        case Kind::Bezier:
+            break;
     }
     // Control points' x lie in 0..1, so x(s) rises monotonically and bisection finds s.
     auto bez = [](float s, float p1, float p2) {
@@ -92,7 +95,8 @@ public:
         throw SkeletonError("atlas " + label_ + " line " + std::to_string(line) + ": " + why);
     }
 
-    std::vector<float> numbers(int line, std::string_view key, std::string_view value, std::size_t count) const {
+    std::vector<float> numbers(int line, std::string_view key, std::string_view value,
+                               std::size_t count) const {
         std::vector<float> out;
         std::size_t start = 0;
         while (start <= value.size()) {
@@ -123,14 +127,16 @@ private:
 
 }  // namespace
 
-Atlas parseAtlas(std::string_view text, const std::string& folder, const std::string& label, bool loadPictures) {
+Atlas parseAtlas(std::string_view text, const std::string& folder, const std::string& label,
+                 bool loadPictures) {
     AtlasReader rd(label);
     Atlas atlas;
     bool expectPage = true;
     AtlasRegion* region = nullptr;
     bool origGiven = false;
     auto finishRegion = [&] {
-        if (region && !origGiven) region->originalWidth = region->width, region->originalHeight = region->height;
+        if (region && !origGiven)
+            region->originalWidth = region->width, region->originalHeight = region->height;
         region = nullptr;
         origGiven = false;
     };
@@ -201,7 +207,8 @@ Atlas parseAtlas(std::string_view text, const std::string& folder, const std::st
             if (index < -1 || index > 1e6f) rd.fail(lineNo, "'index' out of range");
             region->index = static_cast<int>(index);
         }
-        if (region->width < 0 || region->height < 0 || region->originalWidth < 0 || region->originalHeight < 0)
+        if (region->width < 0 || region->height < 0 || region->originalWidth < 0 ||
+            region->originalHeight < 0)
             rd.fail(lineNo, "sizes must not be negative");
     }
     finishRegion();
@@ -211,7 +218,8 @@ Atlas parseAtlas(std::string_view text, const std::string& folder, const std::st
         if (!full) throw SkeletonError("atlas " + label + ": refused page name '" + page.file + "'");
         if (!loadPictures) continue;
         page.fullPath = FileUtils::instance().fullPathForFilename(*full);
-        if (!page.fullPath.empty()) page.texture = Director::instance().getRenderer().loadTexture(page.fullPath);
+        if (!page.fullPath.empty())
+            page.texture = Director::instance().getRenderer().loadTexture(page.fullPath);
     }
     return atlas;
 }
@@ -225,7 +233,9 @@ struct Bad : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string at(const std::string& where, std::string_view key) { return where + "." + std::string(key); }
+std::string at(const std::string& where, std::string_view key) {
+    return where + "." + std::string(key);
+}
 
 const json* member(const json& o, const char* key) {
     auto it = o.find(key);
@@ -293,7 +303,9 @@ Rgba color(const json& o, const char* key, const std::string& where) {
     return {c[0], c[1], c[2], c[3]};
 }
 
-std::string indexed(const std::string& where, std::size_t i) { return where + "[" + std::to_string(i) + "]"; }
+std::string indexed(const std::string& where, std::size_t i) {
+    return where + "[" + std::to_string(i) + "]";
+}
 
 Inherit inheritOf(const json& b, const std::string& where) {
     const char* key = member(b, "inherit") ? "inherit" : "transform";
@@ -320,8 +332,10 @@ Curve curveOf(const json& key, const std::string& where) {
     auto clampX = [](float x) { return std::clamp(x, 0.0f, 1.0f); };
     if (v->is_string()) {
         std::string s = v->get<std::string>();
-        if (s == "stepped") c.kind = Curve::Kind::Stepped;
-        else if (s != "linear") throw Bad(at(where, "curve") + ": unknown curve '" + s + "'");
+        if (s == "stepped")
+            c.kind = Curve::Kind::Stepped;
+        else if (s != "linear")
+            throw Bad(at(where, "curve") + ": unknown curve '" + s + "'");
         return c;
     }
     if (v->is_number()) {
@@ -336,7 +350,8 @@ Curve curveOf(const json& key, const std::string& where) {
         float p[4];
         for (int i = 0; i < 4; ++i) {
             const json& e = (*v)[i];
-            if (!e.is_number() || !std::isfinite(e.get<double>())) throw Bad(at(where, "curve") + " must hold numbers");
+            if (!e.is_number() || !std::isfinite(e.get<double>()))
+                throw Bad(at(where, "curve") + " must hold numbers");
             p[i] = e.get<float>();
         }
         c.kind = Curve::Kind::Bezier;
@@ -355,7 +370,8 @@ float keyTime(const json& key, const std::string& where) {
 // Every timeline counts towards the length, including those this player does not apply.
 void scanTimes(const json& v, const std::string& where, float& longest) {
     if (v.is_object()) {
-        if (const json* t = member(v, "time"); t && t->is_primitive()) longest = std::max(longest, keyTime(v, where));
+        if (const json* t = member(v, "time"); t && t->is_primitive())
+            longest = std::max(longest, keyTime(v, where));
         for (auto it = v.begin(); it != v.end(); ++it)
             if (it->is_structured()) scanTimes(*it, at(where, it.key()), longest);
     } else if (v.is_array()) {
@@ -432,7 +448,8 @@ private:
             std::string bone = text(s, "bone", "", where);
             sd.bone = data_->findBone(bone);
             if (sd.bone < 0) throw Bad(where + ".bone: no bone '" + bone + "'");
-            if (const json* a = member(s, "attachment"); a && !a->is_null()) sd.attachment = text(s, "attachment", "", where);
+            if (const json* a = member(s, "attachment"); a && !a->is_null())
+                sd.attachment = text(s, "attachment", "", where);
             sd.color = color(s, "color", where);
             data_->slots.push_back(std::move(sd));
         }
@@ -519,8 +536,10 @@ private:
             Animation anim;
             anim.name = it.key();
             scanTimes(a, where, anim.duration);
-            if (const json* bones = optionalObject(a, "bones", where)) readBoneTimelines(*bones, at(where, "bones"), anim);
-            if (const json* slots = optionalObject(a, "slots", where)) readSlotTimelines(*slots, at(where, "slots"), anim);
+            if (const json* bones = optionalObject(a, "bones", where))
+                readBoneTimelines(*bones, at(where, "bones"), anim);
+            if (const json* slots = optionalObject(a, "slots", where))
+                readSlotTimelines(*slots, at(where, "slots"), anim);
             data_->animations.push_back(std::move(anim));
         }
     }
@@ -535,11 +554,16 @@ private:
                 BoneTimeline t;
                 t.bone = bone;
                 const std::string& kind = tl.key();
-                if (kind == "rotate") t.kind = BoneTimeline::Kind::Rotate;
-                else if (kind == "translate") t.kind = BoneTimeline::Kind::Translate;
-                else if (kind == "scale") t.kind = BoneTimeline::Kind::Scale;
-                else if (kind == "shear") t.kind = BoneTimeline::Kind::Shear;
-                else continue;  // kinds this player does not apply still count towards the length
+                if (kind == "rotate")
+                    t.kind = BoneTimeline::Kind::Rotate;
+                else if (kind == "translate")
+                    t.kind = BoneTimeline::Kind::Translate;
+                else if (kind == "scale")
+                    t.kind = BoneTimeline::Kind::Scale;
+                else if (kind == "shear")
+                    t.kind = BoneTimeline::Kind::Shear;
+                else
+                    continue;  // kinds this player does not apply still count towards the length
                 std::string tlWhere = at(boneWhere, kind);
                 if (!tl->is_array()) throw Bad(tlWhere + " must be a list");
                 float def = t.kind == BoneTimeline::Kind::Scale ? 1.0f : 0.0f;
@@ -582,7 +606,8 @@ private:
                         const json& k = objectAt((*tl)[i], kw);
                         AttachmentKey key;
                         key.time = keyTime(k, kw);
-                        if (const json* n = member(k, "name"); n && !n->is_null()) key.name = text(k, "name", "", kw);
+                        if (const json* n = member(k, "name"); n && !n->is_null())
+                            key.name = text(k, "name", "", kw);
                         t.keys.push_back(std::move(key));
                     }
                     sortKeys(t.keys);
@@ -615,7 +640,8 @@ private:
 
 std::shared_ptr<const SkeletonData> parseSkeleton(std::string_view jsonText, Atlas atlas, float scale,
                                                   const std::string& label) {
-    if (!std::isfinite(scale) || scale <= 0) throw SkeletonError("skeleton " + label + ": scale must be above 0");
+    if (!std::isfinite(scale) || scale <= 0)
+        throw SkeletonError("skeleton " + label + ": scale must be above 0");
     json doc;
     try {
         doc = json::parse(jsonText);

@@ -1,6 +1,5 @@
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "SkeletonTestSupport.h"
 
@@ -14,7 +13,8 @@ class SkeletonLoad : public SkeletonTest {};
 
 TEST_F(SkeletonLoad, ListsAnimationsInFileOrderWithTheirLengths) {
     auto s = pet();
-    EXPECT_EQ(s->getAnimationNames(), (std::vector<std::string>{"idle", "walk", "wave", "nod", "blink", "hop"}));
+    EXPECT_EQ(s->getAnimationNames(),
+              (std::vector<std::string>{"idle", "walk", "wave", "nod", "blink", "hop"}));
     struct Case {
         const char* name;
         float duration;
@@ -31,7 +31,8 @@ TEST_F(SkeletonLoad, ListsAnimationsInFileOrderWithTheirLengths) {
 
 TEST_F(SkeletonLoad, SameFilesShareTheirData) {
     EXPECT_EQ(pet()->getData(), pet()->getData());
-    EXPECT_NE(pet()->getData(), Skeleton::createWithFiles("spine/pet/pet.json", "spine/pet/pet.atlas", 2)->getData());
+    EXPECT_NE(pet()->getData(),
+              Skeleton::createWithFiles("spine/pet/pet.json", "spine/pet/pet.atlas", 2)->getData());
 }
 
 TEST_F(SkeletonLoad, ScaleMultipliesLengthsNotBoneScales) {
@@ -97,55 +98,115 @@ protected:
 TEST_F(SkeletonLoadErrors, NameTheFileAndTheReason) {
     const BadCase cases[] = {
         {"not JSON", {}, "{\"bones\": [", "", {"spine/bad/bad.json", "not valid JSON"}},
-        {"number too large", {}, R"({"bones": [{"name": "root", "x": 1e999}]})", "", {"spine/bad/bad.json", "not valid JSON"}},
+        {"number too large",
+         {},
+         R"({"bones": [{"name": "root", "x": 1e999}]})",
+         "",
+         {"spine/bad/bad.json", "not valid JSON"}},
         {"root not an object", {}, "[1, 2]", "", {"spine/bad/bad.json", "must be an object"}},
         {"no bones", [](ordered_json& d) { d.erase("bones"); }, "", "", {"bad.json", "at least one bone"}},
         {"bones not a list", [](ordered_json& d) { d["bones"] = "root"; }, "", "", {"bones must be a list"}},
-        {"bone x a text", [](ordered_json& d) { d["bones"][1]["x"] = "ten"; }, "", "",
+        {"bone x a text",
+         [](ordered_json& d) { d["bones"][1]["x"] = "ten"; },
+         "",
+         "",
          {"bad.json", "bones[1] (body).x must be a number"}},
-        {"bone rotation null", [](ordered_json& d) { d["bones"][1]["rotation"] = nullptr; }, "", "",
+        {"bone rotation null",
+         [](ordered_json& d) { d["bones"][1]["rotation"] = nullptr; },
+         "",
+         "",
          {"rotation must be a number"}},
-        {"bone name missing", [](ordered_json& d) { d["bones"][2].erase("name"); }, "", "", {"bones[2].name"}},
-        {"unknown parent", [](ordered_json& d) { d["bones"][2]["parent"] = "neck"; }, "", "",
+        {"bone name missing",
+         [](ordered_json& d) { d["bones"][2].erase("name"); },
+         "",
+         "",
+         {"bones[2].name"}},
+        {"unknown parent",
+         [](ordered_json& d) { d["bones"][2]["parent"] = "neck"; },
+         "",
+         "",
          {"bad.json", "bones[2] (head).parent", "no bone 'neck'"}},
-        {"parent defined later", [](ordered_json& d) { d["bones"][1]["parent"] = "tail"; }, "", "",
+        {"parent defined later",
+         [](ordered_json& d) { d["bones"][1]["parent"] = "tail"; },
+         "",
+         "",
          {"no bone 'tail' before it"}},
         {"second root", [](ordered_json& d) { d["bones"][3].erase("parent"); }, "", "", {"(tail)", "parent"}},
-        {"twice the same bone", [](ordered_json& d) { d["bones"][3]["name"] = "head"; }, "", "",
+        {"twice the same bone",
+         [](ordered_json& d) { d["bones"][3]["name"] = "head"; },
+         "",
+         "",
          {"a second bone"}},
-        {"unknown inherit mode", [](ordered_json& d) { d["bones"][1]["transform"] = "sideways"; }, "", "",
+        {"unknown inherit mode",
+         [](ordered_json& d) { d["bones"][1]["transform"] = "sideways"; },
+         "",
+         "",
          {"unknown mode 'sideways'"}},
-        {"slot on unknown bone", [](ordered_json& d) { d["slots"][0]["bone"] = "wing"; }, "", "",
+        {"slot on unknown bone",
+         [](ordered_json& d) { d["slots"][0]["bone"] = "wing"; },
+         "",
+         "",
          {"slots[0] (body).bone", "no bone 'wing'"}},
         {"slot colour not hex", [](ordered_json& d) { d["slots"][0]["color"] = "red"; }, "", "", {"color"}},
         {"region missing from atlas",
-         [](ordered_json& d) { d["skins"]["default"]["body"]["body"]["path"] = "ghost"; }, "", "",
+         [](ordered_json& d) { d["skins"]["default"]["body"]["body"]["path"] = "ghost"; },
+         "",
+         "",
          {"bad.json", "skins.default.body.body", "region 'ghost' is not in the atlas"}},
-        {"skin of unknown slot", [](ordered_json& d) { d["skins"]["default"]["wing"] = ordered_json::object(); },
-         "", "", {"skins.default.wing", "no slot"}},
+        {"skin of unknown slot",
+         [](ordered_json& d) { d["skins"]["default"]["wing"] = ordered_json::object(); },
+         "",
+         "",
+         {"skins.default.wing", "no slot"}},
         {"attachment width a text",
-         [](ordered_json& d) { d["skins"]["default"]["body"]["body"]["width"] = "wide"; }, "", "",
+         [](ordered_json& d) { d["skins"]["default"]["body"]["body"]["width"] = "wide"; },
+         "",
+         "",
          {"width must be a number"}},
         {"timeline of unknown bone",
-         [](ordered_json& d) { d["animations"]["walk"]["bones"]["wing"] = d["animations"]["walk"]["bones"]["body"]; },
-         "", "", {"animations.walk.bones.wing", "no bone"}},
+         [](ordered_json& d) {
+             d["animations"]["walk"]["bones"]["wing"] = d["animations"]["walk"]["bones"]["body"];
+         },
+         "",
+         "",
+         {"animations.walk.bones.wing", "no bone"}},
         {"key time a text",
-         [](ordered_json& d) { d["animations"]["walk"]["bones"]["body"]["translate"][1]["time"] = "late"; }, "", "",
+         [](ordered_json& d) { d["animations"]["walk"]["bones"]["body"]["translate"][1]["time"] = "late"; },
+         "",
+         "",
          {"animations.walk.bones.body.translate[1].time must be a number"}},
         {"negative key time",
-         [](ordered_json& d) { d["animations"]["wave"]["bones"]["head"]["rotate"][0]["time"] = -1; }, "", "",
+         [](ordered_json& d) { d["animations"]["wave"]["bones"]["head"]["rotate"][0]["time"] = -1; },
+         "",
+         "",
          {"must not be negative"}},
-        {"event time a text", [](ordered_json& d) { d["animations"]["blink"]["events"][0]["time"] = "soon"; }, "",
-         "", {"animations.blink.events[0].time"}},
-        {"timeline not a list", [](ordered_json& d) { d["animations"]["wave"]["bones"]["head"]["rotate"] = 5; },
-         "", "", {"rotate must be a list"}},
+        {"event time a text",
+         [](ordered_json& d) { d["animations"]["blink"]["events"][0]["time"] = "soon"; },
+         "",
+         "",
+         {"animations.blink.events[0].time"}},
+        {"timeline not a list",
+         [](ordered_json& d) { d["animations"]["wave"]["bones"]["head"]["rotate"] = 5; },
+         "",
+         "",
+         {"rotate must be a list"}},
         {"unknown curve",
-         [](ordered_json& d) { d["animations"]["hop"]["bones"]["body"]["translate"][0]["curve"] = "wobbly"; }, "",
-         "", {"unknown curve 'wobbly'"}},
+         [](ordered_json& d) { d["animations"]["hop"]["bones"]["body"]["translate"][0]["curve"] = "wobbly"; },
+         "",
+         "",
+         {"unknown curve 'wobbly'"}},
         {"curve of two numbers",
-         [](ordered_json& d) { d["animations"]["hop"]["bones"]["body"]["scale"][0]["curve"] = {0.1, 0.2}; }, "", "",
+         [](ordered_json& d) {
+             d["animations"]["hop"]["bones"]["body"]["scale"][0]["curve"] = {0.1, 0.2};
+         },
+         "",
+         "",
          {"curve must be"}},
-        {"atlas numbers missing", {}, "", "extra\n  xy: 4\n", {"spine/bad/bad.atlas", "line 29", "'xy' needs 2"}},
+        {"atlas numbers missing",
+         {},
+         "",
+         "extra\n  xy: 4\n",
+         {"spine/bad/bad.atlas", "line 29", "'xy' needs 2"}},
         {"atlas rotation unknown", {}, "", "extra\n  rotate: 45\n", {"bad.atlas", "'rotate'"}},
         {"atlas page leaves its folder", {}, "", "\n../secret.png\nsize: 1,1\n", {"refused page name"}},
     };

@@ -80,7 +80,12 @@ TEST_F(SkeletonRender, NodeAppearanceReachesTheRegions) {
         Color4B want;
     } cases[] = {
         {"half opacity", [](Skeleton& s) { s.setOpacity(127); }, {100, 120}, {127, 0, 0, 255}},
-        {"tint", [](Skeleton& s) { s.setColor({128, 255, 255}); }, {100, 120}, {128, 0, 0, 255}},
+        {"tint",
+         [](Skeleton& s) {
+             s.setColor({128, 255, 255});
+         },
+         {100, 120},
+         {128, 0, 0, 255}},
         {"grey", [](Skeleton& s) { s.setGrey(true); }, {100, 120}, {76, 76, 76, 255}},
         // Mirrored, the tail keeps its blue top: the packed picture is turned and mirrored the right way.
         {"flipped", [](Skeleton& s) { s.setFlippedX(true); }, {40, 124}, kBlue},

@@ -86,7 +86,9 @@ protected:
         fs::remove_all(root_, ec);
     }
 
-    std::shared_ptr<stage::Skeleton> pet() { return stage::Skeleton::createWithFiles("spine/pet/pet.json", "spine/pet/pet.atlas"); }
+    std::shared_ptr<stage::Skeleton> pet() {
+        return stage::Skeleton::createWithFiles("spine/pet/pet.json", "spine/pet/pet.atlas");
+    }
 
     bool logHas(std::string_view part) const {
         for (const auto& l : log_)

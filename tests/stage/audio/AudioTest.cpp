@@ -21,7 +21,9 @@ using stage::Director;
 
 // A short mono 16-bit WAV of silence.
 std::string wavBytes(int samples) {
-    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u32 = [](std::uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
     auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
     const std::uint32_t rate = 22050, data = static_cast<std::uint32_t>(samples) * 2;
     return "RIFF" + u32(36 + data) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(rate) + u32(rate * 2) +
@@ -54,7 +56,8 @@ protected:
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         root_ = tmpl;
         fs::create_directories(root_ / "sound");
-        for (const char* name : {"click.mp3", "6.mp3", "tick.wav"}) write("sound/" + std::string(name), wavBytes(2205));
+        for (const char* name : {"click.mp3", "6.mp3", "tick.wav"})
+            write("sound/" + std::string(name), wavBytes(2205));
         write("sound/broken.wav", "not a sound");
         stage::FileUtils::instance().clearSearchPaths();
         stage::FileUtils::instance().addSearchPath(root_.string());
@@ -119,7 +122,8 @@ TEST_F(AudioTest, RecorderListsEveryRequestWithItsClockTime) {
         EXPECT_EQ(p.found, want[i].found) << p.file;
         EXPECT_EQ(p.music, want[i].music) << p.file;
     }
-    EXPECT_EQ(rec.effectFiles(), (std::vector<std::string>{"sound/click.mp3", "sound/6.mp3", "sound/none.mp3"}));
+    EXPECT_EQ(rec.effectFiles(),
+              (std::vector<std::string>{"sound/click.mp3", "sound/6.mp3", "sound/none.mp3"}));
     EXPECT_EQ(rec.stoppedHandles(), std::vector<int>{right});
     EXPECT_EQ(logCount("audio: missing file sound/none.mp3"), 1);
 }
