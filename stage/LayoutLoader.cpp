@@ -9,6 +9,7 @@
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
 #include "stage/Label.h"
+#include "stage/Skeleton.h"
 #include "stage/Sprite.h"
 
 namespace stage {
@@ -121,6 +122,7 @@ LayoutLoader::LayoutLoader() {
         p->setPercentage(layout::number(d, "percent", 0));
         return p;
     });
+    registerType("Skeleton", Skeleton::fromLayout);
 }
 
 void LayoutLoader::registerType(const std::string& type, Create create) { types_[type] = std::move(create); }

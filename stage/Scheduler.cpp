@@ -59,7 +59,8 @@ void Scheduler::update(float dt) {
             double due = e->delayDone ? e->interval : (e->delay > 0 ? e->delay : e->interval);
             if (e->sinceLast + 1e-9 < due) break;
             float passed = static_cast<float>(due > 0 ? due : e->sinceLast);
-            e->sinceLast -= due;
+            // An every-frame timer hands over the time since its last call, so it starts afresh.
+            e->sinceLast = due > 0 ? e->sinceLast - due : 0;
             if (e->sinceLast < 0) e->sinceLast = 0;
             e->delayDone = true;
             ++e->fired;

@@ -127,6 +127,17 @@ public:
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) v[i] = {toScreen(q.p[i]), col, {uv.uv[i].x, uv.uv[i].y}};
         static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        // SDL draws two triangles that form an upright rectangle as one flipped copy, and then loses a
+        // quarter-turned mapping (packed pictures) on a mirrored rectangle; lone triangles are drawn
+        // by the general path.
+        Vec2 e1 = q.p[1] - q.p[0], e2 = q.p[3] - q.p[0];
+        bool mirrored = e1.x * e2.y - e1.y * e2.x < 0;
+        bool turned = uv.uv[0].x != uv.uv[3].x;
+        if (mirrored && turned) {
+            SDL_RenderGeometry(renderer_, t.get(grey), v, 4, idx, 3);
+            SDL_RenderGeometry(renderer_, t.get(grey), v, 4, idx + 3, 3);
+            return;
+        }
         SDL_RenderGeometry(renderer_, t.get(grey), v, 4, idx, 6);
     }
 

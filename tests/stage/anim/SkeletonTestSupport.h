@@ -1,0 +1,104 @@
+#pragma once
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "stage/Director.h"
+#include "stage/FileUtils.h"
+#include "stage/Log.h"
+#include "stage/Skeleton.h"
+
+namespace skeltest {
+namespace fs = std::filesystem;
+
+inline std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void writeText(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+inline std::string fixtureText(const std::string& file) {
+    return readText(fs::path(PETWATCH_TEST_DATA) / "spine" / "pet" / file);
+}
+
+struct Box {
+    int x, y, w, h;
+    SDL_Color color;
+};
+
+// The pet's page: body red, head green, the tail stored turned with its top half blue.
+inline void writePetPicture(const fs::path& p) {
+    const Box boxes[] = {{0, 0, 16, 16, {255, 0, 0, 255}},
+                         {16, 0, 8, 8, {0, 255, 0, 255}},
+                         {32, 0, 8, 8, {0, 0, 255, 255}},
+                         {40, 0, 8, 8, {255, 255, 0, 255}}};
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+    for (const Box& b : boxes) {
+        SDL_Rect r{b.x, b.y, b.w, b.h};
+        SDL_FillRect(s, &r, SDL_MapRGBA(s->format, b.color.r, b.color.g, b.color.b, b.color.a));
+    }
+    fs::create_directories(p.parent_path());
+    ASSERT_EQ(IMG_SavePNG(s, p.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+// A fresh data root per test, the pet skeleton under spine/pet/, a running empty scene, the log kept.
+class SkeletonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "skeltest-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        auto& fu = stage::FileUtils::instance();
+        fu.clearSearchPaths();
+        fu.addSearchPath(root_.string());
+        stage::setLogToStdout(false);
+        stage::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
+        stage::Director::instance().reset();
+        scene_ = stage::Scene::create();
+        stage::Director::instance().runWithScene(scene_);
+        writeText(root_ / "spine/pet/pet.json", fixtureText("pet.json"));
+        writeText(root_ / "spine/pet/pet.atlas", fixtureText("pet.atlas"));
+        writePetPicture(root_ / "spine/pet/pet.png");
+    }
+
+    void TearDown() override {
+        stage::Director::instance().reset();
+        stage::setLogSink({});
+        stage::setLogToStdout(true);
+        stage::FileUtils::instance().clearSearchPaths();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    std::shared_ptr<stage::Skeleton> pet() {
+        return stage::Skeleton::createWithFiles("spine/pet/pet.json", "spine/pet/pet.atlas");
+    }
+
+    bool logHas(std::string_view part) const {
+        for (const auto& l : log_)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    fs::path root_;
+    stage::ScenePtr scene_;
+    std::vector<std::string> log_;
+};
+
+}  // namespace skeltest
