@@ -290,14 +290,19 @@ void HttpClient::startTransfer(std::unique_ptr<Transfer> t) {
     }
 
     bool hasExpect = false;
+    bool hasContentType = false;
     for (const auto& [name, value] : rq.headers) {
         if (::strcasecmp(name.c_str(), "Expect") == 0) hasExpect = true;
+        if (::strcasecmp(name.c_str(), "Content-Type") == 0) hasContentType = true;
         // "Name;" is curl's spelling of a header sent with an empty value ("Name:" would drop it).
         std::string line = value.empty() ? name + ";" : name + ": " + value;
         t->headerList = curl_slist_append(t->headerList, line.c_str());
     }
     // Large bodies would otherwise wait up to a second for a "100 Continue" first.
     if (!hasExpect) t->headerList = curl_slist_append(t->headerList, "Expect:");
+    // libcurl would label any body as a form; an unlabelled body is just bytes.
+    if (rq.method == HttpRequest::Method::Post && !hasContentType)
+        t->headerList = curl_slist_append(t->headerList, "Content-Type: application/octet-stream");
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
 
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) return fail("curl_multi_add_handle failed");

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <strings.h>
+#include <sys/socket.h>
 
 #include <csignal>
 #include <cstdio>
@@ -104,8 +105,18 @@ Reply Reply::empty(int status) {
     return r;
 }
 
+// The server library listens with a backlog of 5; a test with a hundred requests in flight overflows
+// that, and the kernel then drops connections that the client must retry after a second or more.
+// The listening socket is only reachable from a subclass, so one widens the backlog after binding.
+template <class Base>
+struct WideBacklog : Base {
+    using Base::Base;
+    void widenBacklog() { ::listen(this->svr_sock_, 512); }
+};
+
 struct FakeGameServer::Impl {
     std::unique_ptr<httplib::Server> server;
+    std::function<void()> widenBacklog;
 };
 
 FakeGameServer::FakeGameServer() : FakeGameServer(Options{}) {}
@@ -115,18 +126,23 @@ FakeGameServer::FakeGameServer(Options options) : impl_(std::make_unique<Impl>()
     std::signal(SIGPIPE, SIG_IGN);
     if (https_) {
         const TestCertificate& cert = testCertificate();
-        impl_->server = std::make_unique<httplib::SSLServer>(cert.cert, cert.key);
+        auto server = std::make_unique<WideBacklog<httplib::SSLServer>>(cert.cert, cert.key);
+        impl_->widenBacklog = [s = server.get()] { s->widenBacklog(); };
+        impl_->server = std::move(server);
         caFile_ = writeTempFile("petwatch-test-ca-", cert.certPem);
     } else {
-        impl_->server = std::make_unique<httplib::Server>();
+        auto server = std::make_unique<WideBacklog<httplib::Server>>();
+        impl_->widenBacklog = [s = server.get()] { s->widenBacklog(); };
+        impl_->server = std::move(server);
     }
     httplib::Server& s = *impl_->server;
     if (!s.is_valid()) throw std::runtime_error("fake game server: server setup failed");
 
     // Held replies each keep a thread, and a test may hold many at once.
     s.new_task_queue = [] { return new httplib::ThreadPool(64); };
-    // Idle keep-alive connections delay stop() by up to this long.
-    s.set_keep_alive_timeout(1);
+    // One request per connection: an idle kept-alive connection would hold a server thread for a
+    // second, stalling other clients once all threads are taken, and delaying stop() just as long.
+    s.set_keep_alive_max_count(1);
 
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest rec;
@@ -160,6 +176,7 @@ FakeGameServer::FakeGameServer(Options options) : impl_(std::make_unique<Impl>()
         port_ = s.bind_to_port("127.0.0.1", options.port) ? options.port : -1;
     }
     if (port_ <= 0) throw std::runtime_error("fake game server: cannot bind 127.0.0.1");
+    impl_->widenBacklog();
     listener_ = std::thread([&s] { s.listen_after_bind(); });
     // stop() is a no-op until the accept loop has started, so wait for it; the socket already
     // listens, so clients could connect in the meantime anyway.
