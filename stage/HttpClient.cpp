@@ -5,7 +5,6 @@
 
 #include <stdexcept>
 
-
 namespace stage {
 
 namespace {
@@ -86,7 +85,8 @@ struct HttpClient::Transfer {
 
 void HttpClient::globalInit() {
     std::call_once(curlInitOnce, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("curl_global_init failed");
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            throw std::runtime_error("curl_global_init failed");
         // curl_global_cleanup is never called: the process-wide client is still tearing down during
         // exit, and libcurl's state goes with the process anyway.
     });
@@ -305,7 +305,8 @@ void HttpClient::startTransfer(std::unique_ptr<Transfer> t) {
         t->headerList = curl_slist_append(t->headerList, "Content-Type: application/octet-stream");
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
 
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) return fail("curl_multi_add_handle failed");
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK)
+        return fail("curl_multi_add_handle failed");
     Transfer* raw = t.get();
     running_.emplace(raw, std::move(t));
 }

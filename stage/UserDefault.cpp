@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "stage/FileUtils.h"
 #include "stage/Log.h"
@@ -36,7 +36,7 @@ void UserDefault::loadLocked() {
     // No file yet is the normal first run; anything unreadable is reported once and then ignored, so
     // a damaged settings file never stops the game.
     struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) return;
+    if (::stat(path_.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
     std::ifstream in(path_, std::ios::binary);
     std::ostringstream text;
     if (in && S_ISREG(st.st_mode)) text << in.rdbuf();
@@ -54,7 +54,8 @@ void UserDefault::loadLocked() {
 
 void UserDefault::saveLocked() {
     auto slash = path_.rfind('/');
-    if (slash != std::string::npos && slash > 0) FileUtils::instance().createDirectory(path_.substr(0, slash));
+    if (slash != std::string::npos && slash > 0)
+        FileUtils::instance().createDirectory(path_.substr(0, slash));
     if (FileUtils::instance().writeFileAtomic(path_, state_->values.dump(2))) return;
     if (!state_->writeFailureReported) {
         state_->writeFailureReported = true;
@@ -77,7 +78,8 @@ int UserDefault::getIntegerForKey(std::string_view key, int defaultValue) {
     if (it == state_->values.end() || !it->is_number_integer()) return defaultValue;
     if (it->is_number_unsigned()) {
         auto v = it->get<std::uint64_t>();
-        return v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(v) : defaultValue;
+        return v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(v)
+                                                                                : defaultValue;
     }
     auto v = it->get<std::int64_t>();
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return defaultValue;

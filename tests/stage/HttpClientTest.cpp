@@ -1,5 +1,3 @@
-#include "stage/HttpClient.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "stage/HttpClient.h"
 #include "support/HttpPump.h"
 #include "support/server/FakeGameServer.h"
 
@@ -99,8 +98,8 @@ TEST_F(HttpClientTest, PostSendsJsonObjectsAndArraysAsSent) {
     for (const json& body : bodies) {
         SCOPED_TRACE(body.dump());
         server.clearRequests();
-        HttpResponse r = exchange(post(server.url("/vostrel/login/login"), body.dump(),
-                                       {{"Content-type", "application/json"}}));
+        HttpResponse r = exchange(
+            post(server.url("/vostrel/login/login"), body.dump(), {{"Content-type", "application/json"}}));
         ASSERT_TRUE(r.transportOk) << r.error;
         EXPECT_EQ(r.status, 200);
         auto seen = server.requests();
@@ -165,7 +164,8 @@ TEST_F(HttpClientTest, HeldReplyEndsInTimeOutOfTheRequestOrOfTheClientDefault) {
         std::chrono::milliseconds perRequest;
         std::chrono::milliseconds clientDefault;
     };
-    const Case cases[] = {{"per request", 300ms, HttpClient::kDefaultTimeout}, {"client default", 0ms, 300ms}};
+    const Case cases[] = {{"per request", 300ms, HttpClient::kDefaultTimeout},
+                          {"client default", 0ms, 300ms}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         client.setDefaultTimeouts(HttpClient::kDefaultConnectTimeout, c.clientDefault);

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        testsupport::FakeGameServer server(testsupport::FakeGameServer::Options{.https = false, .port = port});
+        testsupport::FakeGameServer server(
+            testsupport::FakeGameServer::Options{.https = false, .port = port});
         server.setFallback([dataDir](const testsupport::RecordedRequest& r) {
             testsupport::Reply reply = testsupport::cannedReply(dataDir, r);
             // Only the method and target: bodies and headers carry passwords and tokens.

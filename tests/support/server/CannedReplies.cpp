@@ -54,12 +54,14 @@ Reply cannedReply(const std::string& dataDir, const RecordedRequest& request) {
     if (!file || !isRegularFile(*file))
         return failedEnvelope(404, "devserver: no canned reply for " + shortPath(request.path));
     std::ifstream in(*file, std::ios::binary);
-    if (!in) return failedEnvelope(500, "devserver: cannot read the canned reply for " + shortPath(request.path));
+    if (!in)
+        return failedEnvelope(500, "devserver: cannot read the canned reply for " + shortPath(request.path));
     std::ostringstream text;
     text << in.rdbuf();
     auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
     if (parsed.is_discarded())
-        return failedEnvelope(500, "devserver: the canned reply for " + shortPath(request.path) + " is not valid JSON");
+        return failedEnvelope(
+            500, "devserver: the canned reply for " + shortPath(request.path) + " is not valid JSON");
     return Reply::json(parsed);
 }
 

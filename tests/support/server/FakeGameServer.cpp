@@ -160,7 +160,8 @@ FakeGameServer::FakeGameServer(Options options) : impl_(std::make_unique<Impl>()
         res.status = reply.status;
         for (const auto& [k, v] : reply.headers) res.set_header(k, v);
         if (!reply.body.empty() || !reply.contentType.empty())
-            res.set_content(reply.body, reply.contentType.empty() ? "application/octet-stream" : reply.contentType);
+            res.set_content(reply.body,
+                            reply.contentType.empty() ? "application/octet-stream" : reply.contentType);
     };
     const char* any = ".*";
     s.Get(any, handle);
@@ -196,7 +197,8 @@ std::string FakeGameServer::baseUrl() const {
 }
 
 void FakeGameServer::on(std::string method, std::string path, Reply reply) {
-    on(std::move(method), std::move(path), [reply = std::move(reply)](const RecordedRequest&) { return reply; });
+    on(std::move(method), std::move(path),
+       [reply = std::move(reply)](const RecordedRequest&) { return reply; });
 }
 
 void FakeGameServer::on(std::string method, std::string path, Handler handler) {

@@ -21,9 +21,9 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 // One request as the server saw it.
 struct RecordedRequest {
-    std::string method;  // upper case, as sent
-    std::string path;    // without the query, percent-decoded
-    std::string target;  // path and query exactly as sent
+    std::string method;                             // upper case, as sent
+    std::string path;                               // without the query, percent-decoded
+    std::string target;                             // path and query exactly as sent
     std::multimap<std::string, std::string> query;  // decoded
     HeaderList headers;
     std::string body;

@@ -52,8 +52,8 @@ struct Holder {
         check(X509_set_pubkey(x, value.key) == 1, "X509_set_pubkey");
         X509_NAME* name = X509_get_subject_name(x);
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("petwatch loopback test server"), -1,
-                                   -1, 0);
+                                   reinterpret_cast<const unsigned char*>("petwatch loopback test server"),
+                                   -1, -1, 0);
         check(X509_set_issuer_name(x, name) == 1, "X509_set_issuer_name");
         addExtension(x, NID_basic_constraints, "critical,CA:TRUE");
         addExtension(x, NID_key_usage, "critical,digitalSignature,keyCertSign");
