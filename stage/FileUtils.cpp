@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,11 @@ FileUtils& FileUtils::instance() {
     return utils;
 }
 
-FileUtils::FileUtils() : dataRoot_(withSlash(fs::current_path().string())), writablePath_(defaultWritablePath()) {}
+FileUtils::FileUtils() : writablePath_(defaultWritablePath()) {
+    std::error_code ec;  // a working directory that was removed must not abort start-up
+    auto cwd = fs::current_path(ec);
+    dataRoot_ = withSlash(ec ? std::string("./") : cwd.string());
+}
 
 void FileUtils::setDataRoot(std::string root) { dataRoot_ = withSlash(std::move(root)); }
 
@@ -56,7 +61,7 @@ std::string FileUtils::fullPathForFilename(std::string_view name) const {
     std::string n(name);
     if (n.front() == '/') return isRegularFile(n) ? n : std::string{};
     for (const auto& sp : searchPaths_) {
-        std::string base = sp.front() == '/' ? sp : dataRoot_ + sp;
+        std::string base = !sp.empty() && sp.front() == '/' ? sp : dataRoot_ + sp;
         std::string candidate = base + n;
         if (isRegularFile(candidate)) return candidate;
     }
@@ -84,14 +89,18 @@ bool FileUtils::createDirectory(const std::string& path) const {
 }
 
 bool FileUtils::writeFileAtomic(const std::string& path, std::string_view data) const {
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (path.empty()) return false;
+    // A unique temporary name: two writers of the same file must not share one half-written file.
+    std::string tmp = path + ".tmpXXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) return false;
+    ::fchmod(fd, 0644);
     const char* p = data.data();
     size_t left = data.size();
     bool ok = true;
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = false;
             break;
@@ -102,8 +111,20 @@ bool FileUtils::writeFileAtomic(const std::string& path, std::string_view data) 
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk only with the folder; without this a power cut could bring
+    // back the old file, or none.
+    auto slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
 }
 
 bool FileUtils::isSafeRelativeName(std::string_view name) {

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "stage/HttpClient.h"
+#include "support/HttpPump.h"
+#include "support/TempDir.h"
+#include "support/server/CannedReplies.h"
+
+extern char** environ;
+
+namespace {
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::cannedReply;
+using testsupport::cannedReplyFile;
+using testsupport::RecordedRequest;
+
+RecordedRequest requestFor(std::string path) {
+    RecordedRequest r;
+    r.method = "GET";
+    r.path = std::move(path);
+    r.target = r.path;
+    return r;
+}
+
+json replyFor(const std::string& dataDir, const std::string& path) {
+    return json::parse(cannedReply(dataDir, requestFor(path)).body);
+}
+
+TEST(CannedRepliesTest, PathsMapToFilesBelowTheDataFolderOnly) {
+    EXPECT_EQ(cannedReplyFile("/data", "/vostrel/player/pet/list"), "/data/player/pet/list.json");
+    EXPECT_EQ(cannedReplyFile("/data/", "/vostrel/login/login"), "/data/login/login.json");
+    const char* refused[] = {"/vostrel",      "/vostrel/",        "/vostrel/../x",    "/vostrel/a/../../b",
+                             "/vostrel/a//b", "/vostrel/a/",      "/vostrel/.hidden", "/vostrel/a.json",
+                             "/vostrel/a\\b", "/vostrelx/a",      "/other/a",         "vostrel/a",
+                             "/vostrel/a b",  "/vostrel/%2e%2e/x"};
+    for (const char* path : refused) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(cannedReplyFile("/data", path).has_value());
+    }
+}
+
+TEST(CannedRepliesTest, UnknownOrBrokenRepliesGiveAFailedEnvelopeThatSaysWhy) {
+    testsupport::TempDir data;
+    testsupport::writeTextFile(data.file("broken.json"), "{ not json");
+    struct Case {
+        std::string path;
+        int code;
+        std::string messagePart;
+    };
+    const Case cases[] = {
+        {"/vostrel/nothing/here", 404, "no canned reply for /vostrel/nothing/here"},
+        {"/vostrel/../../etc/passwd", 404, "no canned reply"},
+        {"/vostrel/broken", 500, "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        testsupport::Reply reply = cannedReply(data.path(), requestFor(c.path));
+        EXPECT_EQ(reply.status, 200) << "the client shows the message only for a reply it can read";
+        json body = json::parse(reply.body);
+        EXPECT_EQ(body["code"], c.code);
+        EXPECT_NE(body["message"].get<std::string>().find(c.messagePart), std::string::npos) << body.dump();
+    }
+}
+
+TEST(CannedRepliesTest, ShippedDataCarriesWhatTheClientReads) {
+    const std::string dir = PETWATCH_DEVSERVER_DATA;
+    auto expectKeys = [](const json& record, std::initializer_list<const char*> keys) {
+        for (const char* k : keys) EXPECT_TRUE(record.contains(k)) << k << " missing in " << record.dump();
+    };
+
+    json login = replyFor(dir, "/vostrel/login/login");
+    EXPECT_EQ(login["code"], 200);
+    expectKeys(login["data"], {"token", "id", "nickname", "sex", "vipType", "coin", "vim"});
+
+    json detail = replyFor(dir, "/vostrel/player/playerDetail");
+    EXPECT_EQ(detail["code"], 200);
+    expectKeys(detail["data"], {"coin", "score", "isVip", "nickname", "equipages", "equipageScore"});
+    for (const json& e : detail["data"]["equipages"]) {
+        expectKeys(e, {"type", "model"});
+        EXPECT_GE(e["type"].get<int>(), 1);
+        EXPECT_LE(e["type"].get<int>(), 5);
+    }
+
+    json pets = replyFor(dir, "/vostrel/player/pet/list");
+    EXPECT_EQ(pets["code"], 200);
+    ASSERT_TRUE(pets["data"]["playerPets"].is_array());
+    EXPECT_FALSE(pets["data"]["playerPets"].empty());
+    for (const json& p : pets["data"]["playerPets"])
+        expectKeys(p, {"petId", "playerPetId", "status", "level", "evolutionType", "name", "redStatus",
+                       "upgradeRedStatus"});
+
+    json holds = replyFor(dir, "/vostrel/player/hold/list");
+    EXPECT_EQ(holds["code"], 200);
+    ASSERT_TRUE(holds["data"].is_array());
+    EXPECT_EQ(holds["data"].size(), 3u);
+    for (const json& h : holds["data"])
+        expectKeys(
+            h, {"holdId", "playerHoldId", "name", "status", "unitCoin", "realized", "progress", "hasTime"});
+}
+
+// The built program: starts on a free port, answers, and stops on SIGTERM.
+class DevServerProcess : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+
+    void start() {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        std::string exe = PETWATCH_DEVSERVER_EXE;
+        char* argv[] = {exe.data(), const_cast<char*>("--port"), const_cast<char*>("0"), nullptr};
+        int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out_ = fds[0];
+        ASSERT_EQ(rc, 0) << "cannot start " << exe;
+    }
+
+    // Reads the program's output until a line matches, within the time limit.
+    std::optional<std::smatch> waitForLine(const std::regex& pattern, std::chrono::milliseconds limit) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            size_t nl;
+            while ((nl = output_.find('\n')) != std::string::npos) {
+                line_ = output_.substr(0, nl);
+                output_.erase(0, nl + 1);
+                std::smatch m;
+                if (std::regex_search(line_, m, pattern)) return m;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            pollfd p{out_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buf[512];
+            ssize_t n = ::read(out_, buf, sizeof buf);
+            if (n <= 0) return std::nullopt;
+            output_.append(buf, static_cast<size_t>(n));
+        }
+    }
+
+    // The exit status, or nothing when the program is still running after the time limit.
+    std::optional<int> waitForExit(std::chrono::milliseconds limit) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            int status = 0;
+            pid_t r = ::waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string output_;
+    std::string line_;
+};
+
+TEST_F(DevServerProcess, StartsAnswersAndStopsOnSigterm) {
+    start();
+    auto listening = waitForLine(std::regex(R"(devserver listening on 127\.0\.0\.1:(\d+))"), 20s);
+    ASSERT_TRUE(listening.has_value()) << "no listening line; last output: " << line_;
+    std::string base = "http://127.0.0.1:" + (*listening)[1].str();
+
+    stage::HttpClient client;
+    std::optional<stage::HttpResponse> detail, unknown;
+    client.get(base + "/vostrel/player/playerDetail?playerId=10001", {},
+               [&](const stage::HttpResponse& r) { detail = r; });
+    client.get(base + "/vostrel/no/such", {}, [&](const stage::HttpResponse& r) { unknown = r; });
+    ASSERT_TRUE(testsupport::pumpUntil(client, [&] { return detail && unknown; }));
+    ASSERT_TRUE(detail->transportOk) << detail->error;
+    EXPECT_EQ(json::parse(detail->body)["code"], 200);
+    EXPECT_TRUE(json::parse(detail->body)["data"].contains("equipages"));
+    EXPECT_EQ(json::parse(unknown->body)["code"], 404);
+
+    ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+    EXPECT_EQ(waitForExit(20s), 0);
+}
+
+TEST_F(DevServerProcess, StopsOnSigint) {
+    start();
+    ASSERT_TRUE(waitForLine(std::regex("devserver listening on"), 20s).has_value());
+    ASSERT_EQ(::kill(pid_, SIGINT), 0);
+    EXPECT_EQ(waitForExit(20s), 0);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "support/server/CannedReplies.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace testsupport {
+namespace {
+
+bool isNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+Reply failedEnvelope(int code, std::string message) {
+    return Reply::json({{"code", code}, {"message", std::move(message)}, {"data", nullptr}});
+}
+
+// The message echoes the request path into a toast; a runaway path must not fill the screen.
+std::string shortPath(std::string_view path) {
+    constexpr size_t kMax = 120;
+    return path.size() <= kMax ? std::string(path) : std::string(path.substr(0, kMax)) + "...";
+}
+}  // namespace
+
+std::optional<std::string> cannedReplyFile(std::string_view dataDir, std::string_view requestPath) {
+    if (!requestPath.starts_with(kContextPath)) return std::nullopt;
+    std::string_view rest = requestPath.substr(kContextPath.size());
+    if (rest.size() < 2 || rest.front() != '/') return std::nullopt;
+    rest.remove_prefix(1);
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find('/', start);
+        if (end == std::string_view::npos) end = rest.size();
+        if (end == start) return std::nullopt;
+        for (size_t i = start; i < end; ++i)
+            if (!isNameChar(rest[i])) return std::nullopt;
+        start = end + 1;
+    }
+    std::string file(dataDir);
+    if (!file.empty() && file.back() != '/') file.push_back('/');
+    file.append(rest);
+    file.append(".json");
+    return file;
+}
+
+Reply cannedReply(const std::string& dataDir, const RecordedRequest& request) {
+    auto file = cannedReplyFile(dataDir, request.path);
+    if (!file || !isRegularFile(*file))
+        return failedEnvelope(404, "devserver: no canned reply for " + shortPath(request.path));
+    std::ifstream in(*file, std::ios::binary);
+    if (!in)
+        return failedEnvelope(500, "devserver: cannot read the canned reply for " + shortPath(request.path));
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    if (parsed.is_discarded())
+        return failedEnvelope(
+            500, "devserver: the canned reply for " + shortPath(request.path) + " is not valid JSON");
+    return Reply::json(parsed);
+}
+
+void serveCannedReplies(FakeGameServer& server, std::string dataDir) {
+    server.setFallback([dir = std::move(dataDir)](const RecordedRequest& r) { return cannedReply(dir, r); });
+}
+
+}  // namespace testsupport
