@@ -9,6 +9,7 @@
 #include "stage/FileUtils.h"
 #include "stage/Label.h"
 #include "stage/Sprite.h"
+#include "stage/ui/LayoutTypes.h"
 
 namespace stage {
 using nlohmann::json;
@@ -120,6 +121,7 @@ LayoutLoader::LayoutLoader() {
         p->setPercentage(layout::number(d, "percent", 0));
         return p;
     });
+    ui::registerLayoutTypes(*this);
 }
 
 void LayoutLoader::registerType(const std::string& type, Create create) { types_[type] = std::move(create); }
