@@ -11,6 +11,7 @@
 #include "stage/Label.h"
 #include "stage/Skeleton.h"
 #include "stage/Sprite.h"
+#include "stage/ui/LayoutTypes.h"
 
 namespace stage {
 using nlohmann::json;
@@ -123,6 +124,7 @@ LayoutLoader::LayoutLoader() {
         return p;
     });
     registerType("Skeleton", Skeleton::fromLayout);
+    ui::registerLayoutTypes(*this);
 }
 
 void LayoutLoader::registerType(const std::string& type, Create create) { types_[type] = std::move(create); }

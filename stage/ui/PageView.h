@@ -1,0 +1,62 @@
+#pragma once
+#include <functional>
+
+#include "stage/ui/ListView.h"
+
+namespace stage::ui {
+
+// Pages side by side (horizontal, the default) or one above the other, each centred in a slot the
+// size of the view. A drag turns to the page nearest to where the content is let go, or on by one
+// page when the drag went at least the turn distance (30 points) or was a flick; the content then
+// glides to that page and, once it rests, the page-turn callback runs. That happens after every
+// release of a touch that began on the view, also when the page stays the same; turning by code
+// (scrollToPage, setCurrentPageIndex) reports nothing.
+class PageView : public ListView {
+public:
+    enum class EventType { Turning };
+    using EventCallback = std::function<void(PageView*, EventType)>;
+
+    PageView();
+    static std::shared_ptr<PageView> create();
+    std::string_view typeName() const override { return "PageView"; }
+
+    void addPage(NodePtr page);
+    void insertPage(NodePtr page, std::size_t index);
+    void removePage(const Node* page);
+    void removePageAtIndex(std::size_t index);
+    void removeAllPages();
+    const std::vector<NodePtr>& getPages() const { return getItems(); }
+    NodePtr getPage(std::size_t index) const { return getItem(index); }
+    NodePtr getPageByTag(int tag) const;
+
+    // -1 without pages.
+    int getCurrentPageIndex() const;
+    // Shows the page at once; an index out of range does nothing.
+    void setCurrentPageIndex(int index);
+    // Glides to the page over `seconds`; an index out of range does nothing.
+    void scrollToPage(int index, float seconds = 0.3f);
+
+    void setTurnThreshold(float points) { turnThreshold_ = points; }
+    float getTurnThreshold() const { return turnThreshold_; }
+
+    void addPageEventListener(EventCallback callback) { pageCallback_ = std::move(callback); }
+
+protected:
+    void arrangeItems() override;
+    void onReleased(bool dragged, Vec2 velocity, bool cancelled) override;
+    void onScrollFinished() override;
+    NodePtr cloneSelf() const override;
+    void copyPageViewProperties(const PageView& from);
+
+private:
+    Vec2 pagePosition(int index) const;
+    int clampIndex(int index) const;
+    int current_ = 0;
+    float turnThreshold_ = 30;
+    bool turnPending_ = false;
+    EventCallback pageCallback_;
+};
+
+using PageViewPtr = std::shared_ptr<PageView>;
+
+}  // namespace stage::ui
