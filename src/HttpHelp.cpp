@@ -194,7 +194,11 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
         req.headers.emplace_back("Content-type", "application/json");
     } else {
         req.method = stage::HttpRequest::Method::Get;
-        if (params.is_object()) req.url += "?" + dataParse(params);
+        // Two appends, not "?" + dataParse(...): g++ 12 at -O3 warns falsely about that temporary.
+        if (params.is_object()) {
+            req.url += '?';
+            req.url += dataParse(params);
+        }
     }
     auto& user = GlobalUserItem::instance();
     req.headers.emplace_back("appcode", APP_CODE());
@@ -203,13 +207,18 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
     std::string logged = maskUrl(req.url);
     stage::log("request:" + logged);
     stage::HttpClient::instance().send(std::move(req), [logged, callback = std::move(callback)](const stage::HttpResponse& res) {
-        Json reply = envelope(res);
-        stage::log("response:" + logged);
-        stage::log(dump(maskSecrets(reply)));
-        if (callback) callback(reply);
-        defaultHandling(reply);
+        deliverReply(res, logged, callback);
     });
     return true;
+}
+
+void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
+                  const std::function<void(Json& reply)>& callback) {
+    Json reply = envelope(res);
+    stage::log("response:" + loggedUrl);
+    stage::log(dump(maskSecrets(reply)));
+    if (callback) callback(reply);
+    defaultHandling(reply);
 }
 
 void loginIn(const std::string& account, const std::string& pwd, std::function<void()> callback) {

@@ -5,6 +5,10 @@
 
 #include "Json.h"
 
+namespace stage {
+struct HttpResponse;
+}
+
 // The client's one road to the game server: request building, the reply envelope (`ServerReply`:
 // the reply object with `code`, `success` and `processed` set) and the default handling of failures.
 namespace HttpHelp {
@@ -24,6 +28,11 @@ void reset();
 // set `processed`. Always true.
 bool onHttpJsionTable(const std::string& url, const std::string& method, const Json& params,
                       std::function<void(Json& reply)> callback);
+
+// The reply road of one finished exchange: the envelope, the log lines (`loggedUrl` is the address as
+// logged, secrets masked), `callback`, then the default handling unless the callback set `processed`.
+void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
+                  const std::function<void(Json& reply)>& callback);
 
 // key=value pairs joined by '&', keys and values percent-encoded; empty for an empty or non-map value.
 std::string dataParse(const Json& params);

@@ -76,6 +76,8 @@ public:
         int w = static_cast<int>(design.width), h = static_cast<int>(design.height);
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface_) throw std::runtime_error(std::string("renderer: no surface: ") + SDL_GetError());
+        // The frame is the whole screen: shown as it is, never blended over what the window had.
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (!renderer_) throw std::runtime_error(std::string("renderer: no software renderer: ") + SDL_GetError());
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -126,6 +128,21 @@ public:
         SDL_Color col{tint.r, tint.g, tint.b, tint.a};
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) v[i] = {toScreen(q.p[i]), col, {uv.uv[i].x, uv.uv[i].y}};
+        SDL_Rect dst, src;
+        Mirror onScreen, inPicture;
+        if (uprightRect(v, dst, onScreen) && uprightSource(uv, t, src, inPicture)) {
+            if (dst.w <= 0 || dst.h <= 0) return;
+            SDL_Texture* st = t.get(grey);
+            SDL_SetTextureColorMod(st, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(st, tint.a);
+            int flip = (onScreen.x != inPicture.x ? SDL_FLIP_HORIZONTAL : 0) |
+                       (onScreen.y != inPicture.y ? SDL_FLIP_VERTICAL : 0);
+            if (flip == 0)
+                SDL_RenderCopy(renderer_, st, &src, &dst);
+            else
+                SDL_RenderCopyEx(renderer_, st, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            return;
+        }
         static const int idx[6] = {0, 1, 2, 0, 2, 3};
         // SDL draws two triangles that form an upright rectangle as one flipped copy, and then loses a
         // quarter-turned mapping (packed pictures) on a mirrored rectangle; lone triangles are drawn
@@ -145,6 +162,17 @@ public:
         SDL_Color col{c.r, c.g, c.b, c.a};
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) v[i] = {toScreen(q.p[i]), col, {0, 0}};
+        SDL_Rect dst;
+        Mirror ignored;
+        if (uprightRect(v, dst, ignored)) {
+            if (dst.w <= 0 || dst.h <= 0) return;
+            // Blending an opaque colour is a plain fill, and SDL's plain fill is many times faster.
+            SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRect(renderer_, &dst);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            return;
+        }
         static const int idx[6] = {0, 1, 2, 0, 2, 3};
         SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
     }
@@ -215,6 +243,48 @@ public:
     SDL_Surface* frameSurface() const override { return surface_; }
 
 private:
+    // SDL's software renderer fills every triangle pixel by pixel, some ten times slower than its
+    // blitter, and its triangles sample mirrored pictures a texel off. A rectangle whose sides run
+    // along the axes covers the same pixels (those whose centres lie inside) as a blit to this
+    // rectangle; `mirrored` tells which way its corners run. False for anything turned or out of range.
+    struct Mirror {
+        bool x = false, y = false;
+    };
+    static bool uprightRect(const SDL_Vertex v[4], SDL_Rect& out, Mirror& mirrored) {
+        const SDL_FPoint &bl = v[0].position, &br = v[1].position, &tr = v[2].position, &tl = v[3].position;
+        if (bl.y != br.y || tl.y != tr.y || bl.x != tl.x || br.x != tr.x) return false;
+        if (bl.x == br.x || bl.y == tl.y) {  // nothing to cover
+            out = {0, 0, 0, 0};
+            return true;
+        }
+        float minX = std::min(bl.x, br.x), maxX = std::max(bl.x, br.x);
+        float minY = std::min(tl.y, bl.y), maxY = std::max(tl.y, bl.y);
+        constexpr float kLimit = 1 << 24;
+        if (!(minX > -kLimit && maxX < kLimit && minY > -kLimit && maxY < kLimit)) return false;
+        mirrored = {br.x < bl.x, bl.y < tl.y};
+        int x0 = static_cast<int>(std::ceil(minX - 0.5f)), x1 = static_cast<int>(std::ceil(maxX - 0.5f));
+        int y0 = static_cast<int>(std::ceil(minY - 0.5f)), y1 = static_cast<int>(std::ceil(maxY - 0.5f));
+        out = {x0, y0, x1 - x0, y1 - y0};
+        return true;
+    }
+
+    // The texture's pixel rectangle (whole pixels) when the mapping runs along the axes, and which way.
+    static bool uprightSource(const UvQuad& uv, const SdlTexture& t, SDL_Rect& out, Mirror& mirrored) {
+        const Vec2 &bl = uv.uv[0], &br = uv.uv[1], &tr = uv.uv[2], &tl = uv.uv[3];
+        if (bl.y != br.y || tl.y != tr.y || bl.x != tl.x || br.x != tr.x) return false;
+        float minU = std::min(bl.x, br.x), maxU = std::max(bl.x, br.x);
+        float minV = std::min(tl.y, bl.y), maxV = std::max(tl.y, bl.y);
+        if (!(minU >= 0 && maxU <= 1 && minV >= 0 && maxV <= 1)) return false;
+        float w = static_cast<float>(t.width()), h = static_cast<float>(t.height());
+        int x0 = static_cast<int>(std::lround(minU * w)), x1 = static_cast<int>(std::lround(maxU * w));
+        int y0 = static_cast<int>(std::lround(minV * h)), y1 = static_cast<int>(std::lround(maxV * h));
+        if (x1 <= x0 || y1 <= y0) return false;
+        // Upright: u grows to the right, v grows downwards (from the top corners to the bottom ones).
+        mirrored = {br.x < bl.x, bl.y < tl.y};
+        out = {x0, y0, x1 - x0, y1 - y0};
+        return true;
+    }
+
     void applyClip() {
         if (clips_.empty()) {
             SDL_RenderSetClipRect(renderer_, nullptr);

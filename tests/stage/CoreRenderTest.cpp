@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <filesystem>
 
 #include "stage/Director.h"
@@ -14,6 +17,17 @@ using testsupport::StageTest;
 namespace {
 
 class CoreRenderTest : public StageTest {};
+
+// Four columns, red, green, blue, white, two rows high.
+void writeColumnsPng(const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    const Uint32 cols[4] = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffffff};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = cols[x];
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+}
 
 TEST_F(CoreRenderTest, SpriteColourLayerAndChineseTextReachThePixels) {
     testsupport::writeSolidPng((tempDir / "res/red.png").string(), 40, 30, {255, 0, 0, 255});
@@ -45,6 +59,62 @@ TEST_F(CoreRenderTest, SpriteColourLayerAndChineseTextReachThePixels) {
     auto shot = (tempDir / "shot.png").string();
     EXPECT_TRUE(director().saveScreenshot(shot));
     EXPECT_GT(std::filesystem::file_size(shot), 100u);
+}
+
+TEST_F(CoreRenderTest, UprightPicturesCoverThePixelsWhoseCentresTheyHold) {
+    writeColumnsPng((tempDir / "res/cols.png").string());
+    const Color4B R{255, 0, 0, 255}, G{0, 255, 0, 255}, B{0, 0, 255, 255}, W{255, 255, 255, 255}, K{0, 0, 0, 255};
+    struct Case {
+        const char* what;
+        Vec2 pos;  // bottom-left corner
+        float scale;
+        bool flipX;
+        int firstColumn;
+        std::vector<Color4B> columns;  // from firstColumn on, along the bottom row
+    };
+    const Case cases[] = {
+        {"unscaled on whole pixels", {10, 10}, 1, false, 9, {K, R, G, B, W, K}},
+        {"doubled from a half pixel", {20.5f, 10}, 2, false, 19, {K, R, R, G, G, B, B, W, W, K}},
+        {"mirrored", {40, 10}, 1, true, 39, {K, W, B, G, R, K}},
+    };
+    for (const auto& c : cases) {
+        auto s = Sprite::create("cols.png");
+        s->setAnchorPoint({0, 0});
+        s->setPosition(c.pos);
+        s->setScale(c.scale);
+        s->setFlippedX(c.flipX);
+        scene->addChild(s);
+        render();
+        for (std::size_t i = 0; i < c.columns.size(); ++i) {
+            float x = static_cast<float>(c.firstColumn) + static_cast<float>(i);
+            auto px = pixel(x, c.pos.y);
+            EXPECT_TRUE(nearColor(px, c.columns[i], 2)) << c.what << ", column " << x << ": " << int(px.r) << "," << int(px.g) << "," << int(px.b);
+        }
+        EXPECT_TRUE(nearColor(pixel(c.pos.x + 1, c.pos.y + 2 * c.scale), K, 2)) << c.what << ": above it";
+        s->removeFromParent();
+    }
+}
+
+TEST_F(CoreRenderTest, TintOpacityAndHalfClearLayersBlend) {
+    writeColumnsPng((tempDir / "res/cols.png").string());
+    auto s = Sprite::create("cols.png");
+    s->setAnchorPoint({0, 0});
+    s->setPosition(10, 10);
+    s->setColor({255, 128, 0});
+    s->setOpacity(128);
+    scene->addChild(s);
+    auto solid = ColorLayer::create({0, 200, 100, 255}, 30, 20);
+    solid->setPosition(100, 100);
+    scene->addChild(solid);
+    auto veil = ColorLayer::create({255, 255, 255, 128}, 10, 10);
+    veil->setPosition(105, 105);
+    scene->addChild(veil);
+    render();
+    EXPECT_TRUE(nearColor(pixel(13, 10), {128, 64, 0, 255}, 3));  // the white column, tinted, half over black
+    EXPECT_TRUE(nearColor(pixel(100, 100), {0, 200, 100, 255}, 1));
+    EXPECT_TRUE(nearColor(pixel(129, 119), {0, 200, 100, 255}, 1));
+    EXPECT_TRUE(nearColor(pixel(130, 110), {0, 0, 0, 255}, 1));
+    EXPECT_TRUE(nearColor(pixel(110, 110), {128, 228, 178, 255}, 3));
 }
 
 TEST_F(CoreRenderTest, GreyKeepsAlphaAndOpacityCascades) {

@@ -1,0 +1,162 @@
+// Runs the benchmarks, then prints each figure beside its target and writes them to a JSON file.
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BenchWorld.h"
+
+namespace bench {
+void standard(benchmark::internal::Benchmark* b) {
+    b->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    b->ReportAggregatesOnly(true);
+}
+}  // namespace bench
+
+namespace {
+
+struct Measured {
+    std::map<std::string, double> timeMs;  // by aggregate: median, max
+    std::map<std::string, std::map<std::string, double>> counters;
+    std::string label;
+    std::string error;
+};
+
+// The console's output, and a copy of every aggregate for the table.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, Measured> results;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs) {
+            std::string name = r.run_name.function_name;
+            auto& m = results[name];
+            if (r.error_occurred) {
+                m.error = r.error_message;
+                continue;
+            }
+            if (!r.report_label.empty()) m.label = r.report_label;
+            double ms = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                        benchmark::GetTimeUnitMultiplier(r.time_unit);
+            // A single repetition has no aggregates: it stands for both.
+            std::vector<std::string> as = {r.aggregate_name};
+            if (r.run_type != Run::RT_Aggregate) as = {"median", "max"};
+            for (const auto& a : as) {
+                m.timeMs[a] = ms;
+                for (const auto& [k, c] : r.counters) m.counters[a][k] = c.value;
+            }
+        }
+    }
+};
+
+struct Figure {
+    const char* bench;
+    const char* what;
+    const char* counter;    // null: the time
+    const char* aggregate;  // "median" or "max"
+    const char* unit;
+    std::optional<double> target;
+};
+
+const std::vector<Figure>& figures() {
+    static const std::vector<Figure> f = {
+        {"BM_Frame_PetRoom_ToastAndWait", "frame: home stand-in (pet room) + toast + wait", nullptr, "median", "ms", 1.0},
+        {"BM_Frame_PetRoom", "frame: home stand-in (pet room) alone", nullptr, "median", "ms", 1.0},
+        {"BM_Frame_TaskList", "frame: densest stand-in (task list, 12 rows)", nullptr, "median", "ms", 1.0},
+        {"BM_Layout_Largest", "layout build: largest shipped layout", nullptr, "median", "ms", 1.0},
+        {"BM_Layout_PetRoom", "layout build: pet room layout", nullptr, "median", "ms", 1.0},
+        {"BM_Screen_MainScene", "screen construction: MainScene", nullptr, "median", "ms", std::nullopt},
+        {"BM_Screen_PetRoom", "screen construction: pet room", nullptr, "median", "ms", std::nullopt},
+        {"BM_Screen_TaskList", "screen construction: task list", nullptr, "median", "ms", std::nullopt},
+        {"BM_Reply_64KiB", "reply road: 64 KiB, bytes to callback", nullptr, "median", "ms", 0.5},
+        {"BM_Reply_64KiB_Loopback", "reply road: 64 KiB over loopback HTTP", nullptr, "median", "ms", std::nullopt},
+        {"BM_Process_StartToFirstFrame", "process: start to first frame", nullptr, "median", "ms", 100.0},
+        {"BM_Process_StartToFirstFrame", "process: peak RSS to first frame", "peak_rss_MiB", "max", "MiB", 48.0},
+        {"BM_Process_StartToHome_DevServer", "process: start to home (devserver)", nullptr, "median", "ms", std::nullopt},
+        {"BM_Process_StartToHome_DevServer", "process: peak RSS at home", "peak_rss_MiB", "max", "MiB", 48.0},
+        {"BM_Process_IdleWindow", "idle window: CPU over 5 s", "cpu_percent", "max", "%", 5.0},
+    };
+    return f;
+}
+
+std::string firstLine(const char* path, const char* key) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return line.substr(line.find(':') + 2);
+    return "unknown";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string resultsPath;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("--results=", 0) == 0)
+            resultsPath = a.substr(10);
+        else
+            args.push_back(argv[i]);
+    }
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 2;
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    nlohmann::json out;
+    out["machine"] = {{"nproc", ::sysconf(_SC_NPROCESSORS_ONLN)}, {"cpu", firstLine("/proc/cpuinfo", "model name")}};
+    out["figures"] = nlohmann::json::array();
+    std::printf("\n%-50s %12s %10s  %s\n", "figure", "median", "target", "met?");
+    bool allMet = true;
+    for (const auto& f : figures()) {
+        auto it = collector.results.find(f.bench);
+        if (it == collector.results.end()) continue;  // filtered out
+        const Measured& m = it->second;
+        std::string what = f.what;
+        if (!m.label.empty()) what += " (" + m.label + ")";
+        nlohmann::json row = {{"figure", what}, {"benchmark", f.bench}, {"unit", f.unit}};
+        if (f.target) row["target"] = *f.target;
+        std::optional<double> value;
+        if (m.error.empty()) {
+            if (!f.counter) {
+                if (auto t = m.timeMs.find(f.aggregate); t != m.timeMs.end()) value = t->second;
+            } else if (auto a = m.counters.find(f.aggregate); a != m.counters.end()) {
+                if (auto c = a->second.find(f.counter); c != a->second.end()) value = c->second;
+            }
+        }
+        std::string target = f.target ? "<= " + std::to_string(*f.target).substr(0, std::to_string(*f.target).find('.') + 2) + " " + f.unit : "-";
+        if (!value) {
+            row["value"] = nullptr;
+            row["note"] = m.error.empty() ? "not measured" : m.error;
+            std::printf("%-50s %12s %10s  n/a: %s\n", what.c_str(), "-", target.c_str(),
+                        row["note"].get<std::string>().c_str());
+        } else {
+            bool met = !f.target || *value <= *f.target;
+            allMet = allMet && met;
+            row["value"] = *value;
+            row["met"] = f.target ? nlohmann::json(met) : nlohmann::json(nullptr);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.3f %s", *value, f.unit);
+            std::printf("%-50s %12s %10s  %s\n", what.c_str(), buf, target.c_str(), f.target ? (met ? "yes" : "NO") : "-");
+        }
+        out["figures"].push_back(row);
+    }
+    std::printf("machine: %ld cores, %s\n", ::sysconf(_SC_NPROCESSORS_ONLN), out["machine"]["cpu"].get<std::string>().c_str());
+    if (!resultsPath.empty()) {
+        std::ofstream f(resultsPath);
+        f << out.dump(2) << "\n";
+        std::printf("results: %s\n", resultsPath.c_str());
+    }
+    return allMet ? 0 : 1;
+}

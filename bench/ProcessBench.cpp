@@ -1,0 +1,187 @@
+// The whole program: start to the first drawn frame, start to the home screen against the development
+// server, peak memory, and what an idle window costs.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "BenchWorld.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> clientEnv(const std::string& server) {
+    static const std::string writable = bench::World::boot().tempDir() + "-client";
+    return {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "PETWATCH_WRITABLE_PATH=" + writable,
+            "PETWATCH_SERVER=" + (server.empty() ? std::string("http://127.0.0.1:9") : server)};
+}
+
+// A child whose output is read line by line.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    std::string buffered;
+
+    static Child start(const std::string& exe, std::vector<std::string> args, std::vector<std::string> env) {
+        int fds[2];
+        if (::pipe(fds) != 0) throw std::runtime_error("bench: no pipe");
+        std::vector<std::string> argv{exe};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> fullEnv;
+        for (char** e = environ; *e; ++e) fullEnv.emplace_back(*e);
+        fullEnv.insert(fullEnv.begin(), env.begin(), env.end());  // the first of a name wins
+        Child c;
+        c.pid = ::fork();
+        if (c.pid == 0) {
+            ::dup2(fds[1], 1);
+            int devnull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devnull, 2);
+            ::close(fds[0]);
+            std::vector<char*> a, e;
+            for (auto& s : argv) a.push_back(s.data());
+            a.push_back(nullptr);
+            for (auto& s : fullEnv) e.push_back(s.data());
+            e.push_back(nullptr);
+            ::execve(exe.c_str(), a.data(), e.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        c.out = fds[0];
+        return c;
+    }
+
+    // Reads until a line contains `needle` or the time is up; the line, or empty.
+    std::string waitFor(std::string_view needle, std::chrono::milliseconds limit) {
+        auto deadline = Clock::now() + limit;
+        while (true) {
+            std::size_t nl;
+            while ((nl = buffered.find('\n')) != std::string::npos) {
+                std::string line = buffered.substr(0, nl);
+                buffered.erase(0, nl + 1);
+                if (line.find(needle) != std::string::npos) return line;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return {};
+            pollfd p{out, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+            char buf[4096];
+            ssize_t n = ::read(out, buf, sizeof buf);
+            if (n <= 0) return {};
+            buffered.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+
+    // Stops it and returns its peak memory in MiB.
+    double stop() {
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        struct rusage ru {};
+        ::wait4(pid, &status, 0, &ru);
+        ::close(out);
+        return static_cast<double>(ru.ru_maxrss) / 1024.0;
+    }
+};
+
+// CPU seconds the process has used so far (user and system).
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    auto close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string f;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) utime = std::stoull(f);
+        if (i == 15) stime = std::stoull(f);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+void BM_Process_StartToFirstFrame(benchmark::State& state) {
+    auto env = clientEnv({});
+    double peak = 0;
+    for (auto _ : state) {
+        // The run ends right after its first frame, so its whole life bounds start to first frame.
+        auto r = bench::runProcess(PETWATCH_EXE, {"--headless", "--frames", "1"}, env);
+        if (r.exitCode != 0) {
+            state.SkipWithError("petwatch failed");
+            break;
+        }
+        state.SetIterationTime(r.seconds);
+        peak = std::max(peak, r.peakRssMiB);
+    }
+    state.counters["peak_rss_MiB"] = peak;
+}
+
+// The line the client logs when the home screen has its data; empty while no home screen exists.
+constexpr std::string_view kHomeReadyLine = "";
+
+void BM_Process_StartToHome_DevServer(benchmark::State& state) {
+    if (kHomeReadyLine.empty()) {
+        state.SkipWithError("no home screen in this build");
+        return;
+    }
+    auto server = Child::start(DEVSERVER_EXE, {"--port", "0"}, {});
+    std::string listening = server.waitFor("listening on 127.0.0.1:", std::chrono::seconds(10));
+    if (listening.empty()) {
+        server.stop();
+        state.SkipWithError("devserver did not start");
+        return;
+    }
+    std::string base = "http://" + listening.substr(listening.find("127.0.0.1:"));
+    double peak = 0;
+    for (auto _ : state) {
+        auto begin = Clock::now();
+        auto client = Child::start(PETWATCH_EXE, {"--headless", "--frames", "100000000"}, clientEnv(base));
+        bool ready = !client.waitFor(kHomeReadyLine, std::chrono::seconds(20)).empty();
+        double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        peak = std::max(peak, client.stop());
+        if (!ready) {
+            state.SkipWithError("the home screen never came");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    server.stop();
+    state.counters["peak_rss_MiB"] = peak;
+}
+
+void BM_Process_IdleWindow(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    std::vector<std::string> env = clientEnv({});
+    env.erase(env.begin());  // a real video driver
+    double cpu = 0;
+    for (auto _ : state) {
+        auto client = Child::start(PETWATCH_EXE, {"--window"}, env);
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up is not idle time
+        double before = cpuSeconds(client.pid);
+        auto t0 = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        double used = cpuSeconds(client.pid) - before;
+        double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        client.stop();
+        cpu = 100.0 * used / wall;
+        state.SetIterationTime(wall);
+    }
+    state.counters["cpu_percent"] = cpu;
+}
+
+}  // namespace
+
+BENCHMARK(BM_Process_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)->Apply(bench::standard);
+BENCHMARK(BM_Process_StartToHome_DevServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->Apply(bench::standard);
+BENCHMARK(BM_Process_IdleWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1)->Apply(bench::standard);
