@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +34,38 @@ FontCache& cache() {
     return c;
 }
 
+// The font file mapped into memory once: FreeType then reads glyphs by copying instead of seeking and
+// reading through a stream, and the pages stay the system's to drop (they are the file's).
+struct MappedFont {
+    const void* data = nullptr;
+    std::size_t size = 0;
+};
+
+const MappedFont& mappedFont() {
+    static const MappedFont m = [] {
+        MappedFont out;
+        int fd = ::open(fontPath().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return out;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) out = {p, static_cast<std::size_t>(st.st_size)};
+        }
+        ::close(fd);
+        return out;
+    }();
+    return m;
+}
+
+TTF_Font* openFont(int px) {
+    const MappedFont& m = mappedFont();
+    if (m.data) {
+        if (SDL_RWops* rw = SDL_RWFromConstMem(m.data, static_cast<int>(m.size)))
+            if (TTF_Font* f = TTF_OpenFontIndexRW(rw, 1, px, 0)) return f;
+    }
+    return TTF_OpenFontIndex(fontPath().c_str(), px, 0);
+}
+
 TTF_Font* fontFor(int px, int outline) {
     auto& c = cache();
     if (!c.ready && !c.failed) {
@@ -44,7 +80,7 @@ TTF_Font* fontFor(int px, int outline) {
     px = std::max(1, px);
     auto key = std::make_pair(px, outline);
     if (auto it = c.fonts.find(key); it != c.fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(fontPath().c_str(), px, 0);
+    TTF_Font* f = openFont(px);
     if (!f) {
         log("font: cannot open " + fontPath() + ": " + TTF_GetError());
         return nullptr;
@@ -67,6 +103,7 @@ SDL_Surface* renderWith(TTF_Font* f, std::string_view text, const TextStyle& sty
     std::string s(text);
     SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), color, static_cast<Uint32>(style.wrapWidth));
     if (!raw) return nullptr;
+    if (raw->format->format == SDL_PIXELFORMAT_ARGB8888) return raw;  // what blended text already is
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
     return conv;

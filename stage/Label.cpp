@@ -26,27 +26,33 @@ void Label::setString(const std::string& text) {
 }
 
 void Label::setFontSize(float size) {
+    if (size == style_.size) return;
     style_.size = size;
     refresh();
 }
 
 void Label::setDimensions(Size box) {
+    if (box == box_) return;
     box_ = box;
     refresh();
 }
 
 void Label::setHorizontalAlignment(HAlign a) {
+    if (a == style_.align) return;
     style_.align = a;
     refresh();
 }
 
 void Label::enableOutline(Color4B color, int width) {
-    style_.outline = width < 0 ? 0 : width;
+    width = width < 0 ? 0 : width;
+    if (width == style_.outline && color == style_.outlineColor) return;
+    style_.outline = width;
     style_.outlineColor = color;
     refresh();
 }
 
 void Label::disableOutline() {
+    if (style_.outline == 0) return;
     style_.outline = 0;
     refresh();
 }
@@ -57,6 +63,11 @@ void Label::setTextColor(Color4B c) {
 }
 
 void Label::refresh() {
+    if (holds_ > 0) {
+        pending_ = true;
+        return;
+    }
+    pending_ = false;
     style_.wrapWidth = box_.width > 0 ? static_cast<int>(box_.width) : 0;
     SDL_Surface* s = font::renderText(text_, style_);
     if (s) {

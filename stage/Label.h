@@ -37,6 +37,21 @@ public:
     // The size of the text itself, wherever it sits in the box.
     Size getTextSize() const { return textSize_; }
 
+    // Rendering text is the dearest thing a label does: setters called while a Changes lives render
+    // once, when the last one goes (sizes read meanwhile are the old ones).
+    class Changes {
+    public:
+        explicit Changes(Label& label) : label_(label) { ++label_.holds_; }
+        ~Changes() {
+            if (--label_.holds_ == 0 && label_.pending_) label_.refresh();
+        }
+        Changes(const Changes&) = delete;
+        Changes& operator=(const Changes&) = delete;
+
+    private:
+        Label& label_;
+    };
+
 protected:
     void draw(Renderer& renderer, const DrawState& state) override;
     NodePtr cloneSelf() const override;
@@ -50,6 +65,8 @@ private:
     VAlign valign_ = VAlign::Top;
     Size textSize_;
     TexturePtr texture_;
+    int holds_ = 0;
+    bool pending_ = false;
 };
 
 }  // namespace stage

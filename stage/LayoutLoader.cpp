@@ -99,7 +99,10 @@ LayoutLoader::LayoutLoader() {
         return l;
     });
     registerType("Label", [](const json& d) {
-        auto l = Label::create(layout::text(d, "text"), layout::number(d, "fontSize", 20));
+        // The text and its whole style, rendered once.
+        auto l = Label::create({}, layout::number(d, "fontSize", 20));
+        Label::Changes once(*l);
+        l->setString(layout::text(d, "text"));
         std::string a = layout::text(d, "align", "left");
         l->setHorizontalAlignment(a == "center" ? HAlign::Center : a == "right" ? HAlign::Right : HAlign::Left);
         std::string v = layout::text(d, "valign", "top");

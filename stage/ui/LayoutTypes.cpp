@@ -161,11 +161,16 @@ NodePtr makeButton(const json& d) {
     b->setTitleFontSize(layout::number(d, "fontSize", 20));
     Color4B tc = color4(d, "textColor", {255, 255, 255, 255});
     b->setTitleColor({tc.r, tc.g, tc.b});
-    if (layout::has(d, "text")) b->setTitleText(layout::text(d, "text"));
-    if (layout::has(d, "outline") && b->getTitleRenderer()) {
-        Color3B oc = layout::color(d, "outlineColor", Color3B::black());
-        b->getTitleRenderer()->enableOutline({oc.r, oc.g, oc.b, 255},
-                                             static_cast<int>(layout::number(d, "outline", 1)));
+    if (layout::has(d, "text")) {
+        std::string title = layout::text(d, "text");
+        b->setTitleText({});
+        // The outline before the title's text, so the text is rendered once.
+        if (layout::has(d, "outline")) {
+            Color3B oc = layout::color(d, "outlineColor", Color3B::black());
+            b->getTitleRenderer()->enableOutline({oc.r, oc.g, oc.b, 255},
+                                                 static_cast<int>(layout::number(d, "outline", 1)));
+        }
+        b->setTitleText(title);
     }
     if (picture(d, "titlePicture", "titleFrame", name, type))
         b->setTitleImage(name, type, layout::number(d, "titleScale", 1));
@@ -188,7 +193,9 @@ NodePtr makeImageView(const json& d) {
 }
 
 NodePtr makeText(const json& d) {
-    auto t = Text::create(layout::text(d, "text"), layout::number(d, "fontSize", 20));
+    // The style and the box first and the text last, so the text is rendered once; the common "size"
+    // field then finds the box already set.
+    auto t = Text::create({}, layout::number(d, "fontSize", 20));
     widgetFields(*t, d);
     t->setTextColor(color4(d, "textColor", {255, 255, 255, 255}));
     t->setTextHorizontalAlignment(choice<HAlign>(
@@ -200,6 +207,8 @@ NodePtr makeText(const json& d) {
         Color3B oc = layout::color(d, "outlineColor", Color3B::black());
         t->enableOutline({oc.r, oc.g, oc.b, 255}, static_cast<int>(layout::number(d, "outline", 1)));
     }
+    if (layout::has(d, "size")) t->setTextAreaSize(layout::size(d, "size", {}));
+    t->setString(layout::text(d, "text"));
     return t;
 }
 

@@ -24,6 +24,7 @@ void Text::setString(const std::string& text) {
 }
 
 void Text::setFontSize(float size) {
+    if (size == fontSize_) return;
     fontSize_ = size;
     label_->setFontSize(size);
     refresh();
@@ -52,27 +53,33 @@ void Text::refreshColor() {
 }
 
 void Text::setTextAreaSize(Size box) {
+    if (box == box_) return;
     box_ = box;
     refresh();
 }
 
 void Text::setTextHorizontalAlignment(HAlign a) {
+    if (a == halign_) return;
     halign_ = a;
     refresh();
 }
 
 void Text::setWrapEnabled(bool on) {
+    if (on == wrap_) return;
     wrap_ = on;
     refresh();
 }
 
 void Text::enableOutline(Color4B color, int width) {
+    width = width < 0 ? 0 : width;
+    if (width == outlineWidth_ && color == outlineColor_) return;
     outlineColor_ = color;
-    outlineWidth_ = width < 0 ? 0 : width;
+    outlineWidth_ = width;
     refresh();
 }
 
 void Text::disableOutline() {
+    if (outlineWidth_ == 0) return;
     outlineWidth_ = 0;
     refresh();
 }
@@ -80,14 +87,17 @@ void Text::disableOutline() {
 Size Text::getAutoRenderSize() const { return label_->getTextSize(); }
 
 void Text::refresh() {
-    label_->setHorizontalAlignment(halign_);
-    if (outlineWidth_ > 0)
-        label_->enableOutline(outlineColor_, outlineWidth_);
-    else
-        label_->disableOutline();
-    bool wrapped = wrap_ && box_.width > 0;
-    label_->setDimensions({wrapped ? box_.width : 0, 0});
-    label_->setString(text_);
+    {
+        Label::Changes once(*label_);
+        label_->setHorizontalAlignment(halign_);
+        if (outlineWidth_ > 0)
+            label_->enableOutline(outlineColor_, outlineWidth_);
+        else
+            label_->disableOutline();
+        bool wrapped = wrap_ && box_.width > 0;
+        label_->setDimensions({wrapped ? box_.width : 0, 0});
+        label_->setString(text_);
+    }
     Size text = label_->getContentSize();
     Size own = text;
     if (hasTextArea()) {
