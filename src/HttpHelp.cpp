@@ -63,26 +63,79 @@ void defaultHandling(const Json& reply) {
     UIHelp::getInstance()->onErrorMessage(reply.contains("code") ? reply["code"] : Json(), text);
 }
 
-void dumpInto(const Json& v, int depth, int indent, std::string& out) {
-    std::string pad(static_cast<std::size_t>(indent) * 2, ' ');
-    if (v.is_object() || v.is_array()) {
-        if (depth <= 0) {
-            out += v.is_object() ? "{...}" : "[...]";
+// A reply is logged whole on every exchange, so this writes straight into one string: no copies of
+// the value, no temporary per line. With `mask`, values under the secret keys print as the mask,
+// exactly as dumping maskSecrets(v) would.
+class Dumper {
+public:
+    Dumper(std::string& out, bool mask) : out_(out), mask_(mask), scalars_(nlohmann::detail::output_adapter<char>(out), ' ') {}
+
+    void value(const Json& v, int depth, int indent) {
+        if (v.is_string() && plain(v.get_ref<const std::string&>())) {
+            out_ += '"';
+            out_ += v.get_ref<const std::string&>();
+            out_ += '"';
+            return;
+        }
+        if (!v.is_object() && !v.is_array()) {
+            scalars_.dump(v, false, false, 0);
             return;
         }
         bool obj = v.is_object();
-        out += obj ? "{\n" : "[\n";
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            out += pad + "  ";
-            if (obj) out += "\"" + it.key() + "\": ";
-            dumpInto(*it, depth - 1, indent + 1, out);
-            out += "\n";
+        if (depth <= 0) {
+            out_ += obj ? "{...}" : "[...]";
+            return;
         }
-        out += pad + (obj ? "}" : "]");
-        return;
+        out_ += obj ? "{\n" : "[\n";
+        const auto inner = static_cast<std::size_t>(indent) * 2 + 2;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            out_.append(inner, ' ');
+            if (obj) {
+                out_ += '"';
+                out_ += it.key();
+                out_ += "\": ";
+                if (mask_ && isSecretKey(it.key())) {
+                    scalars_.dump(Json(kMask), false, false, 0);
+                    out_ += '\n';
+                    continue;
+                }
+            }
+            value(*it, depth - 1, indent + 1);
+            out_ += '\n';
+        }
+        out_.append(inner - 2, ' ');
+        out_ += obj ? '}' : ']';
     }
-    out += v.dump();
-}
+
+private:
+    // Valid UTF-8 with nothing to escape prints as it is; anything else goes through the serializer.
+    static bool plain(const std::string& text) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const auto* end = p + text.size();
+        while (p < end) {
+            unsigned char c = *p;
+            if (c < 0x80) {
+                if (c < 0x20 || c == '"' || c == '\\' || c == 0x7f) return false;
+                ++p;
+                continue;
+            }
+            int more = c >= 0xc2 && c <= 0xdf ? 1 : c >= 0xe0 && c <= 0xef ? 2 : c >= 0xf0 && c <= 0xf4 ? 3 : -1;
+            if (more < 0 || end - p <= more) return false;
+            for (int i = 1; i <= more; ++i)
+                if ((p[i] & 0xc0) != 0x80) return false;
+            // Overlong forms, surrogates and code points past U+10FFFF.
+            if ((c == 0xe0 && p[1] < 0xa0) || (c == 0xed && p[1] > 0x9f) || (c == 0xf0 && p[1] < 0x90) ||
+                (c == 0xf4 && p[1] > 0x8f))
+                return false;
+            p += more + 1;
+        }
+        return true;
+    }
+
+    std::string& out_;
+    bool mask_;
+    nlohmann::detail::serializer<Json> scalars_;
+};
 
 }  // namespace
 
@@ -177,7 +230,13 @@ std::string maskUrl(const std::string& url) {
 
 std::string dump(const Json& value, int depth) {
     std::string out;
-    dumpInto(value, depth, 0, out);
+    Dumper(out, false).value(value, depth, 0);
+    return out;
+}
+
+std::string dumpMasked(const Json& value, int depth) {
+    std::string out;
+    Dumper(out, true).value(value, depth, 0);
     return out;
 }
 
@@ -189,7 +248,7 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
     req.url = url;
     if (upper == "POST") {
         req.method = stage::HttpRequest::Method::Post;
-        stage::log(dump(maskSecrets(params)));
+        stage::log(dumpMasked(params));
         req.body = params.is_null() ? std::string("{}") : params.dump();
         req.headers.emplace_back("Content-type", "application/json");
     } else {
@@ -216,7 +275,7 @@ void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
                   const std::function<void(Json& reply)>& callback) {
     Json reply = envelope(res);
     stage::log("response:" + loggedUrl);
-    stage::log(dump(maskSecrets(reply)));
+    stage::log(dumpMasked(reply));
     if (callback) callback(reply);
     defaultHandling(reply);
 }

@@ -47,6 +47,8 @@ Json maskSecrets(const Json& value);
 std::string maskUrl(const std::string& url);
 // A value printed five levels deep.
 std::string dump(const Json& value, int depth = 5);
+// The log form of a value: dump(maskSecrets(value), depth), without copying the value.
+std::string dumpMasked(const Json& value, int depth = 5);
 std::string percentEncode(std::string_view text);
 // The plain text form of a parameter value: numbers shortest, whole numbers without a fraction.
 std::string plainText(const Json& value);
