@@ -46,7 +46,9 @@ std::string symbolize(void* const* frames, int count, int skip) {
 // from rather than where it was caught.
 extern "C" {
 using CxaThrow = void (*)(void*, std::type_info*, void (*)(void*));
-[[noreturn]] void __cxa_throw(void* obj, std::type_info* type, void (*dest)(void*)) {
+// Not marked [[noreturn]]: clang has seen a declaration without it and refuses one that adds it; the
+// hook never returns either way.
+void __cxa_throw(void* obj, std::type_info* type, void (*dest)(void*)) {
     static CxaThrow real = reinterpret_cast<CxaThrow>(dlsym(RTLD_NEXT, "__cxa_throw"));
     if (!inHook) {
         inHook = true;
