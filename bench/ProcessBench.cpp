@@ -163,7 +163,7 @@ void BM_Process_IdleWindow(benchmark::State& state) {
         return;
     }
     std::vector<std::string> env = clientEnv({});
-    env.erase(env.begin());  // a real video driver
+    env.front() = "SDL_VIDEODRIVER=x11";  // a real window on the display
     double cpu = 0;
     for (auto _ : state) {
         auto client = Child::start(PETWATCH_EXE, {"--window"}, env);

@@ -26,7 +26,11 @@ std::unique_ptr<MyApp> startClient() {
 
     stage::HttpClient::globalInit();
     auto& director = stage::Director::instance();
-    director.addFramePump([] { stage::HttpClient::instance().deliverFinished(); });
+    director.addFramePump([] { stage::HttpClient::instance().deliverFinished(); },
+                          [] {
+                              auto& http = stage::HttpClient::instance();
+                              return http.inFlight() > 0 || http.pendingResults() > 0;
+                          });
     installActionTimeline();
     GlobalUserItem::reset();
     registerViews();

@@ -63,7 +63,7 @@ void Director::advance(double seconds) {
 
 void Director::frame(double dt, bool draw) {
     auto pumps = pumps_;
-    for (auto& [id, pump] : pumps) trap("background work", pump);
+    for (auto& pump : pumps) trap("background work", pump.run);
     time_ += dt;
     scheduler_.update(static_cast<float>(dt));
     actions_.update(static_cast<float>(dt));
@@ -95,14 +95,21 @@ std::int64_t Director::wallSeconds() const {
 
 void Director::setWallSeconds(std::int64_t s) { fixedWall_ = s; }
 
-int Director::addFramePump(std::function<void()> pump) {
+int Director::addFramePump(std::function<void()> pump, std::function<bool()> pending) {
     int id = nextPump_++;
-    pumps_.emplace_back(id, std::move(pump));
+    pumps_.push_back({id, std::move(pump), std::move(pending)});
     return id;
 }
 
 void Director::removeFramePump(int id) {
-    std::erase_if(pumps_, [&](const auto& p) { return p.first == id; });
+    std::erase_if(pumps_, [&](const auto& p) { return p.id == id; });
+}
+
+double Director::idleSeconds() const {
+    if (fadeLength_ > 0 || actions_.hasRunning()) return 0;
+    for (const auto& p : pumps_)
+        if (p.pending && p.pending()) return 0;
+    return std::min(kMaxIdleSeconds, scheduler_.secondsToNextCall());
 }
 
 Vec2 Director::windowToDesign(Vec2 p, int w, int h) const {
@@ -176,12 +183,20 @@ int Director::runWindowed(const RunOptions& options) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool mouseDown = false;
+    bool woken = true;  // an event came since the last frame: the next one is drawn at the frame rate
     int frames = 0;
     while (!quitRequested_ && (options.frames < 0 || frames < options.frames)) {
         SDL_Event ev;
-        auto deadline = last + std::chrono::duration<double>(options.frameSeconds);
+        auto frameDeadline = last + std::chrono::duration<double>(options.frameSeconds);
+        // Nothing moving: sleep until the next timer or an event instead of drawing the same frame
+        // again (a watch's battery).
+        double idle = woken ? 0 : idleSeconds();
+        auto deadline = idle > options.frameSeconds
+                            ? last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(idle))
+                            : frameDeadline;
         auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
         bool got = waitMs > 0 ? SDL_WaitEventTimeout(&ev, static_cast<int>(waitMs)) : SDL_PollEvent(&ev);
+        if (got) woken = true;
         while (got) {
             int w = 0, h = 0;
             SDL_GetWindowSize(window, &w, &h);
@@ -209,9 +224,13 @@ int Director::runWindowed(const RunOptions& options) {
             got = SDL_PollEvent(&ev);
         }
         auto now = clock::now();
-        if (now < deadline) continue;
-        double dt = std::min(0.25, std::chrono::duration<double>(now - last).count());
+        if (now < (woken ? std::min(deadline, frameDeadline) : deadline)) continue;
+        bool slept = deadline > frameDeadline && !woken;
+        // A long step after a stall is cut short; a planned sleep is time the timers must see whole.
+        double cap = slept ? kMaxIdleSeconds + 0.25 : 0.25;
+        double dt = std::min(cap, std::chrono::duration<double>(now - last).count());
         last = now;
+        woken = false;
         frame(dt, true);
         present(window);
         ++frames;

@@ -76,8 +76,16 @@ public:
     TouchDispatcher& getTouchDispatcher() { return touches_; }
     Renderer& getRenderer() { return *renderer_; }
 
-    int addFramePump(std::function<void()> pump);
+    // `pending` tells whether the pump has work on the way (replies in flight): the window then keeps
+    // drawing at its frame rate instead of sleeping.
+    int addFramePump(std::function<void()> pump, std::function<bool()> pending = {});
     void removeFramePump(int id);
+
+    // How long a window may sleep before the next frame is needed: 0 while anything moves (actions,
+    // timers that run every frame, a fade, a pump's pending work), else the time to the next timer,
+    // at most kMaxIdleSeconds. Input wakes the window earlier.
+    static constexpr double kMaxIdleSeconds = 1.0;
+    double idleSeconds() const;
 
     // Touch in design coordinates (origin bottom-left).
     void injectTouch(TouchPhase phase, Vec2 design, int id = 0) { touches_.dispatch(phase, design, id); }
@@ -115,7 +123,12 @@ private:
     ActionManager actions_;
     TouchDispatcher touches_;
     std::unique_ptr<Renderer> renderer_;
-    std::vector<std::pair<int, std::function<void()>>> pumps_;
+    struct Pump {
+        int id;
+        std::function<void()> run;
+        std::function<bool()> pending;
+    };
+    std::vector<Pump> pumps_;
     int nextPump_ = 1;
     std::vector<NodePtr> releases_;
     bool quitRequested_ = false;

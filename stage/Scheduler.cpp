@@ -1,6 +1,7 @@
 #include "stage/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "stage/Action.h"
 #include "stage/Node.h"
@@ -77,6 +78,21 @@ void Scheduler::update(float dt) {
 
 void Scheduler::clear() { entries_.clear(); }
 
+double Scheduler::secondsToNextCall() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& e : entries_) {
+        if (e->cancelled) continue;
+        if (e->owned) {
+            auto owner = e->owner.lock();
+            if (!owner || !owner->isRunning()) continue;
+        }
+        double due = e->delayDone ? e->interval : (e->delay > 0 ? e->delay : e->interval);
+        if (due <= 0) return 0;
+        next = std::min(next, std::max(0.0, due - e->sinceLast));
+    }
+    return next;
+}
+
 void ActionManager::add(const std::shared_ptr<Node>& target, std::shared_ptr<Action> action) {
     entries_.push_back({target, target.get(), std::move(action)});
 }
@@ -110,6 +126,14 @@ std::size_t ActionManager::countFor(const Node* target) const {
     return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
         return e.targetRaw == target && !e.action->isStopped() && !e.action->isDone() && !e.target.expired();
     }));
+}
+
+bool ActionManager::hasRunning() const {
+    return std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) {
+        if (e.action->isStopped() || e.action->isDone()) return false;
+        auto target = e.target.lock();
+        return target && target->isRunning();
+    });
 }
 
 void ActionManager::update(float dt) {

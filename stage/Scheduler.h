@@ -25,6 +25,9 @@ public:
     void update(float dt);
     void clear();
     std::size_t size() const { return entries_.size(); }
+    // Seconds until the next call that will run: 0 when one runs every frame, infinity when none is
+    // waiting (entries of owners out of the tree wait for them and do not count).
+    double secondsToNextCall() const;
 
 private:
     struct Entry {
@@ -55,6 +58,8 @@ public:
     void removeByTag(const Node* target, int tag);
     std::shared_ptr<Action> getByTag(const Node* target, int tag) const;
     std::size_t countFor(const Node* target) const;
+    // Whether any action will step in the next update.
+    bool hasRunning() const;
     void update(float dt);
     void clear();
 
