@@ -36,7 +36,8 @@ nlohmann::json listReply(std::size_t bytes) {
     return reply;
 }
 
-// What a screen's callback does with such a reply: every field through the lenient readers.
+// What a screen's callback does with such a reply: every field through the lenient readers (dates stay
+// texts until a cell shows one).
 struct Reads {
     double sum = 0;
     std::size_t texts = 0;
@@ -52,7 +53,7 @@ void readLikeAScreen(const Json& reply, Reads& out) {
         out.texts += appdf::getUserDataString(item, "name").value_or("").size();
         out.texts += appdf::getUserDataString(item, "icon").value_or("").size();
         out.texts += appdf::getUserDataString(item, "desc").value_or("").size();
-        out.sum += static_cast<double>(appdf::dataToTimeStamp(item, "createTime"));
+        out.texts += appdf::getUserDataString(item, "createTime").value_or("").size();
     }
 }
 
@@ -65,15 +66,45 @@ void BM_Reply_64KiB(benchmark::State& state) {
     res.headers = {{"Content-Type", "application/json"}};
     Reads reads;
     std::function<void(Json&)> callback = [&reads](Json& reply) {
-        if (appdf::getUserDataBoolean(reply, "success") || reply.value("success", false)) readLikeAScreen(reply, reads);
+        if (reply.value("success", false)) readLikeAScreen(reply, reads);
     };
     std::string logged = HttpHelp::HTTP_URL() + "/shop/list?playerId=1";
-    for (auto _ : state) HttpHelp::deliverReply(res, logged, callback);
+    // The whole road on one thread: the transfer thread's half, then the event thread's.
+    for (auto _ : state) {
+        stage::HttpResponse r = res;
+        HttpHelp::prepareReply(r);
+        HttpHelp::deliverReply(r, logged, callback);
+    }
     benchmark::DoNotOptimize(reads);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * res.body.size()));
     state.counters["body_KiB"] = static_cast<double>(res.body.size()) / 1024;
     state.counters["log_KiB_per_reply"] =
         static_cast<double>(world.logBytes()) / 1024 / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+}
+
+// The event thread's half alone: what a frame pays when the reply arrives.
+void BM_Reply_64KiB_EventThread(benchmark::State& state) {
+    bench::World::boot();
+    stage::HttpResponse res;
+    res.transportOk = true;
+    res.status = 200;
+    res.body = listReply(64 * 1024).dump();
+    Reads reads;
+    std::function<void(Json&)> callback = [&reads](Json& reply) {
+        if (reply.value("success", false)) readLikeAScreen(reply, reads);
+    };
+    std::string logged = HttpHelp::HTTP_URL() + "/shop/list?playerId=1";
+    for (auto _ : state) {
+        state.PauseTiming();
+        stage::HttpResponse r = res;
+        HttpHelp::prepareReply(r);
+        state.ResumeTiming();
+        HttpHelp::deliverReply(r, logged, callback);
+        state.PauseTiming();
+        r = {};  // the body and what is left of the decoded reply go with the transfer's copy
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(reads);
 }
 
 // A screen asking the loopback fake server: the same road plus libcurl, the worker thread and the wait.
@@ -108,4 +139,5 @@ void BM_Reply_64KiB_Loopback(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Reply_64KiB)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->Apply(bench::standard);
+BENCHMARK(BM_Reply_64KiB_EventThread)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->Apply(bench::standard);
 BENCHMARK(BM_Reply_64KiB_Loopback)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(5)->Apply(bench::standard);

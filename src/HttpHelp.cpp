@@ -265,17 +265,42 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
     if (user.userInfo.playerId > 0) req.headers.emplace_back("playerId", std::to_string(user.userInfo.playerId));
     std::string logged = maskUrl(req.url);
     stage::log("request:" + logged);
+    req.prepare = prepareReply;
     stage::HttpClient::instance().send(std::move(req), [logged, callback = std::move(callback)](const stage::HttpResponse& res) {
         deliverReply(res, logged, callback);
     });
     return true;
 }
 
+namespace {
+// Decoding and printing a large reply takes longer than a frame may; the transfer thread does both.
+struct PreparedReply {
+    Json reply;
+    std::string logText;
+};
+}  // namespace
+
+void prepareReply(stage::HttpResponse& res) {
+    auto ready = std::make_shared<PreparedReply>();
+    ready->reply = envelope(res);
+    ready->logText = dumpMasked(ready->reply);
+    res.prepared = std::move(ready);
+}
+
 void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
                   const std::function<void(Json& reply)>& callback) {
-    Json reply = envelope(res);
+    Json reply;
+    std::string logText;
+    const auto* ready = std::any_cast<std::shared_ptr<PreparedReply>>(&res.prepared);
+    if (ready && *ready) {
+        reply = std::move((*ready)->reply);
+        logText = std::move((*ready)->logText);
+    } else {
+        reply = envelope(res);
+        logText = dumpMasked(reply);
+    }
     stage::log("response:" + loggedUrl);
-    stage::log(dumpMasked(reply));
+    stage::log(logText);
     if (callback) callback(reply);
     defaultHandling(reply);
 }

@@ -29,8 +29,12 @@ void reset();
 bool onHttpJsionTable(const std::string& url, const std::string& method, const Json& params,
                       std::function<void(Json& reply)> callback);
 
-// The reply road of one finished exchange: the envelope, the log lines (`loggedUrl` is the address as
-// logged, secrets masked), `callback`, then the default handling unless the callback set `processed`.
+// The heavy half of the reply road, run on the transfer thread: the envelope and its log text, kept in
+// the response for deliverReply.
+void prepareReply(stage::HttpResponse& res);
+// The reply road of one finished exchange: the envelope (made here unless prepareReply made it), the
+// log lines (`loggedUrl` is the address as logged, secrets masked), `callback`, then the default
+// handling unless the callback set `processed`.
 void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
                   const std::function<void(Json& reply)>& callback);
 

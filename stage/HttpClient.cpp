@@ -334,6 +334,13 @@ void HttpClient::finishTransfer(Transfer* t, int curlCode) {
         else
             r.error = owned->errorBuffer[0] ? owned->errorBuffer : curl_easy_strerror(code);
     }
+    if (owned->request.prepare) {
+        try {
+            owned->request.prepare(r);
+        } catch (...) {
+            r.prepared.reset();  // the completion does the work itself then, and reports what fails
+        }
+    }
     pushFinished(owned->id, std::move(r));
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -18,6 +19,8 @@ namespace stage {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
+struct HttpResponse;
+
 struct HttpRequest {
     enum class Method { Get, Post };
 
@@ -28,6 +31,10 @@ struct HttpRequest {
     // Zero takes the client's default.
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds timeout{0};  // the whole exchange
+    // Runs on the transfer thread once the exchange is over, whatever its outcome, before the
+    // completion is queued: decoding that need not hold up the frames. It may only read and write the
+    // response (its `prepared` slot above all); an exception it throws leaves `prepared` empty.
+    std::function<void(HttpResponse&)> prepare;
 };
 
 struct HttpResponse {
@@ -39,6 +46,8 @@ struct HttpResponse {
     std::string body;
     std::string error;
     HttpHeaders headers;  // as received, names in their original case
+    // What the request's `prepare` made of the reply, for the completion.
+    std::any prepared;
 
     // The first header of that name, compared without regard to case; empty when there is none.
     std::string header(std::string_view name) const;

@@ -89,6 +89,29 @@ TEST_F(HttpClientTest, GetCarriesQueryAndHeadersAndReadsReplyHeaders) {
     EXPECT_TRUE(seen[0].body.empty());
 }
 
+TEST_F(HttpClientTest, PrepareRunsOffTheEventThreadAndItsResultReachesTheCompletion) {
+    server.on("GET", "/big", Reply::text("payload"));
+    const auto eventThread = std::this_thread::get_id();
+    HttpRequest rq = get(server.url("/big"));
+    rq.prepare = [eventThread](HttpResponse& r) {
+        EXPECT_NE(std::this_thread::get_id(), eventThread);
+        r.prepared = std::string("decoded ") + r.body;
+    };
+    HttpResponse got = exchange(std::move(rq));
+    ASSERT_TRUE(got.prepared.has_value());
+    EXPECT_EQ(std::any_cast<std::string>(got.prepared), "decoded payload");
+
+    // A failed exchange is prepared too; a prepare that throws leaves nothing and the completion runs.
+    HttpRequest refused = get("http://127.0.0.1:1/none");
+    refused.prepare = [](HttpResponse& r) {
+        r.prepared = 1;
+        throw std::runtime_error("cannot decode");
+    };
+    HttpResponse failed = exchange(std::move(refused));
+    EXPECT_FALSE(failed.transportOk);
+    EXPECT_FALSE(failed.prepared.has_value());
+}
+
 TEST_F(HttpClientTest, PostSendsJsonObjectsAndArraysAsSent) {
     const json bodies[] = {
         {{"account", "kid"}, {"pwd", "secret"}, {"type", 1}, {"ok", true}},
