@@ -2,6 +2,9 @@
 // A bad layout may only ever be refused with a LayoutError.
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "FuzzWorld.h"
 #include "stage/Director.h"
 #include "stage/LayoutLoader.h"
@@ -14,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stage::NodePtr node;
     try {
         node = stage::LayoutLoader::instance().build(doc, "fuzz");
-    } catch (const stage::LayoutError&) {
+    } catch (const stage::LayoutError& e) {
+        if (std::getenv("FUZZ_VERBOSE")) std::fprintf(stderr, "refused: %s\n", e.what());
         return 0;
     }
     auto scene = stage::Director::instance().getRunningScene();

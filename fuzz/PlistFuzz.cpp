@@ -4,6 +4,9 @@
 #include <regex>
 #include <stdexcept>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "FuzzWorld.h"
 #include "stage/Director.h"
 #include "stage/Sprite.h"
@@ -17,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text = fuzz::text(data, size);
     try {
         cache.addSpriteFramesFromString(text, fuzz::folder(), "sheet.plist");
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& e) {
+        if (std::getenv("FUZZ_VERBOSE")) std::fprintf(stderr, "refused: %s\n", e.what());
         return 0;
     }
     auto scene = stage::Director::instance().getRunningScene();

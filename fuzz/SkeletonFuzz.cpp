@@ -3,6 +3,9 @@
 // may only be refused with a SkeletonError.
 #include <string>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "FuzzWorld.h"
 #include "stage/Director.h"
 #include "stage/Skeleton.h"
@@ -28,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         auto atlas = stage::skel::parseAtlas(atlasText, fuzz::folder(), "fuzz.atlas");
         data_ = stage::skel::parseSkeleton(jsonText, std::move(atlas), 1, "fuzz.json");
-    } catch (const stage::SkeletonError&) {
+    } catch (const stage::SkeletonError& e) {
+        if (std::getenv("FUZZ_VERBOSE")) std::fprintf(stderr, "refused: %s\n", e.what());
         return 0;
     }
     auto scene = stage::Director::instance().getRunningScene();
