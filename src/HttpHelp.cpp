@@ -212,11 +212,13 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
     return true;
 }
 
-void loginIn(const std::string& account, const std::string& pwd, std::function<void()> callback) {
+void loginIn(const std::string& account, const std::string& pwd, std::function<void()> callback,
+             std::function<void()> finished) {
     UIHelp::getInstance()->showPopWait();
     Json params = {{"account", account}, {"pwd", pwd}, {"type", 1}};
-    onHttpJsionTable(HTTP_URL() + "/login/login", "post", params, [callback](Json& reply) {
+    onHttpJsionTable(HTTP_URL() + "/login/login", "post", params, [callback, finished](Json& reply) {
         UIHelp::getInstance()->dismissPopWait();
+        if (finished) finished();
         if (reply.value("success", false) && reply.contains("data") && !reply["data"].is_null()) {
             GlobalUserItem::instance().init(reply["data"]);
             if (callback) callback();
