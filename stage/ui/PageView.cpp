@@ -66,15 +66,13 @@ Vec2 PageView::pagePosition(int index) const {
 void PageView::setCurrentPageIndex(int index) {
     if (index < 0 || index >= static_cast<int>(getItems().size())) return;
     current_ = index;
-    turnPending_ = false;
-    stopAutoScroll();
-    moveInnerTo(pagePosition(index));
+    // Comes to rest at once: a turn the finger asked for is reported now.
+    startAutoScroll(pagePosition(index), 0, false);
 }
 
 void PageView::scrollToPage(int index, float seconds) {
     if (index < 0 || index >= static_cast<int>(getItems().size())) return;
     current_ = index;
-    turnPending_ = false;
     startAutoScroll(pagePosition(index), seconds, true);
 }
 

@@ -446,8 +446,10 @@ void ScrollView::onTouchCancelled(Touch& t) {
     onReleased(dragged, {}, true);
 }
 
-bool ScrollView::allowsDescendantTap(Vec2 began, Vec2 ended, int touchId) const {
-    return !(isHoldingTouch(touchId) && began.distance(ended) >= tapThreshold_);
+bool ScrollView::allowsDescendantTap(Vec2 began, Vec2 ended, int) const {
+    // Not tied to holding the touch: the dispatcher lets containers hear the end before the children.
+    bool scrolls = isEnabled() && isTouchEnabled() && direction_ != ScrollDirection::None;
+    return !(scrolls && began.distance(ended) >= tapThreshold_);
 }
 
 namespace {
