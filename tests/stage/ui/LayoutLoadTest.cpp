@@ -8,7 +8,9 @@ namespace {
 UITEST_PRINT_CASES_BY_NAME
 using nlohmann::json;
 
-NodePtr build(const std::string& text) { return LayoutLoader::instance().build(json::parse(text), "test"); }
+NodePtr build(const std::string& text) {
+    return LayoutLoader::instance().build(json::parse(text), "test");
+}
 
 class LayoutLoad : public UiTest {};
 
@@ -123,10 +125,14 @@ TEST_F(LayoutLoad, BuildsEveryWidgetKindWithItsOwnFields) {
 TEST_F(LayoutLoad, PicturesGiveButtonsAndImagesTheirSizeUnlessTheLayoutSetsOne) {
     std::string pic = writeSolidPng("b.png", 64, 32, {255, 255, 255, 255});
     auto root = build(R"({"children": [
-        {"type": "Button", "name": "own", "normal": ")" + pic + R"("},
-        {"type": "Button", "name": "sized", "normal": ")" + pic + R"(", "size": [100, 50]},
-        {"type": "ImageView", "name": "img", "picture": ")" + pic + R"("},
-        {"type": "LoadingBar", "name": "bar", "picture": ")" + pic + R"("}]})");
+        {"type": "Button", "name": "own", "normal": ")" +
+                      pic + R"("},
+        {"type": "Button", "name": "sized", "normal": ")" +
+                      pic + R"(", "size": [100, 50]},
+        {"type": "ImageView", "name": "img", "picture": ")" +
+                      pic + R"("},
+        {"type": "LoadingBar", "name": "bar", "picture": ")" +
+                      pic + R"("}]})");
     EXPECT_EQ(root->findByName("own")->getContentSize(), Size(64, 32));
     EXPECT_EQ(root->findByName("sized")->getContentSize(), Size(100, 50));
     EXPECT_EQ(root->findByName("img")->getContentSize(), Size(64, 32));
@@ -153,14 +159,15 @@ TEST_P(LayoutLoadError, AWrongFieldIsNamedInTheError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutLoadError,
-    ::testing::Values(BadCase{"font_size_text", R"({"type": "Text", "fontSize": "big"})", "fontSize"},
-                      BadCase{"cap_insets_short", R"({"type": "ImageView", "scale9": true, "capInsets": [1, 2]})",
-                              "capInsets"},
-                      BadCase{"direction_unknown", R"({"type": "ListView", "direction": "diagonal"})", "direction"},
-                      BadCase{"percent_too_big", R"({"type": "LoadingBar", "percent": 150})", "percent"},
-                      BadCase{"colour_out_of_range", R"({"type": "Layout", "bgColor": [0, 300, 0]})", "bgColor"},
-                      BadCase{"gravity_unknown", R"({"type": "ListView", "gravity": "up"})", "gravity"},
-                      BadCase{"flag_as_number", R"({"type": "ScrollView", "bounce": 1})", "bounce"}),
+    ::testing::Values(
+        BadCase{"font_size_text", R"({"type": "Text", "fontSize": "big"})", "fontSize"},
+        BadCase{"cap_insets_short", R"({"type": "ImageView", "scale9": true, "capInsets": [1, 2]})",
+                "capInsets"},
+        BadCase{"direction_unknown", R"({"type": "ListView", "direction": "diagonal"})", "direction"},
+        BadCase{"percent_too_big", R"({"type": "LoadingBar", "percent": 150})", "percent"},
+        BadCase{"colour_out_of_range", R"({"type": "Layout", "bgColor": [0, 300, 0]})", "bgColor"},
+        BadCase{"gravity_unknown", R"({"type": "ListView", "gravity": "up"})", "gravity"},
+        BadCase{"flag_as_number", R"({"type": "ScrollView", "bounce": 1})", "bounce"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -76,9 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ListEdit,
     ::testing::Values(
         EditCase{"push_back", [](ListView&, auto&) {}, {"a", "b", "c"}},
-        EditCase{"insert_middle", [](ListView& l, auto& m) { l.insertCustomItem(m["d"], 1); }, {"a", "d", "b", "c"}},
-        EditCase{"insert_front", [](ListView& l, auto& m) { l.insertCustomItem(m["d"], 0); }, {"d", "a", "b", "c"}},
-        EditCase{"insert_past_end", [](ListView& l, auto& m) { l.insertCustomItem(m["d"], 9); }, {"a", "b", "c", "d"}},
+        EditCase{"insert_middle",
+                 [](ListView& l, auto& m) { l.insertCustomItem(m["d"], 1); },
+                 {"a", "d", "b", "c"}},
+        EditCase{"insert_front",
+                 [](ListView& l, auto& m) { l.insertCustomItem(m["d"], 0); },
+                 {"d", "a", "b", "c"}},
+        EditCase{"insert_past_end",
+                 [](ListView& l, auto& m) { l.insertCustomItem(m["d"], 9); },
+                 {"a", "b", "c", "d"}},
         EditCase{"remove_middle", [](ListView& l, auto&) { l.removeItem(1); }, {"a", "c"}},
         EditCase{"remove_out_of_range", [](ListView& l, auto&) { l.removeItem(7); }, {"a", "b", "c"}},
         EditCase{"remove_last", [](ListView& l, auto&) { l.removeLastItem(); }, {"a", "b"}},
@@ -120,12 +126,13 @@ TEST_P(ListGravityTest, GravityPlacesItemsAcrossTheList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListGravityTest,
-    ::testing::Values(GravityCase{"left", ScrollDirection::Vertical, ListGravity::Left, 50},
-                      GravityCase{"centre_across", ScrollDirection::Vertical, ListGravity::CenterHorizontal, 120},
-                      GravityCase{"right", ScrollDirection::Vertical, ListGravity::Right, 190},
-                      GravityCase{"bottom", ScrollDirection::Horizontal, ListGravity::Bottom, 100},
-                      GravityCase{"centre_up_down", ScrollDirection::Horizontal, ListGravity::CenterVertical, 135},
-                      GravityCase{"top", ScrollDirection::Horizontal, ListGravity::Top, 170}),
+    ::testing::Values(
+        GravityCase{"left", ScrollDirection::Vertical, ListGravity::Left, 50},
+        GravityCase{"centre_across", ScrollDirection::Vertical, ListGravity::CenterHorizontal, 120},
+        GravityCase{"right", ScrollDirection::Vertical, ListGravity::Right, 190},
+        GravityCase{"bottom", ScrollDirection::Horizontal, ListGravity::Bottom, 100},
+        GravityCase{"centre_up_down", ScrollDirection::Horizontal, ListGravity::CenterVertical, 135},
+        GravityCase{"top", ScrollDirection::Horizontal, ListGravity::Top, 170}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListViewTest, AHorizontalRowSizedAfterFillingRunsFromItsLeftEdge) {
@@ -219,15 +226,14 @@ TEST_P(ListDrag, OnlyANearReleaseIsATapAndADragScrolls) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListDrag,
-    ::testing::Values(
-        DragCase{"button_still", true, {{150, 175}}, true, false, 0},
-        DragCase{"button_3_points", true, {{150, 176}, {150, 178}}, true, false, 0},
-        DragCase{"button_20_points", true, {{150, 185}, {150, 195}}, false, true, 20},
-        DragCase{"button_out_and_back", true, {{150, 205}, {150, 177}}, false, true, 2},
-        DragCase{"button_sideways", true, {{160, 175}, {170, 175}}, false, false, 0},
-        DragCase{"passing_3_points", false, {{150, 176}, {150, 178}}, true, false, 0},
-        DragCase{"passing_20_points", false, {{150, 185}, {150, 195}}, false, false, 20},
-        DragCase{"passing_out_and_back", false, {{150, 215}, {150, 177}}, true, false, 2}),
+    ::testing::Values(DragCase{"button_still", true, {{150, 175}}, true, false, 0},
+                      DragCase{"button_3_points", true, {{150, 176}, {150, 178}}, true, false, 0},
+                      DragCase{"button_20_points", true, {{150, 185}, {150, 195}}, false, true, 20},
+                      DragCase{"button_out_and_back", true, {{150, 205}, {150, 177}}, false, true, 2},
+                      DragCase{"button_sideways", true, {{160, 175}, {170, 175}}, false, false, 0},
+                      DragCase{"passing_3_points", false, {{150, 176}, {150, 178}}, true, false, 0},
+                      DragCase{"passing_20_points", false, {{150, 185}, {150, 195}}, false, false, 20},
+                      DragCase{"passing_out_and_back", false, {{150, 215}, {150, 177}}, true, false, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EndCase {
@@ -288,7 +294,8 @@ TEST_P(ListFlick, AFlickCarriesOnOnlyWithInertia) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ListFlick, ::testing::Values(FlickCase{"inertia", true}, FlickCase{"none", false}),
+INSTANTIATE_TEST_SUITE_P(Cases, ListFlick,
+                         ::testing::Values(FlickCase{"inertia", true}, FlickCase{"none", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListViewTest, RowsScrolledOutOfTheClipTakeNoTaps) {

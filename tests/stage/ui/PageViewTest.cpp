@@ -20,7 +20,8 @@ protected:
             p->setTag(1000 + i);
             pages->addPage(p);
         }
-        pages->addPageEventListener([this](PageView* v, PageView::EventType) { reports.push_back(v->getCurrentPageIndex()); });
+        pages->addPageEventListener(
+            [this](PageView* v, PageView::EventType) { reports.push_back(v->getCurrentPageIndex()); });
         scene->addChild(pages);
     }
     float shownAt() const { return pages->getInnerContainerPosition().x; }
@@ -67,17 +68,16 @@ TEST_P(PageTurn, ADragTurnsToAPageAndReportsItWhenItRests) {
     EXPECT_EQ(reports, std::vector<int>{c.to});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PageTurn,
-    ::testing::Values(TurnCase{"long_drag_left", 0, {{130, 180}, {100, 182}}, false, 1},
-                      TurnCase{"short_drag_left", 0, {{150, 180}}, false, 0},
-                      TurnCase{"long_drag_right", 2, {{200, 180}, {230, 178}}, false, 1},
-                      TurnCase{"right_at_first", 0, {{220, 180}}, false, 0},
-                      TurnCase{"left_at_last", 3, {{100, 180}}, false, 3},
-                      TurnCase{"past_a_page", 0, {{60, 180}, {-70, 180}}, false, 2},
-                      TurnCase{"quick_flick", 1, {{150, 180}, {140, 180}}, true, 2},
-                      TurnCase{"tap", 1, {}, false, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PageTurn,
+                         ::testing::Values(TurnCase{"long_drag_left", 0, {{130, 180}, {100, 182}}, false, 1},
+                                           TurnCase{"short_drag_left", 0, {{150, 180}}, false, 0},
+                                           TurnCase{"long_drag_right", 2, {{200, 180}, {230, 178}}, false, 1},
+                                           TurnCase{"right_at_first", 0, {{220, 180}}, false, 0},
+                                           TurnCase{"left_at_last", 3, {{100, 180}}, false, 3},
+                                           TurnCase{"past_a_page", 0, {{60, 180}, {-70, 180}}, false, 2},
+                                           TurnCase{"quick_flick", 1, {{150, 180}, {140, 180}}, true, 2},
+                                           TurnCase{"tap", 1, {}, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PageViewTest, TurningByCodeGlidesOrJumpsAndReportsNothing) {
     pages->scrollToPage(2);

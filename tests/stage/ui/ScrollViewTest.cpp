@@ -33,13 +33,15 @@ TEST_P(ScrollPercent, PercentagesCountFromTheTopAndFromTheLeft) {
     const auto& c = GetParam();
     bool vertical = c.direction == ScrollDirection::Vertical;
     auto v = makeView(c.direction, vertical ? Size{200, 500} : Size{600, 100});
-    EXPECT_EQ(v->getInnerContainerPosition(), vertical ? Vec2(0, -400) : Vec2(0, 0)) << "starts at the top left";
+    EXPECT_EQ(v->getInnerContainerPosition(), vertical ? Vec2(0, -400) : Vec2(0, 0))
+        << "starts at the top left";
     if (vertical)
         v->jumpToPercentVertical(c.percent);
     else
         v->jumpToPercentHorizontal(c.percent);
     EXPECT_EQ(v->getInnerContainerPosition(), c.inner);
-    EXPECT_FLOAT_EQ(vertical ? v->getScrolledPercentVertical() : v->getScrolledPercentHorizontal(), c.percent);
+    EXPECT_FLOAT_EQ(vertical ? v->getScrolledPercentVertical() : v->getScrolledPercentHorizontal(),
+                    c.percent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScrollPercent,

@@ -30,7 +30,8 @@ protected:
             cell->setTag(index);  // filled anew every time it is shown
             return cell;
         });
-        table->setCellTouchedCallback([this](TableView*, TableViewCell* c) { touched.push_back(c->getIdx()); });
+        table->setCellTouchedCallback(
+            [this](TableView*, TableViewCell* c) { touched.push_back(c->getIdx()); });
         scene->addChild(table);
         table->reloadData();
     }
@@ -75,7 +76,7 @@ TEST_F(TableViewTest, RowsLeavingTheViewAreHandedBackForOthers) {
 
 struct TapCase {
     const char* name;
-    float scrolledBy;      // dragged up first
+    float scrolledBy;        // dragged up first
     std::vector<Vec2> path;  // press at the first point, release at the last
     std::vector<int> reported;
 };
