@@ -1,14 +1,9 @@
-// Until the client's screens exist, the program shows the engine's demo layout.
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "stage/Action.h"
+#include "Startup.h"
 #include "stage/Director.h"
-#include "stage/FileUtils.h"
-#include "stage/LayoutLoader.h"
 #include "stage/Log.h"
-#include "stage/Trap.h"
 
 int main(int argc, char** argv) {
     stage::RunOptions options;
@@ -29,23 +24,7 @@ int main(int argc, char** argv) {
         }
     }
     if (options.headless && options.frames < 0) options.frames = 60;
-
-    auto& files = stage::FileUtils::instance();
-    const char* root = std::getenv("PETWATCH_DATA_ROOT");
-    files.setDataRoot(root && *root ? root : PETWATCH_DEFAULT_DATA_ROOT);
-    files.addSearchPath("src/");
-    files.addSearchPath("res/");
-
-    auto& director = stage::Director::instance();
-    bool ok = stage::trap("start-up", [&] {
-        auto scene = stage::Scene::create();
-        auto demo = stage::LayoutLoader::instance().loadModule("ui.demo.EngineDemo");
-        scene->addChild(demo);
-        if (auto pet = demo->findByName("img_pet"))
-            pet->runAction(stage::RepeatForever::create(stage::Sequence::create(
-                {stage::JumpBy::create(1.2, {0, 0}, 18, 1), stage::DelayTime::create(0.6)})));
-        director.runWithScene(scene);
-    });
-    if (!ok) return 1;
-    return director.run(options);
+    auto app = startClient();
+    // A failed start leaves the window empty, as the host's loop goes on either way.
+    return stage::Director::instance().run(options);
 }

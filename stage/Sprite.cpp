@@ -1,5 +1,8 @@
 #include "stage/Sprite.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
 
 #include "stage/Director.h"
@@ -11,6 +14,13 @@ TexturePtr loadPicture(const std::string& file) {
     std::string full = FileUtils::instance().fullPathForFilename(file);
     if (full.empty()) return nullptr;
     return Director::instance().getRenderer().loadTexture(full);
+}
+
+bool isPictureFile(const std::string& fullPath) {
+    SDL_Surface* s = IMG_Load(fullPath.c_str());
+    if (!s) return false;
+    SDL_FreeSurface(s);
+    return true;
 }
 
 Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }

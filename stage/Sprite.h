@@ -53,6 +53,8 @@ private:
 
 // Loads a picture through the search paths; null when it is not there.
 TexturePtr loadPicture(const std::string& file);
+// The file decodes as a picture (for checking downloads before they are kept).
+bool isPictureFile(const std::string& fullPath);
 
 class ColorLayer : public Node {
 public:

@@ -198,6 +198,13 @@ TEST_F(HttpClientTest, HttpsIsRefusedWithoutTheAuthorityAndAcceptedWithIt) {
     EXPECT_EQ(accepted.status, 200);
     EXPECT_EQ(json::parse(accepted.body)["code"], 200);
     EXPECT_EQ(secure.requestCount(), 1u);
+
+    // The same server reached under a name its certificate does not carry (an IPv4-mapped IPv6
+    // address) must be refused even though its authority is trusted.
+    HttpResponse wrongName =
+        exchange(get("https://[::ffff:127.0.0.1]:" + std::to_string(secure.port()) + "/hello"));
+    EXPECT_FALSE(wrongName.transportOk);
+    EXPECT_EQ(secure.requestCount(), 1u);
 }
 
 TEST_F(HttpClientTest, CompletionRunsOnlyInDeliverFinished) {

@@ -1,0 +1,250 @@
+#include "HttpHelp.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "Appdf.h"
+#include "app/manager/GlobalUserItem.h"
+#include "app/manager/UIHelp.h"
+#include "config.h"
+#include "stage/Host.h"
+#include "stage/HttpClient.h"
+#include "stage/Log.h"
+
+namespace HttpHelp {
+namespace {
+
+constexpr std::array<std::string_view, 4> kSecretKeys = {"pwd", "account", "authCode", "token"};
+constexpr const char* kMask = "***";
+
+bool isSecretKey(std::string_view key) {
+    for (auto k : kSecretKeys)
+        if (k == key) return true;
+    return false;
+}
+
+std::optional<std::string>& loadedAppCode() {
+    static std::optional<std::string> code;
+    return code;
+}
+
+// Reads the reply of one exchange into the envelope (status 200..206 and a JSON object, else none).
+Json envelope(const stage::HttpResponse& res) {
+    Json reply = Json::object();
+    if (res.transportOk && res.status >= 200 && res.status <= 206) {
+        Json parsed = Json::parse(res.body, nullptr, false);
+        if (!parsed.is_discarded() && parsed.is_object()) reply = std::move(parsed);
+    }
+    if (auto code = appdf::tonumber(reply, "code")) {
+        double c = *code;
+        if (c == static_cast<double>(static_cast<long long>(c)))
+            reply["code"] = static_cast<long long>(c);
+        else
+            reply["code"] = c;
+    } else {
+        reply.erase("code");
+    }
+    reply["success"] = reply.contains("code") && reply["code"] == 200;
+    reply["processed"] = false;
+    return reply;
+}
+
+void defaultHandling(const Json& reply) {
+    if (reply.value("success", false) || reply.value("processed", false)) return;
+    if (reply.contains("code") && reply["code"] == OFFLINE_CODE) {
+        UIHelp::getInstance()->postMessage("change_account", Json::object());
+        return;
+    }
+    // A present field counts even when it is empty or null; the toast then shows nothing.
+    Json text = reply.contains("message") ? reply["message"] : reply.contains("msg") ? reply["msg"] : Json("网络错误");
+    UIHelp::getInstance()->onErrorMessage(reply.contains("code") ? reply["code"] : Json(), text);
+}
+
+void dumpInto(const Json& v, int depth, int indent, std::string& out) {
+    std::string pad(static_cast<std::size_t>(indent) * 2, ' ');
+    if (v.is_object() || v.is_array()) {
+        if (depth <= 0) {
+            out += v.is_object() ? "{...}" : "[...]";
+            return;
+        }
+        bool obj = v.is_object();
+        out += obj ? "{\n" : "[\n";
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            out += pad + "  ";
+            if (obj) out += "\"" + it.key() + "\": ";
+            dumpInto(*it, depth - 1, indent + 1, out);
+            out += "\n";
+        }
+        out += pad + (obj ? "}" : "]");
+        return;
+    }
+    out += v.dump();
+}
+
+}  // namespace
+
+std::string HTTP_URL() { return config::serverUrl(); }
+
+const std::string& APP_CODE() {
+    auto& loaded = loadedAppCode();
+    return loaded ? *loaded : config::appCode();
+}
+
+void load() {
+    auto& host = stage::Host::current();
+    if (!host.isAndroid()) return;
+    auto answer = host.getAppCode();
+    if (!answer.ok) return;
+    stage::log("获取渠道:" + answer.text);
+    loadedAppCode() = answer.text;
+}
+
+void reset() { loadedAppCode().reset(); }
+
+std::string percentEncode(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+std::string plainText(const Json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_integer()) return v.dump();
+    if (v.is_number()) return appdf::numberToString(v.get<double>());
+    if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+    if (v.is_null()) return "";
+    return v.dump();
+}
+
+std::string dataParse(const Json& params) {
+    if (!params.is_object()) return {};
+    std::string out;
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        if (!out.empty()) out += "&";
+        out += percentEncode(it.key()) + "=" + percentEncode(plainText(*it));
+    }
+    return out;
+}
+
+Json maskSecrets(const Json& value) {
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (auto it = value.begin(); it != value.end(); ++it)
+            out[it.key()] = isSecretKey(it.key()) ? Json(kMask) : maskSecrets(*it);
+        return out;
+    }
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const auto& v : value) out.push_back(maskSecrets(v));
+        return out;
+    }
+    return value;
+}
+
+std::string maskUrl(const std::string& url) {
+    auto q = url.find('?');
+    if (q == std::string::npos) return url;
+    std::string out = url.substr(0, q + 1);
+    std::string query = url.substr(q + 1);
+    std::size_t start = 0;
+    bool first = true;
+    while (start <= query.size()) {
+        auto end = query.find('&', start);
+        if (end == std::string::npos) end = query.size();
+        std::string pair = query.substr(start, end - start);
+        auto eq = pair.find('=');
+        std::string key = pair.substr(0, eq);
+        if (!first) out += "&";
+        first = false;
+        out += eq != std::string::npos && isSecretKey(key) ? key + "=" + kMask : pair;
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string dump(const Json& value, int depth) {
+    std::string out;
+    dumpInto(value, depth, 0, out);
+    return out;
+}
+
+bool onHttpJsionTable(const std::string& url, const std::string& method, const Json& params,
+                      std::function<void(Json& reply)> callback) {
+    std::string upper = method;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    stage::HttpRequest req;
+    req.url = url;
+    if (upper == "POST") {
+        req.method = stage::HttpRequest::Method::Post;
+        stage::log(dump(maskSecrets(params)));
+        req.body = params.is_null() ? std::string("{}") : params.dump();
+        req.headers.emplace_back("Content-type", "application/json");
+    } else {
+        req.method = stage::HttpRequest::Method::Get;
+        if (params.is_object()) req.url += "?" + dataParse(params);
+    }
+    auto& user = GlobalUserItem::instance();
+    req.headers.emplace_back("appcode", APP_CODE());
+    if (user.token && !user.token->empty()) req.headers.emplace_back("token", *user.token);
+    if (user.userInfo.playerId > 0) req.headers.emplace_back("playerId", std::to_string(user.userInfo.playerId));
+    std::string logged = maskUrl(req.url);
+    stage::log("request:" + logged);
+    stage::HttpClient::instance().send(std::move(req), [logged, callback = std::move(callback)](const stage::HttpResponse& res) {
+        Json reply = envelope(res);
+        stage::log("response:" + logged);
+        stage::log(dump(maskSecrets(reply)));
+        if (callback) callback(reply);
+        defaultHandling(reply);
+    });
+    return true;
+}
+
+void loginIn(const std::string& account, const std::string& pwd, std::function<void()> callback) {
+    UIHelp::getInstance()->showPopWait();
+    Json params = {{"account", account}, {"pwd", pwd}, {"type", 1}};
+    onHttpJsionTable(HTTP_URL() + "/login/login", "post", params, [callback](Json& reply) {
+        UIHelp::getInstance()->dismissPopWait();
+        if (reply.value("success", false) && reply.contains("data") && !reply["data"].is_null()) {
+            GlobalUserItem::instance().init(reply["data"]);
+            if (callback) callback();
+            UIHelp::getInstance()->postMessage("login_login", Json::object());
+        }
+    });
+}
+
+void getPlayInfo() {
+    UIHelp::getInstance()->showPopWait();
+    Json params = {{"playerId", GlobalUserItem::instance().userInfo.playerId}};
+    onHttpJsionTable(HTTP_URL() + "/player/playerDetail", "get", params, [](Json& reply) {
+        UIHelp::getInstance()->dismissPopWait();
+        if (reply.value("success", false) && reply.contains("data") && !reply["data"].is_null()) {
+            GlobalUserItem::instance().initDetail(reply["data"]);
+            UIHelp::getInstance()->postMessage("refreshUserInfo", Json::object());
+        }
+    });
+}
+
+void getPlayHoldList() {
+    Json params = {{"playerId", GlobalUserItem::instance().userInfo.playerId}};
+    onHttpJsionTable(HTTP_URL() + "/player/hold/list", "get", params, [](Json& reply) {
+        if (reply.value("success", false) && reply.contains("data") && !reply["data"].is_null()) {
+            GlobalUserItem::instance().setWorkData(reply["data"]);
+            UIHelp::getInstance()->postMessage("player_hold_list", reply["data"]);
+        }
+    });
+}
+
+}  // namespace HttpHelp

@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "Json.h"
+
+// The client's one road to the game server: request building, the reply envelope (`ServerReply`:
+// the reply object with `code`, `success` and `processed` set) and the default handling of failures.
+namespace HttpHelp {
+
+inline constexpr int OFFLINE_CODE = 4002;
+
+// The base address: the server setting and the context path.
+std::string HTTP_URL();
+// The channel code; on Android the host's answer replaces the setting once, at load.
+const std::string& APP_CODE();
+void load();
+// Forgets the loaded channel code (tests).
+void reset();
+
+// Sends `params` as a query string (GET) or as a JSON body (POST: method "post" in any case), and calls
+// `callback` exactly once with the reply; then applies the default handling unless the callback
+// set `processed`. Always true.
+bool onHttpJsionTable(const std::string& url, const std::string& method, const Json& params,
+                      std::function<void(Json& reply)> callback);
+
+// key=value pairs joined by '&', keys and values percent-encoded; empty for an empty or non-map value.
+std::string dataParse(const Json& params);
+
+void loginIn(const std::string& account, const std::string& pwd, std::function<void()> callback = {});
+void getPlayInfo();
+void getPlayHoldList();
+
+// For the log: the values under "pwd", "account", "authCode" and "token" masked at any depth.
+Json maskSecrets(const Json& value);
+// The address with the same keys masked in its query.
+std::string maskUrl(const std::string& url);
+// A value printed five levels deep.
+std::string dump(const Json& value, int depth = 5);
+std::string percentEncode(std::string_view text);
+// The plain text form of a parameter value: numbers shortest, whole numbers without a fraction.
+std::string plainText(const Json& value);
+
+}  // namespace HttpHelp

@@ -1,0 +1,9 @@
+#pragma once
+// Server data and argument maps are JSON values; the full header stays in the .cpp files that read them.
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
+
+using Json = nlohmann::json;
+// A record shared by reference: openers and dialogs rewrite the same object.
+using JsonPtr = std::shared_ptr<Json>;

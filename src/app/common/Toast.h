@@ -1,0 +1,11 @@
+#pragma once
+#include "Json.h"
+
+// Shows a text or number in a toast above every screen; any other value shows nothing. The text is
+// always white.
+void showToast(const Json& message, float delaytime = 3);
+
+namespace toast {
+inline constexpr float kGap = 2;
+inline constexpr const char* kColumnName = "listView";
+}  // namespace toast

@@ -1,0 +1,3 @@
+#include "app/views/MainScene.h"
+
+void MainScene::onCreate(const ViewArgs&) {}

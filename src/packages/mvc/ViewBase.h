@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Json.h"
+#include "packages/mvc/ViewArgs.h"
+#include "stage/Node.h"
+
+class AppBase;
+
+// The reply of a request, shared so that an error callback can mark it processed.
+using ReplyCallback = std::function<void(Json& reply)>;
+
+// The base of every screen: an opaque backdrop that swallows touches, the layout named by
+// resourceFilename(), the opener's record, button clicks with a whole-second cool-down, and the
+// request helpers. Leaving the tree always takes the screen off the layer stack before the screen's
+// own onExit runs.
+class ViewBase : public stage::Node {
+public:
+    ViewBase();
+    ~ViewBase() override;
+    std::string_view typeName() const override { return "View"; }
+
+    // RESOURCE_FILENAME: the layout module ("ui.common.CustomDialog"), or empty for none.
+    virtual std::string resourceFilename() const { return {}; }
+
+    stage::NodePtr getRootNode() const { return _rootNode; }
+    AppBase* getApp() const { return _app; }
+    std::shared_ptr<ViewBase> getOpener() const { return _scene.lock(); }
+    const std::string& getName() const { return _name; }
+
+    stage::NodePtr createResoueceNode(const std::string& name);
+    void addClickListener(const stage::NodePtr& node);
+    // The touch handler a button gets from addClickListener.
+    void onButtonClicked(stage::Node* ref, int type);
+
+    void onGetRequest(const std::string& name, const Json& params, bool showPop, ReplyCallback onCallBack = {},
+                      ReplyCallback onError = {});
+    void onPostRequest(const std::string& name, const Json& params, bool showPop, ReplyCallback onCallBack = {},
+                       ReplyCallback onError = {});
+    void onRequest(const std::string& method, const std::string& name, const Json& params, bool showPop,
+                   ReplyCallback onCallBack, ReplyCallback onError);
+
+    void toast(const std::string& message, float delaytime = 2);
+    void toast(const Json& message, float delaytime = 2);
+
+    // Runs this screen as the only content of a new scene (start-up).
+    ViewBase* showWithScene();
+
+    // Hooks a screen may define.
+    virtual void onCreate(const ViewArgs&) {}
+    virtual void onClicked(stage::Node* /*ref*/, int /*tag*/) {}
+    // A screen without a click dispatcher still gets the press look and the sound.
+    virtual bool hasClickHandler() const { return true; }
+    virtual void onMessageEvent(const std::string& /*msg*/, const Json& /*data*/) {}
+    virtual void onListenEvent(const std::string& /*msg*/, const Json& /*data*/) {}
+
+    // The whole-second wall-clock time of the last accepted click.
+    std::int64_t click_cd = 0;
+    JsonPtr _data;
+
+protected:
+    // Construction, in order: backdrop, the exit step, fields, layout, then onCreate.
+    void construct(ViewArgs args);
+    template <class T>
+    static std::shared_ptr<T> build(ViewArgs args) {
+        auto v = std::make_shared<T>();
+        v->construct(std::move(args));
+        return v;
+    }
+    template <class T>
+    static std::shared_ptr<T> buildWithOpener(ViewBase* /*opener*/) {
+        ViewArgs a;
+        a.fromOpenerOnly = true;
+        return build<T>(std::move(a));
+    }
+
+    stage::NodePtr _rootNode;
+    AppBase* _app = nullptr;
+    std::weak_ptr<ViewBase> _scene;
+    std::string _name;
+};

@@ -1,0 +1,158 @@
+#include "support/ClientTest.h"
+
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "HttpHelp.h"
+#include "Startup.h"
+#include "app/manager/GlobalUserItem.h"
+#include "app/manager/UIHelp.h"
+#include "config.h"
+#include "stage/Audio.h"
+#include "stage/FileUtils.h"
+#include "stage/Host.h"
+#include "stage/HttpClient.h"
+#include "stage/Label.h"
+#include "stage/Log.h"
+#include "stage/SpriteFrame.h"
+#include "stage/UserDefault.h"
+#include "stage/ui/Text.h"
+
+namespace testsupport {
+namespace fs = std::filesystem;
+
+void ClientTest::SetUp() {
+    auto& d = director();
+    d.reset();
+    d.getRenderer().dropCachedTextures();
+    stage::SpriteFrameCache::instance().clear();
+    UIHelp::resetInstance();
+    GlobalUserItem::reset();
+    HttpHelp::reset();
+
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string leaf = "petwatch-client-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                       std::to_string(::getpid());
+    for (char& c : leaf)
+        if (c == '/' || c == '\\') c = '_';
+    tempDir = fs::temp_directory_path() / leaf;
+    fs::remove_all(tempDir);
+    fs::create_directories(tempDir);
+
+    logLines.clear();
+    stage::setLogToStdout(false);
+    stage::setLogSink([this](std::string_view l) { logLines.emplace_back(l); });
+
+    server = std::make_unique<FakeGameServer>();
+    ::setenv("PETWATCH_SERVER", server->baseUrl().c_str(), 1);
+    ::setenv("PETWATCH_WRITABLE_PATH", (tempDir / "writable").c_str(), 1);
+    config::reload();
+    auto& files = stage::FileUtils::instance();
+    files.clearSearchPaths();
+    files.setWritablePath((tempDir / "writable").string());
+    stage::UserDefault::instance().reload();
+    stage::Host::install(std::make_unique<stage::DesktopHost>());
+    recorder = &stage::Audio::useRecorder();
+    d.setWallSeconds(1'000'000);
+}
+
+void ClientTest::TearDown() {
+    settle(std::chrono::milliseconds(500));
+    director().reset();
+    app.reset();
+    UIHelp::resetInstance();
+    server.reset();
+    stage::setLogSink({});
+    stage::setLogToStdout(true);
+    std::error_code ec;
+    fs::remove_all(tempDir, ec);
+}
+
+void ClientTest::boot() {
+    app = startClient();
+    ASSERT_TRUE(app) << "start-up failed";
+}
+
+bool ClientTest::settle(std::chrono::milliseconds limit) {
+    auto& http = stage::HttpClient::instance();
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (http.inFlight() == 0 && http.pendingResults() == 0) return true;
+        http.waitForResults(std::chrono::milliseconds(20));
+        director().frame(0, false);
+    }
+    return http.inFlight() == 0 && http.pendingResults() == 0;
+}
+
+stage::NodePtr ClientTest::find(const std::string& path) {
+    auto s = scene();
+    return s ? s->findPath(path) : nullptr;
+}
+
+bool ClientTest::tap(const std::string& path) {
+    auto n = find(path);
+    if (!n || !n->isVisibleInTree()) return false;
+    auto size = n->getContentSize();
+    tapAt(n->convertToWorldSpace({size.width / 2, size.height / 2}));
+    return true;
+}
+
+void ClientTest::tapAt(stage::Vec2 p) {
+    director().injectTouch(stage::TouchPhase::Began, p);
+    director().injectTouch(stage::TouchPhase::Ended, p);
+}
+
+namespace {
+void collectTexts(stage::Node* n, std::vector<std::string>& out) {
+    if (!n->isVisible()) return;
+    if (auto* l = dynamic_cast<stage::Label*>(n); l && l->getOpacity() > 0 && !l->getString().empty())
+        out.push_back(l->getString());
+    if (auto* t = dynamic_cast<stage::ui::Text*>(n); t && !t->getString().empty()) out.push_back(t->getString());
+    for (auto& c : n->getSortedChildren()) collectTexts(c.get(), out);
+}
+}  // namespace
+
+std::vector<std::string> ClientTest::visibleTexts() {
+    std::vector<std::string> out;
+    if (auto s = scene()) collectTexts(s.get(), out);
+    return out;
+}
+
+std::vector<std::string> ClientTest::toasts() {
+    std::vector<std::string> out;
+    auto s = scene();
+    if (!s) return out;
+    auto column = s->getChildByName("listView");
+    if (!column) return out;
+    for (auto& item : column->getChildren())
+        if (auto l = std::dynamic_pointer_cast<stage::Label>(item->findByName("toast_lab"))) out.push_back(l->getString());
+    return out;
+}
+
+bool ClientTest::popWaitShowing() { return UIHelp::getInstance()->isPopWaitShowing(); }
+
+bool ClientTest::logContains(std::string_view needle) const { return logCount(needle) > 0; }
+
+std::size_t ClientTest::logCount(std::string_view needle) const {
+    std::size_t n = 0;
+    for (const auto& l : logLines)
+        if (l.find(needle) != std::string::npos) ++n;
+    return n;
+}
+
+std::vector<std::string> ClientTest::soundsPlayed() const {
+    std::vector<std::string> out;
+    for (const auto& s : recorder->played()) out.push_back(s.file);
+    return out;
+}
+
+void ClientTest::screenshot(const std::string& name) {
+    director().render();
+    fs::create_directories("screens");
+    director().saveScreenshot("screens/" + name);
+}
+
+}  // namespace testsupport
