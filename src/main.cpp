@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Startup.h"
+#include "Walk.h"
 #include "config.h"
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
@@ -27,6 +28,7 @@ bool showLayout(const std::string& module) {
 int main(int argc, char** argv) {
     stage::RunOptions options;
     std::string layout;
+    std::string walk;
     options.headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -40,8 +42,10 @@ int main(int argc, char** argv) {
             options.screenshot = argv[++i];
         } else if (a == "--layout" && i + 1 < argc) {
             layout = argv[++i];
+        } else if (a == "--walk" && i + 1 < argc) {
+            walk = argv[++i];
         } else {
-            stage::log("usage: petwatch [--headless|--window] [--frames N] [--screenshot out.png] [--layout ui.module]");
+            stage::log("usage: petwatch [--headless|--window] [--frames N] [--screenshot out.png] [--layout ui.module] [--walk out-dir]");
             return 2;
         }
     }
@@ -51,6 +55,7 @@ int main(int argc, char** argv) {
         return stage::Director::instance().run(options);
     }
     auto app = startClient();
+    if (!walk.empty()) return app ? walkFirstRoad(walk) : 1;
     // A failed start leaves the window empty, as the host's loop goes on either way.
     return stage::Director::instance().run(options);
 }

@@ -51,7 +51,7 @@ void LoginView::onCreate(const ViewArgs&) {
         showProgress();
         return;
     }
-    auto dialog = PolicyDialog::createWithOpener(this);
+    auto dialog = buildWithOpener<PolicyDialog>(this);
     std::weak_ptr<stage::Node> weak = weak_from_this();
     dialog->setConfirmCallBack([weak] {
         stage::UserDefault::instance().setBoolForKey(kPolicyKey, true);
@@ -112,7 +112,7 @@ void LoginView::login() {
 }
 
 void LoginView::openExitDialog() {
-    auto dialog = CommonDialog::createWithOpener(this);
+    auto dialog = buildWithOpener<CommonDialog>(this);
     dialog->setNormal("", "是否要退出?\n记得再来学习哦!");
     dialog->setConfirmCallBack([] { stage::Director::instance().requestQuit(); });
     addChild(dialog, 2);

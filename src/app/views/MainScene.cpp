@@ -153,7 +153,7 @@ bool MainScene::openView(std::string_view view) {
 void MainScene::onClicked(stage::Node* ref, int) {
     if (ref == btn_close.get()) openExitDialog();
     if (!GlobalUserItem::instance().isLogin()) {
-        toast("正在登录中...", 2);
+        toast(std::string("正在登录中..."), 2);
         return;
     }
     if (ref == usercenter.get())
@@ -169,7 +169,7 @@ void MainScene::onClicked(stage::Node* ref, int) {
 }
 
 void MainScene::openExitDialog() {
-    auto dialog = CommonDialog::createWithOpener(this);
+    auto dialog = buildWithOpener<CommonDialog>(this);
     dialog->setNormal("", "是否要退出?\n记得再来学习哦!");
     dialog->setConfirmCallBack([] { stage::Director::instance().requestQuit(); });
     addChild(dialog, 1);
@@ -190,7 +190,7 @@ void MainScene::petList() {
         auto self = std::static_pointer_cast<MainScene>(weak.lock());
         const Json* pets = appdf::getUserDataTable(appdf::field(reply, "data"), "playerPets");
         if (!self || !pets || !pets->is_array()) return;
-        self->playerPets = std::make_unique<Json>(*pets);
+        self->playerPets = std::make_shared<Json>(*pets);
         GlobalUserItem::instance().setPlayerPets(*pets);
         self->loadPets();
     });

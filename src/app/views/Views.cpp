@@ -1,7 +1,19 @@
 #include "app/MyApp.h"
+#include "app/views/FriendView.h"
+#include "app/views/LoginView.h"
 #include "app/views/MainScene.h"
+#include "app/views/common/MessageView.h"
+#include "app/views/common/PolicyDetailView.h"
+#include "app/views/common/PolicyDialog.h"
+#include "app/views/common/ServerceView.h"
 
 void registerViews() {
     auto& r = ViewRegistry::instance();
     r.addView<MainScene>("src.app.views.MainScene");
+    r.addView<LoginView>("src.app.views.LoginView");
+    r.addView<FriendView>("src.app.views.FriendView");
+    r.addView<PolicyDialog>("src.app.views.common.PolicyDialog");
+    r.addView<PolicyDetailView>("src.app.views.common.PolicyDetailView");
+    r.addView<ServerceView>("src.app.views.common.ServerceView");
+    r.addView<MessageView>("src.app.views.common.MessageView");
 }

@@ -67,9 +67,9 @@ void PolicyDialog::onClicked(stage::Node* ref, int) {
         stage::Director::instance().requestQuit();
     } else if (ref == btn_confirm.get()) {
         if (!readUser) {
-            toast("请阅读《用户协议》...", 2);
+            toast(std::string("请阅读《用户协议》..."), 2);
         } else if (!readPrivacy) {
-            toast("请阅读《隐私政策》...", 2);
+            toast(std::string("请阅读《隐私政策》..."), 2);
         } else {
             auto keep = shared_from_this();
             if (confirmCb) confirmCb();

@@ -12,10 +12,6 @@ void showPolicyText(const stage::NodePtr& panel, bool userAgreement);
 class PolicyDialog : public ViewBase {
 public:
     static std::shared_ptr<PolicyDialog> create(ViewArgs args = {}) { return build<PolicyDialog>(std::move(args)); }
-    // The dialog as a child of the screen that asks, off the layer stack.
-    static std::shared_ptr<PolicyDialog> createWithOpener(ViewBase* opener) {
-        return buildWithOpener<PolicyDialog>(opener);
-    }
     std::string resourceFilename() const override { return "ui.common.PolicyDialog"; }
     void onCreate(const ViewArgs& args) override;
     void loadUI();
