@@ -16,9 +16,12 @@ void showPolicyText(const stage::NodePtr& panel, bool userAgreement) {
     if (!scroll) return;
     scroll->setInnerContainerSize({300, height});
     if (auto text = std::dynamic_pointer_cast<stage::ui::Text>(scroll->findByName("txt_content"))) {
-        text->setString(std::string(userAgreement ? appdf::txt_user() : appdf::txt_ys()));
-        text->setFontSize(14);
+        // A text is laid out anew on every change, and these are long: clear it, set the box, then
+        // lay out the new text once.
+        text->setString({});
+        if (text->getFontSize() != 14) text->setFontSize(14);
         text->setTextAreaSize({298, height});
+        text->setString(std::string(userAgreement ? appdf::txt_user() : appdf::txt_ys()));
         text->setAnchorPoint({0.5f, 1});
         text->setPosition(150, height);
     }
@@ -30,7 +33,7 @@ void PolicyDialog::onCreate(const ViewArgs&) { loadUI(); }
 void PolicyDialog::loadUI() {
     setName("PolicyDialog");
     FunExternal::playOpenDialogAnimation(_rootNode);
-    auto panel = _rootNode->getChildByName("bg");
+    panel = _rootNode->getChildByName("bg");
     btn_cancel = panel->findByName("btn_cancel");
     btn_confirm = panel->findByName("btn_confirm");
     addClickListener(btn_cancel);
@@ -42,8 +45,9 @@ void PolicyDialog::loadUI() {
     addClickListener(btn_user);
     addClickListener(btn_ys);
     if (auto content = std::dynamic_pointer_cast<stage::ui::Text>(panel->findByName("txt_content"))) {
-        content->setFontSize(14);
-        content->setTextAreaSize({300, 150});
+        // Each change lays the text out anew; the layout usually has these already.
+        if (content->getFontSize() != 14) content->setFontSize(14);
+        if (content->getTextAreaSize() != stage::Size{300, 150}) content->setTextAreaSize({300, 150});
     }
     btn_close = bg_user->findByName("btn_close");
     addClickListener(btn_close);
@@ -53,6 +57,8 @@ void PolicyDialog::showReader(bool userAgreement) {
     (userAgreement ? readUser : readPrivacy) = true;
     showPolicyText(bg_user, userAgreement);
     bg_user->setVisible(true);
+    // The reader covers the consent panel; without its art it would only be outlined over it.
+    panel->setVisible(false);
 }
 
 void PolicyDialog::onClicked(stage::Node* ref, int) {
@@ -62,6 +68,7 @@ void PolicyDialog::onClicked(stage::Node* ref, int) {
         showReader(false);
     } else if (ref == btn_close.get()) {
         bg_user->setVisible(false);
+        panel->setVisible(true);
     } else if (ref == btn_cancel.get()) {
         if (cancelCb) cancelCb();
         stage::Director::instance().requestQuit();

@@ -28,5 +28,5 @@ private:
 
     std::function<void()> confirmCb, cancelCb;
     bool readUser = false, readPrivacy = false;
-    stage::NodePtr btn_user, btn_ys, btn_cancel, btn_confirm, bg_user, btn_close;
+    stage::NodePtr panel, btn_user, btn_ys, btn_cancel, btn_confirm, bg_user, btn_close;
 };
