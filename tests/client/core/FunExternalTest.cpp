@@ -6,6 +6,7 @@
 
 #include "FunExternal.h"
 #include "stage/Sprite.h"
+#include "stage/Touch.h"
 #include "stage/ui/Button.h"
 #include "support/ClientTest.h"
 #include "support/StageTest.h"
@@ -173,6 +174,34 @@ TEST_F(FunExternalTest, LoadUiBuildsTheLayoutUnderItsParent) {
     auto loose = FunExternal::loadui("ui.MainLayer");
     ASSERT_TRUE(loose);
     EXPECT_EQ(loose->getParent(), nullptr);
+}
+
+TEST_F(FunExternalTest, TouchHooksHearOnlyTouchesTheyClaimWhileInTheTree) {
+    for (bool claim : {true, false}) {
+        SCOPED_TRACE(claim ? "claimed" : "declined");
+        std::vector<std::string> heard;
+        auto n = Node::create();
+        FunExternal::NodeHooks hooks;
+        hooks.onTouchBegan = [&](Touch&) {
+            heard.push_back("began");
+            return claim;
+        };
+        hooks.onTouchMoved = [&](Touch&) { heard.push_back("moved"); };
+        hooks.onTouchEnded = [&](Touch&) { heard.push_back("ended"); };
+        hooks.onExit = [&] { heard.push_back("exit"); };
+        EXPECT_TRUE(FunExternal::registerTouchEvent(n, hooks, true));
+        inScene(n);
+        director().injectTouch(TouchPhase::Began, {100, 100});
+        director().injectTouch(TouchPhase::Moved, {110, 100});
+        director().injectTouch(TouchPhase::Ended, {110, 100});
+        n->removeFromParent();
+        tapAt({100, 100});
+        std::vector<std::string> expected = {"began"};
+        if (claim) expected.insert(expected.end(), {"moved", "ended"});
+        expected.push_back("exit");
+        EXPECT_EQ(heard, expected);
+    }
+    EXPECT_FALSE(FunExternal::registerTouchEvent(nullptr, {}));
 }
 
 }  // namespace

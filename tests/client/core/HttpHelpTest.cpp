@@ -185,6 +185,10 @@ TEST_F(HttpHelpTest, IndicatorClosesThenTheCallbackRunsThenTheDefaultToast) {
     EXPECT_FALSE(out->popWaitAtCallback);
     EXPECT_EQ(out->toastsAtCallback, 0u);
     EXPECT_EQ(toasts(), std::vector<std::string>{"失败了"});
+    advance(2.5);  // a toast of 2 s: it has gone once its fade ends
+    EXPECT_EQ(toasts().size(), 1u);
+    advance(0.1);
+    EXPECT_TRUE(toasts().empty());
 }
 
 TEST_F(HttpHelpTest, ACallbackThatTakesTheFailureOverSuppressesTheDefault) {
