@@ -10,7 +10,7 @@ using dialogtest::DialogTest;
 namespace {
 
 class AwardThreeViewTest : public DialogTest {
-  protected:
+protected:
     // Opens the dialog as the tower and job-place screens do; `type` absent when not given.
     std::shared_ptr<AwardThreeView> open(JsonPtr data, std::optional<Json> type, bool withCallback = true) {
         ViewArgs args = ViewArgs::withData(std::move(data));

@@ -12,7 +12,7 @@ using dialogtest::DialogTest;
 namespace {
 
 class AwardViewTest : public DialogTest {
-  protected:
+protected:
     std::shared_ptr<AwardView> open(JsonPtr data) {
         return UIHelp::getInstance()->showLayer<AwardView>(ViewArgs::withData(std::move(data)),
                                                            LayerZIndex::Dialog);

@@ -9,7 +9,7 @@ using dialogtest::OpenerView;
 namespace {
 
 class CommonDialogTest : public DialogTest {
-  protected:
+protected:
     void SetUp() override {
         DialogTest::SetUp();
         opener = UIHelp::getInstance()->showLayer<OpenerView>();

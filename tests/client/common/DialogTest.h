@@ -16,7 +16,7 @@ namespace dialogtest {
 
 // A screen that opens dialogs as its own children, the way most callers do.
 class OpenerView : public ViewBase {
-  public:
+public:
     static std::shared_ptr<OpenerView> create(ViewArgs a = {}) { return build<OpenerView>(std::move(a)); }
     // Created, configured, then added, all in one turn, as the callers do.
     template <class T, class Configure>
@@ -30,7 +30,7 @@ class OpenerView : public ViewBase {
 
 // Booted client with a logged-in player whose detail fetch the fake server answers.
 class DialogTest : public testsupport::ClientTest {
-  protected:
+protected:
     static constexpr const char* kDetailPath = "/vostrel/player/playerDetail";
 
     void SetUp() override {
@@ -68,7 +68,7 @@ class DialogTest : public testsupport::ClientTest {
 
     void nextSecond() { director().setWallSeconds(director().wallSeconds() + 1); }
 
-  private:
+private:
     static void collect(stage::Node* n, std::vector<std::string>& out) {
         if (!n || !n->isVisible()) return;
         if (auto* t = dynamic_cast<stage::ui::Text*>(n); t && !t->getString().empty())

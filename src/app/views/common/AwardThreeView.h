@@ -13,7 +13,7 @@
 //     args.callbacks["cb"] = [](const Json& takeNumber) { ... };
 //     UIHelp::getInstance()->showLayer<AwardThreeView>(std::move(args), LayerZIndex::Dialog);
 class AwardThreeView : public ViewBase {
-  public:
+public:
     static constexpr int TYPE_COINS = 1;
     static constexpr int TYPE_GOODS = 2;
 
@@ -31,6 +31,6 @@ class AwardThreeView : public ViewBase {
     std::function<void(const Json&)> _callback;
     stage::ui::ButtonPtr btn_close, btn_one, btn_three;
 
-  private:
+private:
     void take(int multiple);
 };

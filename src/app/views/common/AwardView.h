@@ -14,7 +14,7 @@
 // place to the shown form (`icon`, `num`). Opened with UIHelp::showAward(list), or with
 // showLayer<AwardView>(ViewArgs::withData(list), LayerZIndex::Dialog) to set a confirm callback.
 class AwardView : public ViewBase {
-  public:
+public:
     static std::shared_ptr<AwardView> create(ViewArgs args = {}) { return build<AwardView>(std::move(args)); }
     std::string resourceFilename() const override { return "ui.common.AwardDialog"; }
 
@@ -34,6 +34,6 @@ class AwardView : public ViewBase {
     stage::ui::ScrollViewPtr scrollView;
     stage::ui::ButtonPtr btn_confirm, btn_close;
 
-  private:
+private:
     std::vector<stage::NodePtr> blocks;
 };

@@ -19,7 +19,7 @@
 //     addChild(dialog);
 // or through the layer stack: UIHelp::getInstance()->showLayer<CommonDialog>().
 class CommonDialog : public ViewBase {
-  public:
+public:
     static std::shared_ptr<CommonDialog> create(ViewArgs args = {}) {
         return build<CommonDialog>(std::move(args));
     }

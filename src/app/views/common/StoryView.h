@@ -6,7 +6,7 @@
 // A story scene's frame: two portraits over a speech box, or a narration in the middle, on a dimmed
 // backdrop. It fills nothing in; a story screen sets the texts and pictures it needs.
 class StoryView : public ViewBase {
-  public:
+public:
     static std::shared_ptr<StoryView> create(ViewArgs args = {}) { return build<StoryView>(std::move(args)); }
     std::string resourceFilename() const override { return "ui.common.StoryDialog"; }
 
