@@ -236,7 +236,7 @@ TEST_F(CommonDialogTest, Screenshots) {
 
     ask([](CommonDialog& d) {
         d.setScrollText("玩法说明",
-                        "1.每天可免费抽取一次盲盒。\n2.抽到的物品会放入背包。\n3.会员每天可多抽一次。\n"
+                        "1.每天可免费抽一次盲盒。\n2.抽到的物品会放入背包。\n3.会员每天可多抽一次。\n"
                         "4.活动时间以公告为准。");
     });
     advance(0.6);
