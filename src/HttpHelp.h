@@ -28,8 +28,8 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
 // key=value pairs joined by '&', keys and values percent-encoded; empty for an empty or non-map value.
 std::string dataParse(const Json& params);
 
-// `finished`, when given, runs once the reply has been handled, whatever it was, so a caller can tell
-// that the login no longer runs.
+// `finished`, when given, runs first thing when the reply arrives, whatever it is, so a caller can
+// tell that the login no longer runs.
 void loginIn(const std::string& account, const std::string& pwd, std::function<void()> callback = {},
              std::function<void()> finished = {});
 void getPlayInfo();

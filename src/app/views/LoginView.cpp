@@ -115,5 +115,5 @@ void LoginView::openExitDialog() {
     auto dialog = buildWithOpener<CommonDialog>(this);
     dialog->setNormal("", "是否要退出?\n记得再来学习哦!");
     dialog->setConfirmCallBack([] { stage::Director::instance().requestQuit(); });
-    addChild(dialog, 2);
+    addChild(dialog, 2, std::string("exit_dialog"));
 }

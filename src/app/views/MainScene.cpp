@@ -172,7 +172,7 @@ void MainScene::openExitDialog() {
     auto dialog = buildWithOpener<CommonDialog>(this);
     dialog->setNormal("", "是否要退出?\n记得再来学习哦!");
     dialog->setConfirmCallBack([] { stage::Director::instance().requestQuit(); });
-    addChild(dialog, 1);
+    addChild(dialog, 1, std::string("exit_dialog"));
 }
 
 void MainScene::openTakenOverDialog() {

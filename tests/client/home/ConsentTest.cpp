@@ -45,7 +45,7 @@ TEST_F(ConsentTest, FirstUseShowsTheConsentAndNoProgress) {
     // Its backdrop keeps the login screen's exit button out of reach.
     auto exit = find("LoginView/btn_close");
     tapAt(exit->convertToWorldSpace({20, 20}));
-    EXPECT_FALSE(find("LoginView/CommonDialog"));
+    EXPECT_FALSE(find("LoginView/exit_dialog"));
 }
 
 // "同意" lets the player through only once both texts were opened, in either order.

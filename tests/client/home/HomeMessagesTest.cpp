@@ -116,15 +116,15 @@ TEST_F(HomeTest, ExitAsksAndOnlyConfirmEndsTheRun) {
     bootAndLogin();
     for (const char* way : {"btn_cancel", "btn_close"}) {
         ASSERT_TRUE(click("MainScene/btn_close"));
-        ASSERT_TRUE(find("MainScene/CommonDialog"));
+        ASSERT_TRUE(find("MainScene/exit_dialog"));
         EXPECT_TRUE(shown().empty()) << "a child of the home, off the layer stack";
         EXPECT_TRUE(has(visibleTexts(), "是否要退出?\n记得再来学习哦!"));
-        ASSERT_TRUE(click(std::string("MainScene/CommonDialog/") + way));
-        EXPECT_FALSE(find("MainScene/CommonDialog"));
+        ASSERT_TRUE(click(std::string("MainScene/exit_dialog/") + way));
+        EXPECT_FALSE(find("MainScene/exit_dialog"));
         EXPECT_FALSE(director().isQuitRequested());
     }
     ASSERT_TRUE(click("MainScene/btn_close"));
-    ASSERT_TRUE(click("MainScene/CommonDialog/btn_confirm"));
+    ASSERT_TRUE(click("MainScene/exit_dialog/btn_confirm"));
     EXPECT_TRUE(director().isQuitRequested());
     EXPECT_TRUE(toasts().empty());
 }
@@ -139,7 +139,7 @@ TEST_F(HomeTest, NoPlayerYetRefusesTheAreasButNotTheExit) {
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(toasts(), std::vector<std::string>{"正在登录中..."});
     ASSERT_TRUE(click("MainScene/btn_close"));
-    EXPECT_TRUE(find("MainScene/CommonDialog"));
+    EXPECT_TRUE(find("MainScene/exit_dialog"));
     EXPECT_EQ(toasts().size(), 2u);
 }
 

@@ -89,17 +89,17 @@ TEST_F(HomeTest, LoginExitAsksFirstWhileTheProgressGoesOn) {
     boot();
     advance(0.5);
     ASSERT_TRUE(click("LoginView/btn_close"));
-    ASSERT_TRUE(find("LoginView/CommonDialog"));
+    ASSERT_TRUE(find("LoginView/exit_dialog"));
     EXPECT_TRUE(has(visibleTexts(), "是否要退出?\n记得再来学习哦!"));
     screenshot("login_exit.png");
     advance(1.6);  // the progress ends beneath the dialog
     EXPECT_TRUE(find("LoginView/btn_login")->isVisible());
-    ASSERT_TRUE(click("CommonDialog/btn_cancel"));
-    EXPECT_FALSE(find("LoginView/CommonDialog"));
+    ASSERT_TRUE(click("exit_dialog/btn_cancel"));
+    EXPECT_FALSE(find("LoginView/exit_dialog"));
     EXPECT_FALSE(director().isQuitRequested());
 
     ASSERT_TRUE(click("LoginView/btn_close"));
-    ASSERT_TRUE(click("CommonDialog/btn_confirm"));
+    ASSERT_TRUE(click("exit_dialog/btn_confirm"));
     EXPECT_TRUE(director().isQuitRequested());
 }
 
