@@ -21,8 +21,11 @@ public:
     explicit Walker(std::string outDir) : outDir_(std::move(outDir)) {
         // The click cool-down reads whole wall-clock seconds; here they follow the simulated time so
         // that taps one simulated second apart are all accepted.
-        auto start = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-        director().setWallClock([start] { return start + static_cast<std::int64_t>(stage::Director::instance().getTime()); });
+        auto start = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+        director().setWallClock(
+            [start] { return start + static_cast<std::int64_t>(stage::Director::instance().getTime()); });
     }
 
     static stage::Director& director() { return stage::Director::instance(); }
@@ -93,17 +96,20 @@ bool homeShowsEverything() {
 
 int walkFirstRoad(const std::string& outDir) {
     Walker w(outDir);
-    if (!w.until([&] { return w.find("LoginView") != nullptr; })) return w.fail("the login screen never opened"), 1;
+    if (!w.until([&] { return w.find("LoginView") != nullptr; }))
+        return w.fail("the login screen never opened"), 1;
     w.pass(0.6);  // the consent panel's pop-up
     if (w.find("LoginView/PolicyDialog")) {
         if (!w.shot("consent.png")) return 1;
         for (auto text : {"btn_user", "btn_ys"}) {
-            if (!w.tap(std::string("PolicyDialog/bg/") + text) || !w.tap("PolicyDialog/bg_user/btn_close")) return 1;
+            if (!w.tap(std::string("PolicyDialog/bg/") + text) || !w.tap("PolicyDialog/bg_user/btn_close"))
+                return 1;
         }
         if (!w.tap("PolicyDialog/bg/btn_confirm")) return 1;
         if (w.find("LoginView/PolicyDialog")) return w.fail("the consent was not taken"), 1;
     }
-    if (!w.until([&] { return w.shown("LoginView/btn_login"); })) return w.fail("the login button never showed"), 1;
+    if (!w.until([&] { return w.shown("LoginView/btn_login"); }))
+        return w.fail("the login button never showed"), 1;
     if (!w.shot("login.png") || !w.tap("LoginView/btn_login")) return 1;
     if (!w.until([&] {
             auto home = std::dynamic_pointer_cast<MainScene>(w.find("MainScene"));

@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
         } else if (a == "--walk" && i + 1 < argc) {
             walk = argv[++i];
         } else {
-            stage::log("usage: petwatch [--headless|--window] [--frames N] [--screenshot out.png] [--layout ui.module] [--walk out-dir]");
+            stage::log(
+                "usage: petwatch [--headless|--window] [--frames N] [--screenshot out.png]"
+                " [--layout ui.module] [--walk out-dir]");
             return 2;
         }
     }

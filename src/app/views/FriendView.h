@@ -5,7 +5,9 @@
 // no button of the client opens it.
 class FriendView : public ViewBase {
 public:
-    static std::shared_ptr<FriendView> create(ViewArgs args = {}) { return build<FriendView>(std::move(args)); }
+    static std::shared_ptr<FriendView> create(ViewArgs args = {}) {
+        return build<FriendView>(std::move(args));
+    }
     std::string resourceFilename() const override { return "ui.FriendLayer"; }
     void onCreate(const ViewArgs& args) override;
 };

@@ -68,13 +68,14 @@ void LoginView::showProgress() {
     progress->stopAllActions();
     progress->runAction(stage::ProgressTo::create(kProgressSeconds, 100));
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    loadingbg->runAction(stage::Sequence::create({stage::DelayTime::create(kProgressSeconds), stage::CallFunc::create([weak] {
-                                                      auto self = std::static_pointer_cast<LoginView>(weak.lock());
-                                                      if (!self) return;
-                                                      self->progress->setVisible(false);
-                                                      self->loadingbg->setVisible(false);
-                                                      self->btn_login->setVisible(true);
-                                                  })}));
+    loadingbg->runAction(
+        stage::Sequence::create({stage::DelayTime::create(kProgressSeconds), stage::CallFunc::create([weak] {
+                                     auto self = std::static_pointer_cast<LoginView>(weak.lock());
+                                     if (!self) return;
+                                     self->progress->setVisible(false);
+                                     self->loadingbg->setVisible(false);
+                                     self->btn_login->setVisible(true);
+                                 })}));
 }
 
 std::string LoginView::GetAccount() {

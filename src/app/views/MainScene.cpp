@@ -1,8 +1,7 @@
 #include "app/views/MainScene.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "Appdf.h"
 #include "FunExternal.h"
@@ -47,7 +46,8 @@ void MainScene::onCreate(const ViewArgs&) {
     setName("MainScene");
     _rootNode->setVisible(false);
     auto bg = _rootNode->getChildByName("bg");
-    for (std::size_t i = 0; i < furnishings.size(); ++i) furnishings[i] = bg->getChildByName("sp" + std::to_string(i + 1));
+    for (std::size_t i = 0; i < furnishings.size(); ++i)
+        furnishings[i] = bg->getChildByName("sp" + std::to_string(i + 1));
     usercenter = _rootNode->findByName("usercenter");
     btn_close = _rootNode->findByName("btn_close");
     btn_activity = _rootNode->findByName("btn_activity");
@@ -63,19 +63,25 @@ void MainScene::onCreate(const ViewArgs&) {
     scrollView = std::dynamic_pointer_cast<stage::ui::ScrollView>(_rootNode->findByName("scrollView"));
 
     // The layer stack needs the running scene, which exists only once this screen is in it.
-    _rootNode->runAction(stage::Sequence::create({stage::DelayTime::create(kLoginDelay), stage::CallFunc::create([] {
-                                                      UIHelp::getInstance()->showLayer<LoginView>({}, LayerZIndex::Layer);
-                                                  })}));
+    _rootNode->runAction(
+        stage::Sequence::create({stage::DelayTime::create(kLoginDelay), stage::CallFunc::create([] {
+                                     UIHelp::getInstance()->showLayer<LoginView>({}, LayerZIndex::Layer);
+                                 })}));
 }
 
-void MainScene::onEnter() { UIHelp::getInstance()->setListener(shared_from_this()); }
+void MainScene::onEnter() {
+    UIHelp::getInstance()->setListener(shared_from_this());
+}
 
-void MainScene::onExit() { UIHelp::getInstance()->removeListener(this); }
+void MainScene::onExit() {
+    UIHelp::getInstance()->removeListener(this);
+}
 
 void MainScene::loadUI() {
     _rootNode->setVisible(true);
     FunExternal::setGray(vip);
-    for (auto& b : {usercenter, btn_close, btn_activity, btn_travel, btn_knowledge, btn_kefu}) addClickListener(b);
+    for (auto& b : {usercenter, btn_close, btn_activity, btn_travel, btn_knowledge, btn_kefu})
+        addClickListener(b);
     btn_friend->setVisible(false);
     btn_message->setVisible(false);
     pet_hot->setVisible(false);
@@ -233,7 +239,8 @@ void MainScene::loadPets() {
     pet_hot->setVisible(redDotSum(*playerPets) > 0);
 
     // The stored position belongs to the device, the list to whoever logged in: it may point past it.
-    const Json* entry = index >= 1 ? appdf::element(*playerPets, static_cast<std::size_t>(index - 1)) : nullptr;
+    const Json* entry =
+        index >= 1 ? appdf::element(*playerPets, static_cast<std::size_t>(index - 1)) : nullptr;
     auto look = entry ? petSkeleton(*entry) : std::nullopt;
     if (!look) return;
     std::string folder = "spine/" + look->skeleton + "/" + look->skeleton;
@@ -280,7 +287,9 @@ void MainScene::loadPets() {
     tapArea->addTouchListener(listener);
 }
 
-void MainScene::clickPetItem(const Json&, int) { openView("PetView"); }
+void MainScene::clickPetItem(const Json&, int) {
+    openView("PetView");
+}
 
 void MainScene::updateView() {
     const auto& user = GlobalUserItem::instance();

@@ -20,7 +20,9 @@ protected:
         advance(0.6);  // the 0.02 s delay and the dialog's pop-up
         ASSERT_TRUE(find("LoginView/PolicyDialog"));
     }
-    std::shared_ptr<PolicyDialog> dialog() { return std::dynamic_pointer_cast<PolicyDialog>(find("LoginView/PolicyDialog")); }
+    std::shared_ptr<PolicyDialog> dialog() {
+        return std::dynamic_pointer_cast<PolicyDialog>(find("LoginView/PolicyDialog"));
+    }
     void read(const char* which) {
         ASSERT_TRUE(click(std::string("PolicyDialog/bg/") + which));
         ASSERT_TRUE(click("PolicyDialog/bg_user/btn_close"));
@@ -104,7 +106,8 @@ TEST_F(ConsentTest, ReaderShowsEachTextWholeFromItsTop) {
         std::string_view text;
         float height;
     };
-    for (const Case& c : {Case{"btn_user", "用户协议", appdf::txt_user(), 1950}, Case{"btn_ys", "隐私政策", appdf::txt_ys(), 1600}}) {
+    for (const Case& c : {Case{"btn_user", "用户协议", appdf::txt_user(), 1950},
+                          Case{"btn_ys", "隐私政策", appdf::txt_ys(), 1600}}) {
         SCOPED_TRACE(c.title);
         ASSERT_TRUE(click(std::string("PolicyDialog/bg/") + c.button));
         auto reader = find("PolicyDialog/bg_user");

@@ -12,7 +12,8 @@ protected:
     void SetUp() override {
         HomeTest::SetUp();
         res = resourceDir();
-        for (auto f : {"sky_lan.png", "diban_lan.png", "fangzi_lan.png", "fangzi_hong.png", "hua_lan.png", "cao_lan.png"})
+        for (auto f : {"sky_lan.png", "diban_lan.png", "fangzi_lan.png", "fangzi_hong.png", "hua_lan.png",
+                       "cao_lan.png"})
             writePng(res + "family/" + f);
         detailData["equipages"] = json::array();  // the home starts with the layout's own pictures
         bootAndLogin();
@@ -28,7 +29,9 @@ protected:
             detail["equipages"] = equipages;
         refreshDetails(detail);
     }
-    static json fit(json type, json model) { return {{"type", std::move(type)}, {"model", std::move(model)}}; }
+    static json fit(json type, json model) {
+        return {{"type", std::move(type)}, {"model", std::move(model)}};
+    }
     // What each slot shows: its picture when shown, "-" when hidden.
     std::vector<std::string> slots() {
         std::vector<std::string> out;
@@ -40,8 +43,9 @@ protected:
 };
 
 TEST_F(FurnishingTest, EachSlotShowsItsLastFoundPicture) {
-    const std::string sky = "family/sky_lan.png", floor = "family/diban_lan.png", house = "family/fangzi_lan.png",
-                      red = "family/fangzi_hong.png", flowers = "family/hua_lan.png", grass = "family/cao_lan.png";
+    const std::string sky = "family/sky_lan.png", floor = "family/diban_lan.png",
+                      house = "family/fangzi_lan.png", red = "family/fangzi_hong.png",
+                      flowers = "family/hua_lan.png", grass = "family/cao_lan.png";
     struct Case {
         const char* what;
         json equipages;
@@ -49,22 +53,26 @@ TEST_F(FurnishingTest, EachSlotShowsItsLastFoundPicture) {
     };
     std::vector<Case> cases = {
         {"one of each",
-         json::array({fit(1, "sky_lan.png"), fit(2, "diban_lan.png"), fit(3, "fangzi_lan.png"), fit(4, "hua_lan.png"),
-                      fit(5, "cao_lan.png")}),
+         json::array({fit(1, "sky_lan.png"), fit(2, "diban_lan.png"), fit(3, "fangzi_lan.png"),
+                      fit(4, "hua_lan.png"), fit(5, "cao_lan.png")}),
          {sky, floor, house, flowers, grass}},
         {"none", json::array(), {"-", "-", "-", "-", "-"}},
         {"absent", nullptr, {"-", "-", "-", "-", "-"}},
         {"no list", json::object(), {"-", "-", "-", "-", "-"}},
-        {"the last of a slot wins", json::array({fit(3, "fangzi_lan.png"), fit(3, "fangzi_hong.png")}),
+        {"the last of a slot wins",
+         json::array({fit(3, "fangzi_lan.png"), fit(3, "fangzi_hong.png")}),
          {"-", "-", red, "-", "-"}},
-        {"a missing picture keeps the earlier one", json::array({fit(3, "fangzi_lan.png"), fit(3, "fangzi_gone.png")}),
+        {"a missing picture keeps the earlier one",
+         json::array({fit(3, "fangzi_lan.png"), fit(3, "fangzi_gone.png")}),
          {"-", "-", house, "-", "-"}},
         {"slots outside 1 to 5 draw nothing",
-         json::array({fit(0, "sky_lan.png"), fit(6, "sky_lan.png"), fit("x", "sky_lan.png"), fit(true, "sky_lan.png"),
-                      fit(2.5, "sky_lan.png"), fit("2", "diban_lan.png")}),
+         json::array({fit(0, "sky_lan.png"), fit(6, "sky_lan.png"), fit("x", "sky_lan.png"),
+                      fit(true, "sky_lan.png"), fit(2.5, "sky_lan.png"), fit("2", "diban_lan.png")}),
          {"-", floor, "-", "-", "-"}},
         {"no picture name", json::array({fit(1, nullptr), fit(4, 12)}), {"-", "-", "-", "-", "-"}},
-        {"a name may not leave its folder", json::array({fit(5, "../../src/ui/MainLayer.json")}), {"-", "-", "-", "-", grass}},
+        {"a name may not leave its folder",
+         json::array({fit(5, "../../src/ui/MainLayer.json")}),
+         {"-", "-", "-", "-", grass}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

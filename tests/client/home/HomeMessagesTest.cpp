@@ -68,10 +68,10 @@ TEST_F(HomeTest, CountersFormatTheDetails) {
         const char* knowledge;
     };
     std::vector<Case> cases = {
-        {nullptr, nullptr, "0", "学识:0"},       {9999, 0, "9999", "学识:0"},
-        {10000, 12, "10.0k", "学识:12"},        {99999, "356", "100.0k", "学识:356"},
-        {100000, 1.5, "10.0w", "学识:1.5"},     {123456, "abc", "12.3w", "学识:0"},
-        {"2500", true, "2500", "学识:0"},       {json::object(), json::array(), "0", "学识:0"},
+        {nullptr, nullptr, "0", "学识:0"},  {9999, 0, "9999", "学识:0"},
+        {10000, 12, "10.0k", "学识:12"},    {99999, "356", "100.0k", "学识:356"},
+        {100000, 1.5, "10.0w", "学识:1.5"}, {123456, "abc", "12.3w", "学识:0"},
+        {"2500", true, "2500", "学识:0"},   {json::object(), json::array(), "0", "学识:0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.coin.dump() + " / " + c.score.dump());
@@ -145,7 +145,8 @@ TEST_F(HomeTest, NoPlayerYetRefusesTheAreasButNotTheExit) {
 
 TEST_F(HomeTest, TakenOverAccountEndsTheRunFromAOneButtonNotice) {
     bootAndLogin();
-    server->on("GET", "/vostrel/player/playerDetail", testsupport::Reply::json(failed(4002, "账号已在别处登录")));
+    server->on("GET", "/vostrel/player/playerDetail",
+               testsupport::Reply::json(failed(4002, "账号已在别处登录")));
     HttpHelp::getPlayInfo();
     HttpHelp::getPlayInfo();
     ASSERT_TRUE(settle());

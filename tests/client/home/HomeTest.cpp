@@ -13,13 +13,21 @@
 
 namespace hometest {
 
-json ok(json data) { return {{"code", 200}, {"message", "成功"}, {"data", std::move(data)}}; }
+json ok(json data) {
+    return {{"code", 200}, {"message", "成功"}, {"data", std::move(data)}};
+}
 
-json failed(int code, const std::string& message) { return {{"code", code}, {"message", message}}; }
+json failed(int code, const std::string& message) {
+    return {{"code", code}, {"message", message}};
+}
 
 json pet(json kind, json form, json red, json upgradeRed) {
-    return {{"petId", std::move(kind)},        {"playerPetId", 5000}, {"status", 1},
-            {"evolutionType", std::move(form)}, {"redStatus", std::move(red)}, {"upgradeRedStatus", std::move(upgradeRed)}};
+    return {{"petId", std::move(kind)},
+            {"playerPetId", 5000},
+            {"status", 1},
+            {"evolutionType", std::move(form)},
+            {"redStatus", std::move(red)},
+            {"upgradeRedStatus", std::move(upgradeRed)}};
 }
 
 void writePng(const std::string& path, int w, int h) {
@@ -47,8 +55,8 @@ StandIns::~StandIns() {
 
 void HomeTest::SetUp() {
     ClientTest::SetUp();
-    loginData = {{"token", "t-1"}, {"id", 10001}, {"nickname", "小星星"}, {"sex", 2},
-                 {"vipType", 0},   {"coin", 500},  {"vim", 3}};
+    loginData = {{"token", "t-1"}, {"id", 10001}, {"nickname", "小星星"}, {"sex", 2}, {"vipType", 0},
+                 {"coin", 500},    {"vim", 3}};
     detailData = {{"coin", 12800},
                   {"score", 356},
                   {"isVip", 1},
@@ -65,7 +73,9 @@ void HomeTest::SetUp() {
     });
 }
 
-void HomeTest::giveConsent() { stage::UserDefault::instance().setBoolForKey("userpolicy", true); }
+void HomeTest::giveConsent() {
+    stage::UserDefault::instance().setBoolForKey("userpolicy", true);
+}
 
 void HomeTest::bootToLoginButton() {
     giveConsent();
@@ -89,14 +99,18 @@ bool HomeTest::tapNode(const stage::NodePtr& node) {
     return true;
 }
 
-bool HomeTest::click(const std::string& path) { return clickNode(find(path)); }
+bool HomeTest::click(const std::string& path) {
+    return clickNode(find(path));
+}
 
 bool HomeTest::clickNode(const stage::NodePtr& node) {
     director().setWallSeconds(director().wallSeconds() + 1);
     return tapNode(node);
 }
 
-std::shared_ptr<MainScene> HomeTest::home() { return std::dynamic_pointer_cast<MainScene>(find("MainScene")); }
+std::shared_ptr<MainScene> HomeTest::home() {
+    return std::dynamic_pointer_cast<MainScene>(find("MainScene"));
+}
 
 void HomeTest::refreshDetails(const json& detail) {
     detailData = detail;

@@ -33,7 +33,8 @@ TEST_F(HomeTest, FailedLoginToastsAndLeavesTheButtonForAnotherTry) {
 }
 
 TEST_F(HomeTest, SuccessWithoutDataChangesNothing) {
-    server->on("POST", "/vostrel/login/login", testsupport::Reply::json({{"code", 200}, {"message", "成功"}}));
+    server->on("POST", "/vostrel/login/login",
+               testsupport::Reply::json({{"code", 200}, {"message", "成功"}}));
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(settle());

@@ -1,7 +1,6 @@
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "HomeTest.h"
@@ -41,7 +40,8 @@ protected:
         doc["animations"] = anims;
         writeFile("spine/" + name + "/" + name + ".json", doc.dump());
         std::ifstream atlas(PETWATCH_TEST_DATA "/spine/pet/pet.atlas");
-        writeFile("spine/" + name + "/" + name + ".atlas", std::string(std::istreambuf_iterator<char>(atlas), {}));
+        writeFile("spine/" + name + "/" + name + ".atlas",
+                  std::string(std::istreambuf_iterator<char>(atlas), {}));
     }
 
     void showPets(const json& list, int index) {
@@ -58,7 +58,9 @@ protected:
     std::string res;
 };
 
-json three() { return json::array({pet(1, 2), pet(2, 1), pet(3, 0)}); }
+json three() {
+    return json::array({pet(1, 2), pet(2, 1), pet(3, 0)});
+}
 
 TEST_F(PetTest, ShownPetFollowsTheStoredPositionAndTheGrowthForm) {
     struct Case {
@@ -72,7 +74,8 @@ TEST_F(PetTest, ShownPetFollowsTheStoredPositionAndTheGrowthForm) {
     json j = nullptr;
     std::vector<Case> cases = {
         {"second entry, an egg", three(), 2, "spine/dan/dan.json", "maodan"},
-        {"not owned counts too", json::array({pet(1, 0), {{"petId", 3}, {"status", 0}}}), 2, "spine/dan/dan.json", "konglongdan"},
+        {"not owned counts too", json::array({pet(1, 0), {{"petId", 3}, {"status", 0}}}), 2,
+         "spine/dan/dan.json", "konglongdan"},
         {"form absent", json::array({{{"petId", 2}}}), 1, "spine/dan/dan.json", "maodan"},
         {"form null", json::array({pet(2, j)}), 1, "spine/dan/dan.json", "maodan"},
         {"form 0", json::array({pet(2, 0)}), 1, "spine/dan/dan.json", "maodan"},
@@ -152,8 +155,8 @@ TEST_F(PetTest, ATapOnThePetOpensThePetScreen) {
         bool opens;
     };
     recorder->clear();
-    for (const Case& c : {Case{"still", {0, 0}, true}, Case{"4 points", {4, 0}, true}, Case{"5 points", {3, 4}, false},
-                          Case{"off the pet", {0, 90}, false}}) {
+    for (const Case& c : {Case{"still", {0, 0}, true}, Case{"4 points", {4, 0}, true},
+                          Case{"5 points", {3, 4}, false}, Case{"off the pet", {0, 90}, false}}) {
         SCOPED_TRACE(c.what);
         director().injectTouch(stage::TouchPhase::Began, at);
         director().injectTouch(stage::TouchPhase::Moved, at + c.moved);

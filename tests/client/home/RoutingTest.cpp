@@ -23,9 +23,12 @@ TEST_F(RoutingTest, EachLinkNumberOpensItsScreenOncePerMessage) {
         const char* module;  // where that area registers its screen
     };
     std::vector<Case> cases = {
-        {1, "src.app.views.knowledge.TowerView"},      {3, "src.app.views.activity.DrawView"},
-        {4, "src.app.views.activity.SignView"},        {5, "src.app.views.travel.TravelDetailView"},
-        {6, "src.app.views.knowledge.LearnTestView"},  {7, "src.app.views.travel.MuseumView"},
+        {1, "src.app.views.knowledge.TowerView"},
+        {3, "src.app.views.activity.DrawView"},
+        {4, "src.app.views.activity.SignView"},
+        {5, "src.app.views.travel.TravelDetailView"},
+        {6, "src.app.views.knowledge.LearnTestView"},
+        {7, "src.app.views.travel.MuseumView"},
         {8, "src.app.views.MatchView"},
     };
     ASSERT_EQ(cases.size(), Links.size());
@@ -53,9 +56,9 @@ TEST_F(RoutingTest, NumbersWithoutAScreenOpenNothing) {
         const char* logged;
     };
     std::vector<Case> cases = {
-        {{{"link", 0}}, "link 不存在 \t0"},      {{{"link", -1}}, "link 不存在 \t-1"},
-        {{{"link", 9}}, "link 不存在 \t9"},      {{{"link", 2}}, "link 不存在 \t2"},
-        {{{"link", 1.5}}, "link 不存在 \t1.5"},  {{{"link", "abc"}}, "link 不存在 \t\"abc\""},
+        {{{"link", 0}}, "link 不存在 \t0"},     {{{"link", -1}}, "link 不存在 \t-1"},
+        {{{"link", 9}}, "link 不存在 \t9"},     {{{"link", 2}}, "link 不存在 \t2"},
+        {{{"link", 1.5}}, "link 不存在 \t1.5"}, {{{"link", "abc"}}, "link 不存在 \t\"abc\""},
         {json::object(), "link 不存在 \t0"},
     };
     for (auto& c : cases) {

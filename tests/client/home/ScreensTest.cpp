@@ -1,7 +1,6 @@
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "HomeTest.h"
 #include "app/views/FriendView.h"
@@ -101,8 +100,8 @@ TEST_F(HomeTest, PolicyReaderShowsTheTextItsTypeNames) {
         const char* title;
         float height;
     };
-    for (const Case& c : {Case{"user", "用户协议", 1950}, Case{"ys", "隐私政策", 1600}, Case{"USER", "隐私政策", 1600},
-                          Case{nullptr, "隐私政策", 1600}}) {
+    for (const Case& c : {Case{"user", "用户协议", 1950}, Case{"ys", "隐私政策", 1600},
+                          Case{"USER", "隐私政策", 1600}, Case{nullptr, "隐私政策", 1600}}) {
         SCOPED_TRACE(c.type.dump());
         ViewArgs args;
         if (!c.type.is_null()) args.values = std::make_shared<Json>(json{{"type", c.type}});
@@ -111,7 +110,8 @@ TEST_F(HomeTest, PolicyReaderShowsTheTextItsTypeNames) {
         advance(0.6);
         EXPECT_FLOAT_EQ(reader->getRootNode()->getScale(), 1);
         EXPECT_EQ(textOf(reader->getRootNode()->findByName("txt_title")), c.title);
-        auto text = std::dynamic_pointer_cast<stage::ui::Text>(reader->getRootNode()->findByName("txt_content"));
+        auto text =
+            std::dynamic_pointer_cast<stage::ui::Text>(reader->getRootNode()->findByName("txt_content"));
         EXPECT_EQ(text->getTextAreaSize(), (stage::Size{298, c.height}));
         EXPECT_EQ(shown().back(), reader);
         ASSERT_TRUE(clickNode(reader->getRootNode()->findByName("btn_close")));
@@ -143,7 +143,8 @@ TEST_F(HomeTest, FriendAndMessageScreensShowTheirLayouts) {
     auto templ = messages->getRootNode()->findByName("item_message");
     EXPECT_LT(templ->getBoundingBox().maxX(), 0) << "the entry template stays out of view";
     auto texts = visibleTexts();
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "用戶不知道"), 1) << "the template alone, nothing in the list";
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "用戶不知道"), 1)
+        << "the template alone, nothing in the list";
     ASSERT_TRUE(clickNode(messages->getRootNode()->findByName("btn_close")));
     EXPECT_TRUE(shown().empty());
 }

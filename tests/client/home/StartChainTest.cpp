@@ -10,7 +10,9 @@ using namespace hometest;
 
 namespace {
 
-bool visible(const stage::NodePtr& n) { return n && n->isVisibleInTree(); }
+bool visible(const stage::NodePtr& n) {
+    return n && n->isVisibleInTree();
+}
 
 TEST_F(HomeTest, LoginOpensAfterTwentyMillisecondsAndItsButtonTwoSecondsLater) {
     giveConsent();
@@ -46,7 +48,8 @@ TEST_F(HomeTest, LoginBuildsTheHomeWhichAsksForDetailsThenPets) {
     ASSERT_TRUE(server->waitForRequests(1, std::chrono::seconds(5)));
     auto sent = server->requestsTo("/vostrel/login/login");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(*sent[0].json, (json{{"account", config::defaultAccount()}, {"pwd", config::loginPassword()}, {"type", 1}}));
+    EXPECT_EQ(*sent[0].json,
+              (json{{"account", config::defaultAccount()}, {"pwd", config::loginPassword()}, {"type", 1}}));
     EXPECT_TRUE(popWaitShowing());
 
     ASSERT_TRUE(settle());
@@ -83,9 +86,12 @@ TEST_F(HomeTest, LoginBuildsTheHomeWhichAsksForDetailsThenPets) {
 // The development server's canned replies carry every field the home reads.
 TEST_F(HomeTest, DevelopmentServerDataFillsTheHome) {
     const std::string data = PETWATCH_DEFAULT_DATA_ROOT "/tools/devserver/data";
-    for (auto [method, path] : {std::pair{"POST", "/vostrel/login/login"}, {"GET", "/vostrel/player/playerDetail"},
+    for (auto [method, path] : {std::pair{"POST", "/vostrel/login/login"},
+                                {"GET", "/vostrel/player/playerDetail"},
                                 {"POST", "/vostrel/player/pet/list"}})
-        server->on(method, path, [data](const testsupport::RecordedRequest& r) { return testsupport::cannedReply(data, r); });
+        server->on(method, path, [data](const testsupport::RecordedRequest& r) {
+            return testsupport::cannedReply(data, r);
+        });
     bootAndLogin();
     EXPECT_EQ(GlobalUserItem::instance().userInfo.playerId, 10001);
     auto texts = visibleTexts();

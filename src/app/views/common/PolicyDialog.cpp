@@ -28,7 +28,9 @@ void showPolicyText(const stage::NodePtr& panel, bool userAgreement) {
     scroll->jumpToTop();
 }
 
-void PolicyDialog::onCreate(const ViewArgs&) { loadUI(); }
+void PolicyDialog::onCreate(const ViewArgs&) {
+    loadUI();
+}
 
 void PolicyDialog::loadUI() {
     setName("PolicyDialog");

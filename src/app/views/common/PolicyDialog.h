@@ -11,7 +11,9 @@ void showPolicyText(const stage::NodePtr& panel, bool userAgreement);
 // both texts were opened; leaving ends the app.
 class PolicyDialog : public ViewBase {
 public:
-    static std::shared_ptr<PolicyDialog> create(ViewArgs args = {}) { return build<PolicyDialog>(std::move(args)); }
+    static std::shared_ptr<PolicyDialog> create(ViewArgs args = {}) {
+        return build<PolicyDialog>(std::move(args));
+    }
     std::string resourceFilename() const override { return "ui.common.PolicyDialog"; }
     void onCreate(const ViewArgs& args) override;
     void loadUI();

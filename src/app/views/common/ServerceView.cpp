@@ -4,7 +4,9 @@
 #include "config.h"
 #include "extensions/UIImageViewEx.h"
 
-void ServerceView::onCreate(const ViewArgs&) { loadUI(); }
+void ServerceView::onCreate(const ViewArgs&) {
+    loadUI();
+}
 
 void ServerceView::loadUI() {
     setName("ServerceView");

@@ -5,7 +5,9 @@
 // one is there, and whenever it cannot be fetched.
 class ServerceView : public ViewBase {
 public:
-    static std::shared_ptr<ServerceView> create(ViewArgs args = {}) { return build<ServerceView>(std::move(args)); }
+    static std::shared_ptr<ServerceView> create(ViewArgs args = {}) {
+        return build<ServerceView>(std::move(args));
+    }
     std::string resourceFilename() const override { return "ui.common.ServerceViewLayer"; }
     void onCreate(const ViewArgs& args) override;
     void loadUI();
