@@ -44,6 +44,9 @@ protected:
         server->on("GET", kDetailPath,
                    testsupport::Reply::json(
                        {{"code", 200}, {"data", {{"coin", 880}, {"score", 12}, {"isVip", 0}}}}));
+        // The home asks for the pets whenever details arrive.
+        server->on("POST", "/vostrel/player/pet/list",
+                   testsupport::Reply::json({{"code", 200}, {"data", {{"playerPets", Json::array()}}}}));
     }
 
     // Presses and lifts at the middle of a node; false when it is missing or not shown.

@@ -57,6 +57,8 @@ struct AgreeCase {
     const char* toast;  // null: agreed
 };
 
+void PrintTo(const AgreeCase& c, std::ostream* os) { *os << c.what; }
+
 class ConsentAgreeTest : public ConsentTest, public ::testing::WithParamInterface<AgreeCase> {};
 
 TEST_P(ConsentAgreeTest, AgreeChecksBothTexts) {
