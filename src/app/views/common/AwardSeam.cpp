@@ -1,0 +1,10 @@
+#include "app/views/common/AwardSeam.h"
+
+#include <nlohmann/json.hpp>
+
+#include "stage/Log.h"
+
+void openAwardList(const JsonPtr& list) {
+    if (!list || !list->is_array()) return;
+    stage::log("award list: " + list->dump());
+}
