@@ -122,7 +122,8 @@ void TopicView::finish() {
 bool TopicView::isRightOption(const Json& question, const Json& option) {
     const Json* answer = appdf::field(question, "answer");
     const Json* code = appdf::field(option, "answerType");
-    if (!answer || !code) return false;
+    // A question without an answer has no right option.
+    if (appdf::isnil(answer) || !code) return false;
     // nlohmann compares 1 and 1.0 as equal, but a number never equals a text.
     return *answer == *code;
 }
