@@ -33,17 +33,20 @@ void Director::runWithScene(ScenePtr scene) {
     if (scene_) trap("scene enter", [&] { scene_->enterTree(); });
 }
 
+void Director::endScene() {
+    if (!scene_) return;
+    auto old = std::move(scene_);
+    scene_.reset();
+    trap("scene exit", [&] {
+        old->exitTree();
+        old->cleanupTree();
+    });
+    releaseLater(std::move(old));
+}
+
 void Director::replaceScene(ScenePtr scene, TransitionKind kind, float seconds) {
     touches_.cancelAll();
-    if (scene_) {
-        auto old = scene_;
-        scene_.reset();
-        trap("scene exit", [&] {
-            old->exitTree();
-            old->cleanupTree();
-        });
-        releaseLater(old);
-    }
+    endScene();
     scene_ = std::move(scene);
     if (kind == TransitionKind::Fade && seconds > 0) {
         fadeStart_ = time_;
@@ -132,14 +135,7 @@ bool Director::saveScreenshot(const std::string& path) { return renderer_->saveS
 
 void Director::reset() {
     touches_.clear();
-    if (scene_) {
-        auto old = scene_;
-        scene_.reset();
-        trap("scene exit", [&] {
-            old->exitTree();
-            old->cleanupTree();
-        });
-    }
+    endScene();
     scheduler_.clear();
     actions_.clear();
     pumps_.clear();
