@@ -1,9 +1,8 @@
 #include "app/views/CombatView.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "Appdf.h"
 #include "FunExternal.h"
@@ -29,7 +28,9 @@ constexpr std::pair<const char*, const char*> kRewardFields[] = {
     {"dbzResult", "combatLevel"},     {"drops", "drops"},           {"showDrops", "showDrops"},
 };
 
-Json playerId() { return GlobalUserItem::instance().userInfo.playerId; }
+Json playerId() {
+    return GlobalUserItem::instance().userInfo.playerId;
+}
 
 void setText(const stage::NodePtr& node, const std::string& s) {
     if (auto t = std::dynamic_pointer_cast<stage::ui::Text>(node)) t->setString(s);
@@ -61,9 +62,15 @@ void CombatView::onCreate(const ViewArgs& args) {
     groupId = std::make_shared<Json>();
     loadUI();
     switch (fromPage) {
-        case FIGHT_TYPE_TRAVEL: enterFightWithTrave(); break;
-        case FIGHT_TYPE_TOWER: enterFightWithTower(); break;
-        case FIGHT_TYPE_MATCH: enterFightWithMatch(); break;
+        case FIGHT_TYPE_TRAVEL:
+            enterFightWithTrave();
+            break;
+        case FIGHT_TYPE_TOWER:
+            enterFightWithTower();
+            break;
+        case FIGHT_TYPE_MATCH:
+            enterFightWithMatch();
+            break;
         default:
             stage::log("CombatView: unknown fromPage " + std::to_string(fromPage));
             closeAfterFailure();
@@ -88,7 +95,8 @@ void CombatView::loadUI() {
     // The layout's bar places only mark where the bars go.
     for (bool mine : {true, false}) {
         auto place = top ? top->findByName(mine ? "blood1" : "blood2") : nullptr;
-        auto sprite = stage::Sprite::createWithSpriteFrameName(mine ? "ui_fight_bar1.png" : "ui_fight_bar2.png");
+        auto sprite =
+            stage::Sprite::createWithSpriteFrameName(mine ? "ui_fight_bar1.png" : "ui_fight_bar2.png");
         auto bar = stage::ProgressTimer::create(sprite);
         bar->setName(mine ? "bar_my" : "bar_fight");
         bar->setType(stage::ProgressTimer::Type::Bar);
@@ -124,7 +132,9 @@ void CombatView::closeAfterFailure() {
     }));
 }
 
-void CombatView::onEnterReply(Json& reply) { initFight(dataOf(reply)); }
+void CombatView::onEnterReply(Json& reply) {
+    initFight(dataOf(reply));
+}
 
 void CombatView::enterFightWithTrave() {
     Json params = {{"playerId", playerId()}};
@@ -136,8 +146,8 @@ void CombatView::enterFightWithTrave() {
 
 void CombatView::enterFightWithTower() {
     onGetRequest(
-        "/player/tower/api/enterTower", {{"playerId", playerId()}}, false, [this](Json& r) { onEnterReply(r); },
-        [this](Json&) { closeAfterFailure(); });
+        "/player/tower/api/enterTower", {{"playerId", playerId()}}, false,
+        [this](Json& r) { onEnterReply(r); }, [this](Json&) { closeAfterFailure(); });
 }
 
 void CombatView::enterFightWithMatch() {
@@ -218,9 +228,14 @@ void CombatView::doFight(bool isWatch) {
             for (const char* key : {"playerCustomsId", "eventId"})
                 if (const Json* v = appdf::field(_data.get(), key)) params[key] = *v;
             break;
-        case FIGHT_TYPE_TOWER: path = "/player/tower/api/boutTower"; break;
-        case FIGHT_TYPE_MATCH: path = "/app/rank/boutChallenge"; break;
-        default: return;
+        case FIGHT_TYPE_TOWER:
+            path = "/player/tower/api/boutTower";
+            break;
+        case FIGHT_TYPE_MATCH:
+            path = "/app/rank/boutChallenge";
+            break;
+        default:
+            return;
     }
     onPostRequest(
         path, params, true, [this, isWatch](Json& reply) { parseFight(isWatch, dataOf(reply)); },
@@ -364,26 +379,28 @@ void playBook(const stage::NodePtr& figure) {
 }
 }  // namespace
 
-void CombatView::myMoveAnimator(int harm, std::optional<float> startProgress, std::optional<float> endProgress) {
+void CombatView::myMoveAnimator(int harm, std::optional<float> startProgress,
+                                std::optional<float> endProgress) {
     if (!my.figure) return;
     playBook(my.figure);
     my.figure->setLocalZOrder(kFrontZ);
-    my.figure->runAction(stage::Sequence::create(
-        {stage::DelayTime::create(0.5), stage::JumpBy::create(0.5, {0, 0}, 50, 3),
-         stage::CallFunc::create([this, harm, startProgress, endProgress] {
-             bloodMoveAnimator(true, harm, startProgress, endProgress);
-         })}));
+    my.figure->runAction(
+        stage::Sequence::create({stage::DelayTime::create(0.5), stage::JumpBy::create(0.5, {0, 0}, 50, 3),
+                                 stage::CallFunc::create([this, harm, startProgress, endProgress] {
+                                     bloodMoveAnimator(true, harm, startProgress, endProgress);
+                                 })}));
 }
 
-void CombatView::fightMoveAnimator(int harm, std::optional<float> startProgress, std::optional<float> endProgress) {
+void CombatView::fightMoveAnimator(int harm, std::optional<float> startProgress,
+                                   std::optional<float> endProgress) {
     if (!fight.figure) return;
     playBook(fight.figure);
     fight.figure->setLocalZOrder(kFrontZ);
-    fight.figure->runAction(stage::Sequence::create(
-        {stage::DelayTime::create(0.5), stage::JumpBy::create(0.5, {0, 0}, 50, 3),
-         stage::CallFunc::create([this, harm, startProgress, endProgress] {
-             bloodMoveAnimator(false, harm, startProgress, endProgress);
-         })}));
+    fight.figure->runAction(
+        stage::Sequence::create({stage::DelayTime::create(0.5), stage::JumpBy::create(0.5, {0, 0}, 50, 3),
+                                 stage::CallFunc::create([this, harm, startProgress, endProgress] {
+                                     bloodMoveAnimator(false, harm, startProgress, endProgress);
+                                 })}));
 }
 
 void CombatView::bloodMoveAnimator(bool isMe, int harm, std::optional<float> startProgress,

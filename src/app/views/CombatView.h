@@ -16,7 +16,9 @@ public:
     // Between two ticks of the replay.
     static constexpr float kRoundSeconds = 3.5f;
 
-    static std::shared_ptr<CombatView> create(ViewArgs args = {}) { return build<CombatView>(std::move(args)); }
+    static std::shared_ptr<CombatView> create(ViewArgs args = {}) {
+        return build<CombatView>(std::move(args));
+    }
     std::string resourceFilename() const override { return "ui.CombatLayer"; }
 
     void onCreate(const ViewArgs& args) override;
@@ -37,7 +39,8 @@ public:
     void endFight();
     void myMoveAnimator(int harm, std::optional<float> startProgress, std::optional<float> endProgress);
     void fightMoveAnimator(int harm, std::optional<float> startProgress, std::optional<float> endProgress);
-    void bloodMoveAnimator(bool isMe, int harm, std::optional<float> startProgress, std::optional<float> endProgress);
+    void bloodMoveAnimator(bool isMe, int harm, std::optional<float> startProgress,
+                           std::optional<float> endProgress);
     void GetQuestion();
     void saveQuestion(const Json& groupId);
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -30,8 +30,12 @@ inline json question(const std::string& text, json answer, std::vector<json> cod
     return {{"topicText", text}, {"options", options}, {"answer", answer}};
 }
 
-inline json ok(json data) { return {{"code", 200}, {"message", "成功"}, {"data", std::move(data)}}; }
-inline json failed(const std::string& message) { return {{"code", 500}, {"message", message}}; }
+inline json ok(json data) {
+    return {{"code", 200}, {"message", "成功"}, {"data", std::move(data)}};
+}
+inline json failed(const std::string& message) {
+    return {{"code", 500}, {"message", message}};
+}
 
 class BattleFixture : public testsupport::ClientTest {
 protected:
@@ -63,8 +67,8 @@ protected:
     template <class T>
     std::size_t countShown() const {
         auto shown = UIHelp::getInstance()->shownViews();
-        return static_cast<std::size_t>(
-            std::count_if(shown.begin(), shown.end(), [](auto& v) { return std::dynamic_pointer_cast<T>(v) != nullptr; }));
+        return static_cast<std::size_t>(std::count_if(
+            shown.begin(), shown.end(), [](auto& v) { return std::dynamic_pointer_cast<T>(v) != nullptr; }));
     }
 
     // The option buttons of the question dialog on top, in order.

@@ -16,7 +16,8 @@ public:
 
 class ChallengeDialogsTest : public BattleFixture {
 protected:
-    std::shared_ptr<ChallengeView> openChallenge(const json& data, bool withCb = true, bool withClose = false) {
+    std::shared_ptr<ChallengeView> openChallenge(const json& data, bool withCb = true,
+                                                 bool withClose = false) {
         ViewArgs args;
         args.data = std::make_shared<json>(data);
         if (withCb) args.callbacks["cb"] = [this](const Json&) { heard.push_back("challenge"); };
@@ -42,7 +43,8 @@ protected:
 
 json npcs(int n) {
     json list = json::array();
-    for (int i = 0; i < n; ++i) list.push_back({{"icon", "npc" + std::to_string(i) + ".png"}, {"score", 100 + i}});
+    for (int i = 0; i < n; ++i)
+        list.push_back({{"icon", "npc" + std::to_string(i) + ".png"}, {"score", 100 + i}});
     return list;
 }
 json drops(int n) {
@@ -57,7 +59,8 @@ TEST_F(ChallengeDialogsTest, PreBattleRowsFollowTheRecord) {
         std::vector<float> xs;
         float width;
     } cases[] = {
-        {0, 0, {}, 0}, {1, 1, {150}, 80}, {2, 2, {75, 225}, 180}, {3, 3, {50, 150, 250}, 270}, {1, 4, {150}, 360},
+        {0, 0, {}, 0},      {1, 1, {150}, 80}, {2, 2, {75, 225}, 180}, {3, 3, {50, 150, 250}, 270},
+        {1, 4, {150}, 360},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.npcs) + " npcs " + std::to_string(c.drops) + " drops");
@@ -128,7 +131,8 @@ TEST_F(ChallengeDialogsTest, FailedDialogAdviceLine) {
 
 TEST_F(ChallengeDialogsTest, FailedDialogButtons) {
     auto& r = ViewRegistry::instance();
-    const char* modules[] = {"src.app.views.pet.PetView", "src.app.views.KnowledgeView", "src.app.views.family.FamilyView"};
+    const char* modules[] = {"src.app.views.pet.PetView", "src.app.views.KnowledgeView",
+                             "src.app.views.family.FamilyView"};
     // The real screens, once their areas have landed, are put back afterwards.
     std::vector<std::optional<ViewRegistry::Loader>> real;
     for (const char* m : modules) {
@@ -139,7 +143,10 @@ TEST_F(ChallengeDialogsTest, FailedDialogButtons) {
     struct Case {
         const char* button;
         bool opens;
-    } cases[] = {{"bg/btn_close", false}, {"Panel_1/btn_pet", true}, {"Panel_1/btn_book", true}, {"Panel_1/btn_home", true}};
+    } cases[] = {{"bg/btn_close", false},
+                 {"Panel_1/btn_pet", true},
+                 {"Panel_1/btn_book", true},
+                 {"Panel_1/btn_home", true}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.button);
         heard.clear();

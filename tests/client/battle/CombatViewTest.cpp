@@ -18,12 +18,17 @@ struct Kind {
 };
 const Kind kKinds[] = {
     {CombatView::FIGHT_TYPE_TRAVEL, "POST", "/player/section/enterEvent", true, "/player/section/boutEvent"},
-    {CombatView::FIGHT_TYPE_TOWER, "GET", "/player/tower/api/enterTower", false, "/player/tower/api/boutTower"},
+    {CombatView::FIGHT_TYPE_TOWER, "GET", "/player/tower/api/enterTower", false,
+     "/player/tower/api/boutTower"},
     {CombatView::FIGHT_TYPE_MATCH, "GET", "/app/rank/enterRank", true, "/app/rank/boutChallenge"},
 };
-const Kind& kind(int type) { return kKinds[type - 1]; }
+const Kind& kind(int type) {
+    return kKinds[type - 1];
+}
 
-json hit(double s, double e, double l = 100) { return {{"startBlood", s}, {"endBlood", e}, {"bloodLimit", l}}; }
+json hit(double s, double e, double l = 100) {
+    return {{"startBlood", s}, {"endBlood", e}, {"bloodLimit", l}};
+}
 
 // A session entry: each bout is {watch harm, fight harm} with 0 for no hit; harms are also the hit's
 // identity, so the replay order can be read back from the hit texts.
@@ -84,12 +89,16 @@ protected:
     }
     bool closed() const { return !battle->getParent(); }
     stage::NodePtr node(const std::string& p) { return battle->getRootNode()->findPath(p); }
-    std::string badge(bool mine) { return textOf(node(mine ? "my_model/score/txt" : "fight_model/score/txt")); }
+    std::string badge(bool mine) {
+        return textOf(node(mine ? "my_model/score/txt" : "fight_model/score/txt"));
+    }
     float bar(bool mine) {
         auto b = std::dynamic_pointer_cast<stage::ProgressTimer>(node(mine ? "top/bar_my" : "top/bar_fight"));
         return b ? b->getPercentage() : -1;
     }
-    std::string hitText(bool mine) { return textOf(node(mine ? "my_model/tv_blood1" : "fight_model/tv_blood2")); }
+    std::string hitText(bool mine) {
+        return textOf(node(mine ? "my_model/tv_blood1" : "fight_model/tv_blood2"));
+    }
 
     std::shared_ptr<CombatView> battle;
     std::vector<json> outcomes;
@@ -130,7 +139,8 @@ TEST_F(CombatViewTest, RequestsOfEachKind) {
             SCOPED_TRACE(right);
             answerTurn(right);
             json expectBout = {{"playerId", kPlayer}, {"watchFirst", right}};
-            if (k.type == CombatView::FIGHT_TYPE_TRAVEL) expectBout.update({{"playerCustomsId", 52}, {"eventId", 31}});
+            if (k.type == CombatView::FIGHT_TYPE_TRAVEL)
+                expectBout.update({{"playerCustomsId", 52}, {"eventId", 31}});
             EXPECT_EQ(last(k.boutPath).json, expectBout);
             EXPECT_EQ(last("/question/saveQuestion").json,
                       json::array({{{"playerId", kPlayer}, {"groupId", 901}}}));
@@ -160,9 +170,13 @@ TEST_F(CombatViewTest, RequestsOfEachKind) {
 }
 
 TEST_F(CombatViewTest, EndStepOfEachResultAndKind) {
-    json rewards = {{"awardMenuList", json::array({1})}, {"stars", {{"n", 2}}}, {"rankResult", json::array()},
-                    {"dbzResult", "no record"}, {"drops", json::array({{{"code", "a.png"}, {"value", 3}}})},
-                    {"showDrops", 5}, {"suggest", "多读书"}};
+    json rewards = {{"awardMenuList", json::array({1})},
+                    {"stars", {{"n", 2}}},
+                    {"rankResult", json::array()},
+                    {"dbzResult", "no record"},
+                    {"drops", json::array({{{"code", "a.png"}, {"value", 3}}})},
+                    {"showDrops", 5},
+                    {"suggest", "多读书"}};
     struct Case {
         int type, result;
         bool failDialog, awardList;
@@ -192,9 +206,13 @@ TEST_F(CombatViewTest, EndStepOfEachResultAndKind) {
         }
         EXPECT_EQ(logContains("award list: [{\"code\":\"a.png\",\"value\":3}]"), c.awardList);
         ASSERT_EQ(outcomes.size(), 1u);
-        json expect = {{"combatResult", c.result == 1}, {"boutNum", 4}, {"from", c.type},
-                       {"combatGoods", json::array({1})}, {"combatStars", {{"n", 2}}},
-                       {"combatRank", json::array()}, {"drops", rewards["drops"]}};
+        json expect = {{"combatResult", c.result == 1},
+                       {"boutNum", 4},
+                       {"from", c.type},
+                       {"combatGoods", json::array({1})},
+                       {"combatStars", {{"n", 2}}},
+                       {"combatRank", json::array()},
+                       {"drops", rewards["drops"]}};
         if (c.result == 2) expect["suggest"] = "多读书";
         EXPECT_EQ(outcomes[0], expect);
         advance(10);
@@ -206,7 +224,7 @@ TEST_F(CombatViewTest, ContinueThenWinAfterARightAnswer) {
     // reward fields that come with a result 3 are not kept
     script(CombatView::FIGHT_TYPE_TOWER,
            {bout(3, json::array({entry({{10, 5}})}), {{"drops", json::array({1})}, {"suggest", "x"}}),
-            bout(1, json::array(), {{"boutNum", "last"}})});
+            bout(1, json::array(), {{"boutNum", "last"}, {"drops", {{"code", "a.png"}}}})});
     open(CombatView::FIGHT_TYPE_TOWER);
     toQuestion();
     answerTurn(true);
@@ -223,8 +241,10 @@ TEST_F(CombatViewTest, ContinueThenWinAfterARightAnswer) {
     answerTurn(true);
     advance(3.6);
     ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(outcomes[0], (json{{"combatResult", true}, {"boutNum", "last"}, {"from", 2}}));
-    EXPECT_FALSE(logContains("award list:"));  // a won floor without drops opens no award list
+    EXPECT_EQ(
+        outcomes[0],
+        (json{{"combatResult", true}, {"boutNum", "last"}, {"from", 2}, {"drops", {{"code", "a.png"}}}}));
+    EXPECT_FALSE(logContains("award list:"));  // drops that are no list open no award list
 }
 
 TEST_F(CombatViewTest, CursorPlaysOneHitPerTickAndEndsOnTheTickAfter) {
@@ -236,10 +256,13 @@ TEST_F(CombatViewTest, CursorPlaysOneHitPerTickAndEndsOnTheTickAfter) {
     std::vector<Case> cases = {
         {"3 and 2 hits", json::array({entry({{1, 2}, {3, 0}}), entry({{4, 5}})}), {1, 2, 3, 4, 5}},
         {"fight first where the entry says so",
-         json::array({entry({{1, 2}, {3, 4}}, false), entry({{5, 6}}, true)}), {2, 1, 4, 3, 5, 6}},
+         json::array({entry({{1, 2}, {3, 4}}, false), entry({{5, 6}}, true)}),
+         {2, 1, 4, 3, 5, 6}},
         {"absent watchFirst counts as false", json::array({entry({{1, 2}}, nullptr)}), {2, 1}},
         {"empty first entry passed over", json::array({entry({}), entry({{1, 0}, {2, 0}})}), {1, 2}},
-        {"empty later entry ends the replay", json::array({entry({{1, 0}}), entry({}), entry({{2, 0}})}), {1}},
+        {"empty later entry ends the replay",
+         json::array({entry({{1, 0}}), entry({}), entry({{2, 0}})}),
+         {1}},
         {"entry without bouts list", json::array({{{"bouts", "none"}}, entry({{1, 0}})}), {1}},
         {"empty sessions", json::array(), {}},
         {"sessions that is no list", json::object(), {}},
@@ -281,19 +304,19 @@ TEST_F(CombatViewTest, CursorPlaysOneHitPerTickAndEndsOnTheTickAfter) {
 
 TEST_F(CombatViewTest, HitShowMovesTheStrikersBarAndText) {
     json hits = json::array({
-        {{"watch", hit(100, 70)}},                                    // +30, bar 0 -> 30
-        {{"watch", hit(50, 20)}},                                     // jumps to 50 first, then 80
-        {{"fight", hit(80, 80, 80)}},                                 // +0, opponent's bar 0 -> 0
-        {{"watch", {{"startBlood", 20}, {"endBlood", 0}}}},           // no full blood: no bar change
-        {{"watch", hit(20, 0, 0)}},                                   // full blood 0: no bar change
-        {{"fight", hit(200, 50, 200)}},                               // +150, 0 -> 75
+        {{"watch", hit(100, 70)}},                           // +30, bar 0 -> 30
+        {{"watch", hit(50, 20)}},                            // jumps to 50 first, then 80
+        {{"fight", hit(80, 80, 80)}},                        // +0, opponent's bar 0 -> 0
+        {{"watch", {{"startBlood", 20}, {"endBlood", 0}}}},  // no full blood: no bar change
+        {{"watch", hit(20, 0, 0)}},                          // full blood 0: no bar change
+        {{"fight", hit(200, 50, 200)}},                      // +150, 0 -> 75
     });
     struct Step {
         bool mine;
         std::string text;
         float barAtText, barAfter;
     } steps[] = {
-        {true, "+30", 0, 30}, {true, "+30", 50, 80}, {false, "+0", 0, 0},
+        {true, "+30", 0, 30},  {true, "+30", 50, 80}, {false, "+0", 0, 0},
         {true, "+20", 80, 80}, {true, "+20", 80, 80}, {false, "+150", 0, 75},
     };
     script(CombatView::FIGHT_TYPE_MATCH, {bout(3, json::array({{{"watchFirst", true}, {"bouts", hits}}}))});
@@ -375,7 +398,8 @@ TEST_F(CombatViewTest, RemovedMidReplayOrMidQuestionNothingFiresAfterwards) {
         EXPECT_TRUE(outcomes.empty());
     }
     // removed mid-replay after the final reply: the outcome goes back once, as the screen leaves
-    script(CombatView::FIGHT_TYPE_TOWER, {bout(1, json::array({entry({{10, 20}})}), {{"drops", json::array()}})});
+    script(CombatView::FIGHT_TYPE_TOWER,
+           {bout(1, json::array({entry({{10, 20}})}), {{"drops", json::array()}})});
     open(CombatView::FIGHT_TYPE_TOWER);
     toQuestion();
     answerTurn(true);
@@ -457,7 +481,9 @@ TEST_F(CombatViewTest, EnterReplyWithoutRolesStillPlays) {
 
 TEST_F(CombatViewTest, ScreenshotMidHit) {
     script(CombatView::FIGHT_TYPE_TOWER,
-           {bout(3, json::array({{{"watchFirst", true}, {"bouts", json::array({{{"watch", hit(100, 70)}}, {{"fight", hit(100, 55)}}})}}}))});
+           {bout(3, json::array({{{"watchFirst", true},
+                                  {"bouts",
+                                   json::array({{{"watch", hit(100, 70)}}, {{"fight", hit(100, 55)}}})}}}))});
     open(CombatView::FIGHT_TYPE_TOWER);
     toQuestion();
     answerTurn(true);

@@ -13,7 +13,8 @@ class DevDataTest : public BattleFixture {
 protected:
     void SetUp() override {
         BattleFixture::SetUp();
-        testsupport::serveCannedReplies(*server, std::string(PETWATCH_TEST_DATA) + "/../../tools/devserver/data");
+        testsupport::serveCannedReplies(*server,
+                                        std::string(PETWATCH_TEST_DATA) + "/../../tools/devserver/data");
     }
     // Answers every question the dialogs on top ask.
     void answerAll() {

@@ -24,7 +24,9 @@ protected:
         return screen;
     }
     std::string counter() { return textOf(screen->getRootNode()->findPath("bg/txt_num")); }
-    std::shared_ptr<stage::ui::ListView> list() { return screen->getRootNode()->findAs<stage::ui::ListView>("bg/listview"); }
+    std::shared_ptr<stage::ui::ListView> list() {
+        return screen->getRootNode()->findAs<stage::ui::ListView>("bg/listview");
+    }
     stage::NodePtr part(std::size_t row, const char* name) { return list()->getItem(row)->findByName(name); }
     bool shows(std::size_t row, const char* name) {
         auto n = part(row, name);
@@ -56,7 +58,7 @@ TEST_F(LearnMilestonesTest, PathLooksByStatusAndPlace) {
         float boxX;
         bool reached, claim, badge, lineBelow;
     } rows[] = {
-        {50, true, false, true, true},  {260, true, true, false, true},  {50, false, false, false, true},
+        {50, true, false, true, true},   {260, true, true, false, true},   {50, false, false, false, true},
         {260, true, false, false, true}, {50, false, false, false, false},
     };
     for (std::size_t i = 0; i < 5; ++i) {
@@ -67,7 +69,8 @@ TEST_F(LearnMilestonesTest, PathLooksByStatusAndPlace) {
         EXPECT_EQ(shows(i, "img_line_1"), odd);
         EXPECT_EQ(shows(i, "img_line_2"), !odd);
         EXPECT_EQ(part(i, "img_item_bg")->getPositionX(), r.boxX);
-        EXPECT_EQ(picture(i, odd ? "img_line_1" : "img_line_2"), r.reached ? "ui_line_2.png" : "ui_line_1.png");
+        EXPECT_EQ(picture(i, odd ? "img_line_1" : "img_line_2"),
+                  r.reached ? "ui_line_2.png" : "ui_line_1.png");
         EXPECT_EQ(picture(i, "img_mid"), r.reached ? "ui_circle_2.png" : "ui_circle_1.png");
         EXPECT_EQ(shows(i, "img_line_4"), r.reached && r.lineBelow);
         EXPECT_EQ(shows(i, "img_line_3"), r.lineBelow);
@@ -98,7 +101,8 @@ TEST_F(LearnMilestonesTest, OddRepliesDrawWhatTheyCan) {
         screen = UIHelp::getInstance()->showLayer<LearnRecordView>();
         settle();
         EXPECT_EQ(counter(), c.counter);
-        EXPECT_EQ(list()->getItems().size(), c.data.contains("progressBOS") ? c.data["progressBOS"].size() : 0u);
+        EXPECT_EQ(list()->getItems().size(),
+                  c.data.contains("progressBOS") ? c.data["progressBOS"].size() : 0u);
         screen->removeFromParent();
     }
     // a failed progress request keeps the opening counter and the empty path
@@ -116,8 +120,10 @@ TEST_F(LearnMilestonesTest, ClaimTapThresholdAndOneClaimAtATime) {
         bool claims;
     } cases[] = {{0, true}, {4.9f, true}, {5, false}, {12, false}};
     // replies are chosen as the requests arrive, so the scripts go first
-    on("GET", "/general/task/record/progressAward", ok(json::array({{{"code", "icon_jinbi.png"}, {"value", 5}}})));
-    on("GET", "/general/task/record/progress", ok({{"progress", 12}, {"progressBOS", json::array({milestone(1, 3), milestone(2, 3)})}}));
+    on("GET", "/general/task/record/progressAward",
+       ok(json::array({{{"code", "icon_jinbi.png"}, {"value", 5}}})));
+    on("GET", "/general/task/record/progress",
+       ok({{"progress", 12}, {"progressBOS", json::array({milestone(1, 3), milestone(2, 3)})}}));
     server->hold(path("/general/task/record/progressAward"));
     std::size_t expected = 0;
     for (auto& c : cases) {

@@ -27,7 +27,8 @@ protected:
         BattleFixture::SetUp();
         on("POST", "/question/saveQuestion", ok(nullptr));
         on("GET", "/player/playerDetail", ok({{"coin", 5}, {"isVip", 0}}));
-        on("POST", "/general/task/record/finish", ok(json::array({{{"code", "icon_jinbi.png"}, {"value", 30}}})));
+        on("POST", "/general/task/record/finish",
+           ok(json::array({{{"code", "icon_jinbi.png"}, {"value", 30}}})));
         on("GET", "/question/getOneQuestion", fiveQuestions());
     }
     void setVip(bool vip) { GlobalUserItem::instance().userDetail = {{"isVip", vip ? 1 : 0}}; }
@@ -84,8 +85,8 @@ TEST_F(LearnTasksTest, RowsShowStatusMembershipAndRewards) {
     json coin = {{"code", "icon_jinbi.png"}, {"value", 30}};
     json heart = {{"code", "heart.png"}, {"value", "2"}};
     json list = json::array({task(1, 1), task(2, 1, 1), task(3, 1, 0, json::array({coin})),
-                             task(4, 2, nullptr, json::array({coin, heart, coin})), task(5, 3, nullptr, json::array()),
-                             task(6, 9)});
+                             task(4, 2, nullptr, json::array({coin, heart, coin})),
+                             task(5, 3, nullptr, json::array()), task(6, 9)});
     struct Row {
         bool learn, vip, end;
         std::string txt1, txt2;
@@ -99,8 +100,9 @@ TEST_F(LearnTasksTest, RowsShowStatusMembershipAndRewards) {
         EXPECT_EQ(req.param("playerId"), "7");
         EXPECT_EQ(req.param("bizType"), "1");
         std::vector<Row> rows = {
-            {true, false, false, "", ""},  {member, !member, false, "", ""}, {true, false, false, "30", ""},
-            {false, false, false, "30", "2"}, {false, false, true, "", ""},  {false, false, false, "", ""},
+            {true, false, false, "", ""},   {member, !member, false, "", ""},
+            {true, false, false, "30", ""}, {false, false, false, "30", "2"},
+            {false, false, true, "", ""},   {false, false, false, "", ""},
         };
         for (int i = 0; i < 6; ++i) {
             SCOPED_TRACE(i);
@@ -132,8 +134,8 @@ TEST_F(LearnTasksTest, OnlyOpenNotStartedTasksStart) {
         bool member;
         int row;
         bool starts;
-    } cases[] = {{false, 0, true}, {false, 1, false}, {false, 2, false}, {false, 3, false}, {false, 4, false},
-                 {true, 1, true},  {true, 4, true}};
+    } cases[] = {{false, 0, true},  {false, 1, false}, {false, 2, false}, {false, 3, false},
+                 {false, 4, false}, {true, 1, true},   {true, 4, true}};
     for (auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.member) + " row " + std::to_string(c.row));
         setVip(c.member);
@@ -178,7 +180,8 @@ TEST_F(LearnTasksTest, FinishRoadAndNoSecondStartBeforeTheReload) {
     takeQuiz(3, std::chrono::milliseconds(300));  // the list stays held
     // award, save, details and the list, all in flight together
     EXPECT_TRUE(logContains("award list: [{\"code\":\"icon_jinbi.png\",\"value\":30}]"));
-    EXPECT_EQ(last("/question/saveQuestion").json, json::array({{{"playerId", kPlayer}, {"groupId", "g-77"}}}));
+    EXPECT_EQ(last("/question/saveQuestion").json,
+              json::array({{{"playerId", kPlayer}, {"groupId", "g-77"}}}));
     EXPECT_EQ(sent("/player/playerDetail"), 1u);
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(2)));
     // the finished task's row still looks open, but it cannot be taken again until the list says
@@ -207,7 +210,9 @@ TEST_F(LearnTasksTest, FailuresLeaveTheTaskOpen) {
         SCOPED_TRACE(c.what);
         server->clearRequests();
         on("GET", "/question/getOneQuestion",
-           c.questionsFail ? failed("出题失败") : c.emptyGroup ? ok({{"id", 1}, {"questions", json::array()}}) : fiveQuestions());
+           c.questionsFail ? failed("出题失败")
+           : c.emptyGroup  ? ok({{"id", 1}, {"questions", json::array()}})
+                           : fiveQuestions());
         on("POST", "/general/task/record/finish", c.finishFail ? failed("领取失败") : ok(json::array()));
         openTasks(json::array({task(41, 1)}));
         tapRow(0);
@@ -260,8 +265,8 @@ TEST_F(LearnTasksTest, ButtonsAndScreenshot) {
     json coin = {{"code", "icon_jinbi.png"}, {"value", 30}};
     json heart = {{"code", "ui_heart.png"}, {"value", 2}};
     setVip(false);
-    openTasks(json::array({task(1, 1, nullptr, json::array({heart, coin})), task(2, 1, 1, json::array({coin})),
-                           task(3, 3, nullptr, json::array({heart}))}));
+    openTasks(json::array({task(1, 1, nullptr, json::array({heart, coin})),
+                           task(2, 1, 1, json::array({coin})), task(3, 3, nullptr, json::array({heart}))}));
     advance(0.3);
     screenshot("battle_task_list.png");
     on("GET", "/general/task/record/progress", ok({{"progress", 3}, {"progressBOS", json::array()}}));

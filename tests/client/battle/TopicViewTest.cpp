@@ -1,5 +1,4 @@
 #include "BattleFixture.h"
-
 #include "stage/ui/Button.h"
 
 using namespace battletest;
@@ -25,8 +24,8 @@ TEST_F(TopicViewTest, RightOnlyWhenTheCodesAreEqualJsonValues) {
         json answer, code;
         bool right;
     } cases[] = {
-        {1, 1, true},          {1, "1", false},   {"A", "A", true}, {"A", "a", false}, {2, 1, false},
-        {1, 1.0, true},        {json(), json(), false},              {"", "", true},
+        {1, 1, true},  {1, "1", false}, {"A", "A", true},        {"A", "a", false},
+        {2, 1, false}, {1, 1.0, true},  {json(), json(), false}, {"", "", true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.answer.dump() + " vs " + c.code.dump());
@@ -59,7 +58,8 @@ TEST_F(TopicViewTest, FiveQuestionsThreeRightWithTheirTimings) {
         auto tapped = options()[picks[i]];
         ASSERT_TRUE(answer(picks[i]));
         EXPECT_TRUE(tapped->findByName("img")->isVisible());
-        EXPECT_EQ(soundsPlayed(), (std::vector<std::string>{"sound/click.mp3", picks[i] == 1 ? "sound/6.mp3" : "sound/7.mp3"}));
+        EXPECT_EQ(soundsPlayed(), (std::vector<std::string>{"sound/click.mp3",
+                                                            picks[i] == 1 ? "sound/6.mp3" : "sound/7.mp3"}));
         // the answered option no longer reacts, the others only click; nothing moves on
         ASSERT_TRUE(answer(picks[i]));
         ASSERT_TRUE(answer(2));
@@ -94,8 +94,8 @@ TEST_F(TopicViewTest, NothingToTapStillCallsBackExactlyOnce) {
         {"no data", std::nullopt, 0.5, 0},
         {"data that is no list", json::object(), 0.5, 0},
         {"a question without options", json::array({{{"topicText", "无选项"}, {"answer", 1}}}), 1.5, 0},
-        {"an empty options list then one answered", json::array({{{"topicText", "空"}, {"options", json::array()}},
-                                                                 question("b", 1, {1, 2})}),
+        {"an empty options list then one answered",
+         json::array({{{"topicText", "空"}, {"options", json::array()}}, question("b", 1, {1, 2})}),
          1.0 + 1.5, 1},
     };
     for (auto& c : cases) {

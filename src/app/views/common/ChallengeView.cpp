@@ -61,7 +61,8 @@ void ChallengeView::updateView() {
         item->setAnchorPoint({0.5f, 0.5f});
         item->setPosition((i - 0.5f) * size.width / n, size.height / 2);
         if (auto icon = item->findByName("icon"))
-            if (auto name = appdf::getUserDataString(npc, "icon")) UIImageViewEx::loadTextureEx(icon, *name, "npc");
+            if (auto name = appdf::getUserDataString(npc, "icon"))
+                UIImageViewEx::loadTextureEx(icon, *name, "npc");
         auto label = item->findByName("Image_2");
         setText(label ? label->findByName("txt") : nullptr, "学识" + plain(appdf::field(npc, "score")));
         panelNpc->addChild(item);
@@ -80,7 +81,8 @@ void ChallengeView::updateListView() {
             auto item = itemDemo->clone();
             item->setVisible(true);
             if (auto img = item->findByName("img"))
-                if (auto code = appdf::getUserDataString(drop, "code")) UIImageViewEx::loadTextureEx(img, *code, "icon");
+                if (auto code = appdf::getUserDataString(drop, "code"))
+                    UIImageViewEx::loadTextureEx(img, *code, "icon");
             setText(item->findByName("num"), plain(appdf::field(drop, "value")));
             setText(item->findByName("name"), plain(appdf::field(drop, "name")));
             list->pushBackCustomItem(item);

@@ -5,7 +5,9 @@
 // that steps back. It keeps nothing of its own and answers only through the opener's callbacks.
 class ChallengeView : public ViewBase {
 public:
-    static std::shared_ptr<ChallengeView> create(ViewArgs args = {}) { return build<ChallengeView>(std::move(args)); }
+    static std::shared_ptr<ChallengeView> create(ViewArgs args = {}) {
+        return build<ChallengeView>(std::move(args));
+    }
     std::string resourceFilename() const override { return "ui.common.ChallengeLayer"; }
 
     void onCreate(const ViewArgs& args) override;

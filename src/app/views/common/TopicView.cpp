@@ -1,8 +1,7 @@
 #include "app/views/common/TopicView.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "Appdf.h"
 #include "FunExternal.h"
@@ -11,7 +10,9 @@
 #include "stage/ui/Text.h"
 
 namespace {
-const Json* questionList(const JsonPtr& data) { return data && data->is_array() ? data.get() : nullptr; }
+const Json* questionList(const JsonPtr& data) {
+    return data && data->is_array() ? data.get() : nullptr;
+}
 
 void setText(const stage::NodePtr& node, const std::string& s) {
     if (auto t = std::dynamic_pointer_cast<stage::ui::Text>(node)) t->setString(s);
@@ -40,7 +41,8 @@ void TopicView::loadUI() {
 
 void TopicView::after(float seconds, std::function<void()> step) {
     // On the dialog itself, so that nothing of it comes once the dialog is gone.
-    runAction(stage::Sequence::create({stage::DelayTime::create(seconds), stage::CallFunc::create(std::move(step))}));
+    runAction(stage::Sequence::create(
+        {stage::DelayTime::create(seconds), stage::CallFunc::create(std::move(step))}));
 }
 
 void TopicView::updateView() {

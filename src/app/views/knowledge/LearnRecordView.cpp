@@ -1,8 +1,7 @@
 #include "app/views/knowledge/LearnRecordView.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "Appdf.h"
 #include "FunExternal.h"
@@ -16,7 +15,9 @@
 #include "stage/ui/Text.h"
 
 namespace {
-Json playerId() { return GlobalUserItem::instance().userInfo.playerId; }
+Json playerId() {
+    return GlobalUserItem::instance().userInfo.playerId;
+}
 
 void setText(const stage::NodePtr& node, const std::string& s) {
     if (auto t = std::dynamic_pointer_cast<stage::ui::Text>(node)) t->setString(s);
@@ -130,19 +131,21 @@ void LearnRecordView::wireClaim(const stage::NodePtr& node, const Json& mileston
     // Its own tap rule, so that a drag that starts on it scrolls the path instead.
     button->setSwallowTouches(false);
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    button->addTouchEventListener([weak, milestone, index](stage::ui::Widget* w, stage::ui::TouchEventType type) {
-        using stage::ui::TouchEventType;
-        if (type == TouchEventType::Began) {
-            w->setScale(0.95f);
-        } else if (type == TouchEventType::Canceled) {
-            w->setScale(1);
-        } else if (type == TouchEventType::Ended) {
-            w->setScale(1);
-            auto d = w->getTouchEndPosition() - w->getTouchBeganPosition();
-            if (d.length() >= kTapDistance) return;
-            if (auto self = std::static_pointer_cast<LearnRecordView>(weak.lock())) self->clickItemCell(milestone, index);
-        }
-    });
+    button->addTouchEventListener(
+        [weak, milestone, index](stage::ui::Widget* w, stage::ui::TouchEventType type) {
+            using stage::ui::TouchEventType;
+            if (type == TouchEventType::Began) {
+                w->setScale(0.95f);
+            } else if (type == TouchEventType::Canceled) {
+                w->setScale(1);
+            } else if (type == TouchEventType::Ended) {
+                w->setScale(1);
+                auto d = w->getTouchEndPosition() - w->getTouchBeganPosition();
+                if (d.length() >= kTapDistance) return;
+                if (auto self = std::static_pointer_cast<LearnRecordView>(weak.lock()))
+                    self->clickItemCell(milestone, index);
+            }
+        });
 }
 
 void LearnRecordView::clickItemCell(const Json& data, int) {

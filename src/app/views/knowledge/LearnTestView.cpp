@@ -18,7 +18,9 @@ namespace {
 constexpr int kStatusNotStarted = 1;
 constexpr int kStatusCompleted = 3;
 
-Json playerId() { return GlobalUserItem::instance().userInfo.playerId; }
+Json playerId() {
+    return GlobalUserItem::instance().userInfo.playerId;
+}
 
 void setText(const stage::NodePtr& node, const std::string& s) {
     if (auto t = std::dynamic_pointer_cast<stage::ui::Text>(node)) t->setString(s);
@@ -42,7 +44,9 @@ void passTouches(const stage::NodePtr& node) {
     }
 }
 
-int statusOf(const Json& task) { return static_cast<int>(appdf::toInt64(appdf::getUserDataValue(task, "status").value_or(0))); }
+int statusOf(const Json& task) {
+    return static_cast<int>(appdf::toInt64(appdf::getUserDataValue(task, "status").value_or(0)));
+}
 
 // One reward of a row: its count, and its picture when the icon file is there.
 void fillReward(const stage::NodePtr& text, const Json* drop, const std::string& defaultPicture) {
@@ -84,12 +88,13 @@ void LearnTestView::loadUI() {
 }
 
 void LearnTestView::refresh() {
-    onGetRequest("/general/task/record/list", {{"playerId", playerId()}, {"bizType", 1}}, false, [this](Json& reply) {
-        const Json* list = appdf::getUserDataTable(reply, "data");
-        *taskData = list && list->is_array() ? *list : Json::array();
-        busy.clear();
-        loadRecord();
-    });
+    onGetRequest("/general/task/record/list", {{"playerId", playerId()}, {"bizType", 1}}, false,
+                 [this](Json& reply) {
+                     const Json* list = appdf::getUserDataTable(reply, "data");
+                     *taskData = list && list->is_array() ? *list : Json::array();
+                     busy.clear();
+                     loadRecord();
+                 });
 }
 
 void LearnTestView::loadRecord() {
@@ -100,7 +105,8 @@ void LearnTestView::loadRecord() {
         tableView->setVerticalFillOrder(stage::ui::TableView::FillOrder::TopDown);
         tableView->setScrollBarEnabled(false);
         std::weak_ptr<stage::Node> weak = weak_from_this();
-        tableView->setNumberOfCellsSource([this](stage::ui::TableView*) -> int { return static_cast<int>(taskData->size()); });
+        tableView->setNumberOfCellsSource(
+            [this](stage::ui::TableView*) -> int { return static_cast<int>(taskData->size()); });
         tableView->setCellSizeSource([](stage::ui::TableView*, int) { return stage::Size{320, 100}; });
         tableView->setCellSource([this](stage::ui::TableView* t, int index) { return cellAt(t, index); });
         tableView->setCellTouchedCallback([weak](stage::ui::TableView*, stage::ui::TableViewCell* cell) {
@@ -128,7 +134,8 @@ stage::ui::TableViewCellPtr LearnTestView::cellAt(stage::ui::TableView* table, i
     const Json* task = appdf::element(*taskData, static_cast<std::size_t>(index));
     if (!item || !task) return cell;
     auto txt1 = item->findByName("txt_1"), txt2 = item->findByName("txt_2");
-    auto learn = item->findByName("btn_learn"), vip = item->findByName("btn_vip"), end = item->findByName("tip_end");
+    auto learn = item->findByName("btn_learn"), vip = item->findByName("btn_vip"),
+         end = item->findByName("tip_end");
     for (auto& n : {txt1, txt2, learn, vip, end}) show(n, false);
     passTouches(learn);
     passTouches(vip);
@@ -158,7 +165,9 @@ void LearnTestView::clickItemCell(int index, stage::ui::TableViewCell*) {
     GetQuestion(taskId);
 }
 
-void LearnTestView::release(const Json& id) { busy.erase(id.dump()); }
+void LearnTestView::release(const Json& id) {
+    busy.erase(id.dump());
+}
 
 void LearnTestView::GetQuestion(const Json& id) {
     onGetRequest(
@@ -210,7 +219,9 @@ void LearnTestView::finishedTask(double ratio, const Json& id, const Json& group
                                });
 }
 
-void LearnTestView::saveQuestion(const Json& groupId) { saveGroup(groupId); }
+void LearnTestView::saveQuestion(const Json& groupId) {
+    saveGroup(groupId);
+}
 
 void LearnTestView::saveGroup(const Json& groupId) {
     Json body = Json::array({{{"playerId", playerId()}, {"groupId", groupId}}});

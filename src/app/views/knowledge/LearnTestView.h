@@ -9,7 +9,9 @@
 // right answers the server turns into a reward.
 class LearnTestView : public ViewBase {
 public:
-    static std::shared_ptr<LearnTestView> create(ViewArgs args = {}) { return build<LearnTestView>(std::move(args)); }
+    static std::shared_ptr<LearnTestView> create(ViewArgs args = {}) {
+        return build<LearnTestView>(std::move(args));
+    }
     std::string resourceFilename() const override { return "ui.knowledge.LearnTestLayer"; }
 
     void onCreate(const ViewArgs& args) override;
