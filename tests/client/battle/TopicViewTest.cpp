@@ -141,8 +141,10 @@ TEST_F(TopicViewTest, RemovedEarlyItCallsNothing) {
 }
 
 TEST_F(TopicViewTest, Screenshot) {
-    json list = json::array({question("小明有3个苹果，又买了5个，一共有几个苹果？", 8, {6, 8, 9, 15}),
-                             question("下一题", 1, {1, 2})});
+    json q = question("小明有3个苹果，又买了5个，一共有几个苹果？", 2, {1, 2, 3, 4});
+    const char* contents[] = {"6个", "8个", "9个", "15个"};
+    for (int i = 0; i < 4; ++i) q["options"][i]["content"] = contents[i];
+    json list = json::array({q, question("下一题", 1, {1, 2})});
     open(&list);
     advance(0.2);
     ASSERT_TRUE(answer(1));
