@@ -17,6 +17,14 @@
 
 namespace battletest {
 
+// The award list dialog comes with the shared dialogs; until they are in the build the reward shows
+// only in the log.
+#if __has_include("app/views/common/AwardView.h")
+inline constexpr std::size_t kAwardDialog = 1;
+#else
+inline constexpr std::size_t kAwardDialog = 0;
+#endif
+
 using nlohmann::json;
 using testsupport::Reply;
 
@@ -95,6 +103,16 @@ protected:
         return true;
     }
     static std::string textOf(const stage::NodePtr& n);
+    // Closes the award list dialogs that are open; how many there were.
+    std::size_t closeAwardLists() {
+        std::size_t n = 0;
+        for (auto& v : UIHelp::getInstance()->shownViews()) {
+            if (v->resourceFilename() != "ui.common.AwardDialog") continue;
+            v->removeFromParent();
+            ++n;
+        }
+        return n;
+    }
 
     std::int64_t wall = 1'000'000;
 };

@@ -205,6 +205,7 @@ TEST_F(CombatViewTest, EndStepOfEachResultAndKind) {
             fail->removeFromParent();
         }
         EXPECT_EQ(logContains("award list: [{\"code\":\"a.png\",\"value\":3}]"), c.awardList);
+        EXPECT_EQ(closeAwardLists(), c.awardList ? kAwardDialog : 0u);
         ASSERT_EQ(outcomes.size(), 1u);
         json expect = {{"combatResult", c.result == 1},
                        {"boutNum", 4},

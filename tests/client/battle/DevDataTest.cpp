@@ -48,6 +48,7 @@ TEST_F(DevDataTest, EachKindOfBattleEnds) {
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(outcomes[0]["combatResult"], c.won);
         if (auto fail = top<ChallengeFailView>()) fail->removeFromParent();
+        EXPECT_EQ(closeAwardLists(), c.type == CombatView::FIGHT_TYPE_TOWER ? kAwardDialog : 0u);
     }
 }
 

@@ -164,6 +164,7 @@ TEST_F(LearnTasksTest, ShareOfRightAnswersGoesToTheFinish) {
         EXPECT_TRUE(popWaitShowing());
         takeQuiz(c.right);
         ASSERT_EQ(sent("/general/task/record/finish"), 1u);
+        closeAwardLists();
         auto body = *last("/general/task/record/finish").json;
         EXPECT_EQ(body.size(), 2u);
         EXPECT_NEAR(body["awardRatio"].get<double>(), c.ratio, 1e-9);
@@ -180,6 +181,7 @@ TEST_F(LearnTasksTest, FinishRoadAndNoSecondStartBeforeTheReload) {
     takeQuiz(3, std::chrono::milliseconds(300));  // the list stays held
     // award, save, details and the list, all in flight together
     EXPECT_TRUE(logContains("award list: [{\"code\":\"icon_jinbi.png\",\"value\":30}]"));
+    EXPECT_EQ(closeAwardLists(), kAwardDialog);
     EXPECT_EQ(last("/question/saveQuestion").json,
               json::array({{{"playerId", kPlayer}, {"groupId", "g-77"}}}));
     EXPECT_EQ(sent("/player/playerDetail"), 1u);
