@@ -144,7 +144,7 @@ TEST_F(LearnMilestonesTest, ClaimTapThresholdAndOneClaimAtATime) {
     server->release(path("/general/task/record/progressAward"));
     settle();
     EXPECT_TRUE(logContains("award list: [{\"code\":\"icon_jinbi.png\",\"value\":5}]"));
-    EXPECT_EQ(closeAwardLists(), kAwardDialog);
+    EXPECT_EQ(closeAwardLists(), 2 * kAwardDialog);  // one for each milestone claimed
     EXPECT_EQ(sent("/general/task/record/progress"), 3u);
     EXPECT_TRUE(shows(0, "btn_firsttip"));
     EXPECT_FALSE(shows(1, "btn_learn"));
