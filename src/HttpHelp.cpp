@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -31,17 +32,22 @@ std::optional<std::string>& loadedAppCode() {
     return code;
 }
 
-// Reads the reply of one exchange into the envelope (status 200..206 and a JSON object, else none).
-Json envelope(const stage::HttpResponse& res) {
-    Json reply = Json::object();
-    if (res.transportOk && res.status >= 200 && res.status <= 206) {
-        Json parsed = Json::parse(res.body, nullptr, false);
-        if (!parsed.is_discarded() && parsed.is_object()) reply = std::move(parsed);
-    }
+// The decoded body of one exchange: only a JSON object from a reply of status 200..206.
+std::optional<Json> decodedBody(const stage::HttpResponse& res) {
+    if (!res.transportOk || res.status < 200 || res.status > 206) return std::nullopt;
+    Json parsed = Json::parse(res.body, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
+}
+
+// The envelope: the body (or an empty record) with `code` as a number, `success` and `processed`.
+Json envelope(std::optional<Json> body) {
+    Json reply = body ? std::move(*body) : Json::object();
     if (auto code = appdf::tonumber(reply, "code")) {
         double c = *code;
-        if (c == static_cast<double>(static_cast<long long>(c)))
-            reply["code"] = static_cast<long long>(c);
+        // A code too large for an integer stays a double: converting it would be undefined.
+        if (c == std::trunc(c) && std::fabs(c) < 9.0e15)
+            reply["code"] = appdf::toInt64(c);
         else
             reply["code"] = c;
     } else {
@@ -52,8 +58,28 @@ Json envelope(const stage::HttpResponse& res) {
     return reply;
 }
 
+// A flag of the envelope as a callback left it: anything but true (or a non-zero number) is unset.
+bool flag(const Json& reply, std::string_view key) {
+    const Json* v = appdf::field(reply, key);
+    if (!v) return false;
+    if (v->is_boolean()) return v->get<bool>();
+    return v->is_number() && v->get<double>() != 0;
+}
+
+// Header values come from the server (token) and the host (channel code); a line break in one would
+// end the header and start another.
+std::string headerValue(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r' && c != '\n' && c != '\0') out.push_back(c);
+    return out;
+}
+
+// JSON text that never throws: bytes that are not UTF-8 (an account from the host, say) become U+FFFD.
+std::string jsonText(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 void defaultHandling(const Json& reply) {
-    if (reply.value("success", false) || reply.value("processed", false)) return;
+    if (!reply.is_object() || flag(reply, "success") || flag(reply, "processed")) return;
     if (reply.contains("code") && reply["code"] == OFFLINE_CODE) {
         UIHelp::getInstance()->postMessage("change_account", Json::object());
         return;
@@ -81,7 +107,7 @@ void dumpInto(const Json& v, int depth, int indent, std::string& out) {
         out += pad + (obj ? "}" : "]");
         return;
     }
-    out += v.dump();
+    out += jsonText(v);
 }
 
 }  // namespace
@@ -190,22 +216,23 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
     if (upper == "POST") {
         req.method = stage::HttpRequest::Method::Post;
         stage::log(dump(maskSecrets(params)));
-        req.body = params.is_null() ? std::string("{}") : params.dump();
+        req.body = params.is_null() ? std::string("{}") : jsonText(params);
         req.headers.emplace_back("Content-type", "application/json");
     } else {
         req.method = stage::HttpRequest::Method::Get;
         if (params.is_object()) req.url += "?" + dataParse(params);
     }
     auto& user = GlobalUserItem::instance();
-    req.headers.emplace_back("appcode", APP_CODE());
-    if (user.token && !user.token->empty()) req.headers.emplace_back("token", *user.token);
+    req.headers.emplace_back("appcode", headerValue(APP_CODE()));
+    if (user.token && !user.token->empty()) req.headers.emplace_back("token", headerValue(*user.token));
     if (user.userInfo.playerId > 0) req.headers.emplace_back("playerId", std::to_string(user.userInfo.playerId));
     std::string logged = maskUrl(req.url);
     stage::log("request:" + logged);
     stage::HttpClient::instance().send(std::move(req), [logged, callback = std::move(callback)](const stage::HttpResponse& res) {
-        Json reply = envelope(res);
+        auto body = decodedBody(res);
         stage::log("response:" + logged);
-        stage::log(dump(maskSecrets(reply)));
+        if (body) stage::log(dump(maskSecrets(*body)));
+        Json reply = envelope(std::move(body));
         if (callback) callback(reply);
         defaultHandling(reply);
     });
@@ -217,7 +244,7 @@ void loginIn(const std::string& account, const std::string& pwd, std::function<v
     Json params = {{"account", account}, {"pwd", pwd}, {"type", 1}};
     onHttpJsionTable(HTTP_URL() + "/login/login", "post", params, [callback](Json& reply) {
         UIHelp::getInstance()->dismissPopWait();
-        if (reply.value("success", false) && reply.contains("data") && !reply["data"].is_null()) {
+        if (flag(reply, "success") && !appdf::isnil(reply, "data")) {
             GlobalUserItem::instance().init(reply["data"]);
             if (callback) callback();
             UIHelp::getInstance()->postMessage("login_login", Json::object());
@@ -230,7 +257,7 @@ void getPlayInfo() {
     Json params = {{"playerId", GlobalUserItem::instance().userInfo.playerId}};
     onHttpJsionTable(HTTP_URL() + "/player/playerDetail", "get", params, [](Json& reply) {
         UIHelp::getInstance()->dismissPopWait();
-        if (reply.value("success", false) && reply.contains("data") && !reply["data"].is_null()) {
+        if (flag(reply, "success") && !appdf::isnil(reply, "data")) {
             GlobalUserItem::instance().initDetail(reply["data"]);
             UIHelp::getInstance()->postMessage("refreshUserInfo", Json::object());
         }
@@ -240,7 +267,7 @@ void getPlayInfo() {
 void getPlayHoldList() {
     Json params = {{"playerId", GlobalUserItem::instance().userInfo.playerId}};
     onHttpJsionTable(HTTP_URL() + "/player/hold/list", "get", params, [](Json& reply) {
-        if (reply.value("success", false) && reply.contains("data") && !reply["data"].is_null()) {
+        if (flag(reply, "success") && !appdf::isnil(reply, "data")) {
             GlobalUserItem::instance().setWorkData(reply["data"]);
             UIHelp::getInstance()->postMessage("player_hold_list", reply["data"]);
         }

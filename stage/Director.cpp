@@ -68,8 +68,8 @@ void Director::frame(double dt, bool draw) {
     auto pumps = pumps_;
     for (auto& [id, pump] : pumps) trap("background work", pump);
     time_ += dt;
-    scheduler_.update(static_cast<float>(dt));
-    actions_.update(static_cast<float>(dt));
+    scheduler_.update(dt);
+    actions_.update(dt);
     flushReleases();
     if (draw) render();
 }

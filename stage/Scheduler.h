@@ -22,7 +22,7 @@ public:
     void unschedule(ScheduleHandle handle);
     void unscheduleAllFor(const Node* owner);
     bool isScheduled(ScheduleHandle handle) const;
-    void update(float dt);
+    void update(double dt);
     void clear();
     std::size_t size() const { return entries_.size(); }
 
@@ -55,7 +55,7 @@ public:
     void removeByTag(const Node* target, int tag);
     std::shared_ptr<Action> getByTag(const Node* target, int tag) const;
     std::size_t countFor(const Node* target) const;
-    void update(float dt);
+    void update(double dt);
     void clear();
 
 private:

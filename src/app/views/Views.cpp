@@ -1,8 +1,12 @@
 #include "app/MyApp.h"
 #include "app/views/CombatView.h"
 #include "app/views/MainScene.h"
+#include "app/views/common/AwardThreeView.h"
+#include "app/views/common/AwardView.h"
 #include "app/views/common/ChallengeFailView.h"
 #include "app/views/common/ChallengeView.h"
+#include "app/views/common/CommonDialog.h"
+#include "app/views/common/StoryView.h"
 #include "app/views/common/TopicView.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
@@ -16,4 +20,8 @@ void registerViews() {
     r.addView<ChallengeFailView>("src.app.views.common.ChallengeFailView");
     r.addView<LearnTestView>("src.app.views.knowledge.LearnTestView");
     r.addView<LearnRecordView>("src.app.views.knowledge.LearnRecordView");
+    r.addView<CommonDialog>("src.app.views.common.CommonDialog");
+    r.addView<AwardView>("src.app.views.common.AwardView");
+    r.addView<AwardThreeView>("src.app.views.common.AwardThreeView");
+    r.addView<StoryView>("src.app.views.common.StoryView");
 }

@@ -17,13 +17,7 @@
 
 namespace battletest {
 
-// The award list dialog comes with the shared dialogs; until they are in the build the reward shows
-// only in the log.
-#if __has_include("app/views/common/AwardView.h")
 inline constexpr std::size_t kAwardDialog = 1;
-#else
-inline constexpr std::size_t kAwardDialog = 0;
-#endif
 
 using nlohmann::json;
 using testsupport::Reply;
