@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -30,14 +31,14 @@ public:
     std::string module;  // the name it was opened under
 };
 
-// Registers stand-ins for the test's lifetime.
+// Registers stand-ins for the test's lifetime, putting back whatever was registered before.
 class StandIns {
 public:
     void add(const std::string& module);
     ~StandIns();
 
 private:
-    std::vector<std::string> modules_;
+    std::vector<std::pair<std::string, std::optional<ViewRegistry::Loader>>> replaced_;
 };
 
 // The client booted against the fake server with believable replies for the login, the player's

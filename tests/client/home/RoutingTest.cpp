@@ -2,6 +2,7 @@
 
 #include "HomeTest.h"
 #include "app/views/common/ServerceView.h"
+#include "app/views/knowledge/LearnTestView.h"
 
 using namespace hometest;
 
@@ -76,6 +77,10 @@ TEST_F(RoutingTest, ScreensNotBuiltYetOpenNothing) {
     link({{"link", 1}});
     EXPECT_EQ(opened(), 0u);
     EXPECT_EQ(logCount("界面不存在 TowerView"), 1u);
+    link({{"link", 6}});  // the learning tasks have landed
+    ASSERT_EQ(opened(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LearnTestView>(shown().back()));
+    shown().back()->removeFromParent();
 
     struct Case {
         const char* button;
