@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -31,17 +32,22 @@ std::optional<std::string>& loadedAppCode() {
     return code;
 }
 
-// Reads the reply of one exchange into the envelope (status 200..206 and a JSON object, else none).
-Json envelope(const stage::HttpResponse& res) {
-    Json reply = Json::object();
-    if (res.transportOk && res.status >= 200 && res.status <= 206) {
-        Json parsed = Json::parse(res.body, nullptr, false);
-        if (!parsed.is_discarded() && parsed.is_object()) reply = std::move(parsed);
-    }
+// The decoded body of one exchange: only a JSON object from a reply of status 200..206.
+std::optional<Json> decodedBody(const stage::HttpResponse& res) {
+    if (!res.transportOk || res.status < 200 || res.status > 206) return std::nullopt;
+    Json parsed = Json::parse(res.body, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
+}
+
+// The envelope: the body (or an empty record) with `code` as a number, `success` and `processed`.
+Json envelope(std::optional<Json> body) {
+    Json reply = body ? std::move(*body) : Json::object();
     if (auto code = appdf::tonumber(reply, "code")) {
         double c = *code;
-        if (c == static_cast<double>(static_cast<long long>(c)))
-            reply["code"] = static_cast<long long>(c);
+        // A code too large for an integer stays a double: converting it would be undefined.
+        if (c == std::trunc(c) && std::fabs(c) < 9.0e15)
+            reply["code"] = appdf::toInt64(c);
         else
             reply["code"] = c;
     } else {
@@ -52,8 +58,28 @@ Json envelope(const stage::HttpResponse& res) {
     return reply;
 }
 
+// A flag of the envelope as a callback left it: anything but true (or a non-zero number) is unset.
+bool flag(const Json& reply, std::string_view key) {
+    const Json* v = appdf::field(reply, key);
+    if (!v) return false;
+    if (v->is_boolean()) return v->get<bool>();
+    return v->is_number() && v->get<double>() != 0;
+}
+
+// Header values come from the server (token) and the host (channel code); a line break in one would
+// end the header and start another.
+std::string headerValue(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r' && c != '\n' && c != '\0') out.push_back(c);
+    return out;
+}
+
+// JSON text that never throws: bytes that are not UTF-8 (an account from the host, say) become U+FFFD.
+std::string jsonText(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 void defaultHandling(const Json& reply) {
-    if (reply.value("success", false) || reply.value("processed", false)) return;
+    if (!reply.is_object() || flag(reply, "success") || flag(reply, "processed")) return;
     if (reply.contains("code") && reply["code"] == OFFLINE_CODE) {
         UIHelp::getInstance()->postMessage("change_account", Json::object());
         return;
@@ -65,10 +91,10 @@ void defaultHandling(const Json& reply) {
 
 // A reply is logged whole on every exchange, so this writes straight into one string: no copies of
 // the value, no temporary per line. With `mask`, values under the secret keys print as the mask,
-// exactly as dumping maskSecrets(v) would.
+// exactly as dumping maskSecrets(v) would. Scalars print as jsonText prints them.
 class Dumper {
 public:
-    Dumper(std::string& out, bool mask) : out_(out), mask_(mask), scalars_(nlohmann::detail::output_adapter<char>(out), ' ') {}
+    Dumper(std::string& out, bool mask) : out_(out), mask_(mask), scalars_(nlohmann::detail::output_adapter<char>(out), ' ', Json::error_handler_t::replace) {}
 
     void value(const Json& v, int depth, int indent) {
         if (v.is_string() && plain(v.get_ref<const std::string&>())) {
@@ -249,7 +275,7 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
     if (upper == "POST") {
         req.method = stage::HttpRequest::Method::Post;
         stage::log(dumpMasked(params));
-        req.body = params.is_null() ? std::string("{}") : params.dump();
+        req.body = params.is_null() ? std::string("{}") : jsonText(params);
         req.headers.emplace_back("Content-type", "application/json");
     } else {
         req.method = stage::HttpRequest::Method::Get;
@@ -260,8 +286,8 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
         }
     }
     auto& user = GlobalUserItem::instance();
-    req.headers.emplace_back("appcode", APP_CODE());
-    if (user.token && !user.token->empty()) req.headers.emplace_back("token", *user.token);
+    req.headers.emplace_back("appcode", headerValue(APP_CODE()));
+    if (user.token && !user.token->empty()) req.headers.emplace_back("token", headerValue(*user.token));
     if (user.userInfo.playerId > 0) req.headers.emplace_back("playerId", std::to_string(user.userInfo.playerId));
     std::string logged = maskUrl(req.url);
     stage::log("request:" + logged);
@@ -275,42 +301,43 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
 namespace {
 // Decoding and printing a large reply takes longer than a frame may; the transfer thread does both.
 struct PreparedReply {
-    Json reply;
-    std::string logText;
+    Json reply;                          // the envelope
+    std::optional<std::string> logText;  // the decoded body as logged; none without a body
 };
+
+PreparedReply prepared(const stage::HttpResponse& res) {
+    PreparedReply out;
+    auto body = decodedBody(res);
+    if (body) out.logText = dumpMasked(*body);
+    out.reply = envelope(std::move(body));
+    return out;
+}
 }  // namespace
 
-void prepareReply(stage::HttpResponse& res) {
-    auto ready = std::make_shared<PreparedReply>();
-    ready->reply = envelope(res);
-    ready->logText = dumpMasked(ready->reply);
-    res.prepared = std::move(ready);
-}
+void prepareReply(stage::HttpResponse& res) { res.prepared = std::make_shared<PreparedReply>(prepared(res)); }
 
 void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
                   const std::function<void(Json& reply)>& callback) {
-    Json reply;
-    std::string logText;
-    const auto* ready = std::any_cast<std::shared_ptr<PreparedReply>>(&res.prepared);
-    if (ready && *ready) {
-        reply = std::move((*ready)->reply);
-        logText = std::move((*ready)->logText);
-    } else {
-        reply = envelope(res);
-        logText = dumpMasked(reply);
-    }
+    PreparedReply ready;
+    const auto* made = std::any_cast<std::shared_ptr<PreparedReply>>(&res.prepared);
+    if (made && *made)
+        ready = std::move(**made);
+    else
+        ready = prepared(res);
     stage::log("response:" + loggedUrl);
-    stage::log(logText);
-    if (callback) callback(reply);
-    defaultHandling(reply);
+    if (ready.logText) stage::log(*ready.logText);
+    if (callback) callback(ready.reply);
+    defaultHandling(ready.reply);
 }
 
-void loginIn(const std::string& account, const std::string& pwd, std::function<void()> callback) {
+void loginIn(const std::string& account, const std::string& pwd, std::function<void()> callback,
+             std::function<void()> finished) {
     UIHelp::getInstance()->showPopWait();
     Json params = {{"account", account}, {"pwd", pwd}, {"type", 1}};
-    onHttpJsionTable(HTTP_URL() + "/login/login", "post", params, [callback](Json& reply) {
+    onHttpJsionTable(HTTP_URL() + "/login/login", "post", params, [callback, finished](Json& reply) {
         UIHelp::getInstance()->dismissPopWait();
-        if (reply.value("success", false) && reply.contains("data") && !reply["data"].is_null()) {
+        if (finished) finished();
+        if (flag(reply, "success") && !appdf::isnil(reply, "data")) {
             GlobalUserItem::instance().init(reply["data"]);
             if (callback) callback();
             UIHelp::getInstance()->postMessage("login_login", Json::object());
@@ -323,7 +350,7 @@ void getPlayInfo() {
     Json params = {{"playerId", GlobalUserItem::instance().userInfo.playerId}};
     onHttpJsionTable(HTTP_URL() + "/player/playerDetail", "get", params, [](Json& reply) {
         UIHelp::getInstance()->dismissPopWait();
-        if (reply.value("success", false) && reply.contains("data") && !reply["data"].is_null()) {
+        if (flag(reply, "success") && !appdf::isnil(reply, "data")) {
             GlobalUserItem::instance().initDetail(reply["data"]);
             UIHelp::getInstance()->postMessage("refreshUserInfo", Json::object());
         }
@@ -333,7 +360,7 @@ void getPlayInfo() {
 void getPlayHoldList() {
     Json params = {{"playerId", GlobalUserItem::instance().userInfo.playerId}};
     onHttpJsionTable(HTTP_URL() + "/player/hold/list", "get", params, [](Json& reply) {
-        if (reply.value("success", false) && reply.contains("data") && !reply["data"].is_null()) {
+        if (flag(reply, "success") && !appdf::isnil(reply, "data")) {
             GlobalUserItem::instance().setWorkData(reply["data"]);
             UIHelp::getInstance()->postMessage("player_hold_list", reply["data"]);
         }

@@ -29,8 +29,8 @@ void reset();
 bool onHttpJsionTable(const std::string& url, const std::string& method, const Json& params,
                       std::function<void(Json& reply)> callback);
 
-// The heavy half of the reply road, run on the transfer thread: the envelope and its log text, kept in
-// the response for deliverReply.
+// The heavy half of the reply road, run on the transfer thread: the body decoded, its log text and the
+// envelope, kept in the response for deliverReply.
 void prepareReply(stage::HttpResponse& res);
 // The reply road of one finished exchange: the envelope (made here unless prepareReply made it), the
 // log lines (`loggedUrl` is the address as logged, secrets masked), `callback`, then the default
@@ -41,7 +41,10 @@ void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
 // key=value pairs joined by '&', keys and values percent-encoded; empty for an empty or non-map value.
 std::string dataParse(const Json& params);
 
-void loginIn(const std::string& account, const std::string& pwd, std::function<void()> callback = {});
+// `finished`, when given, runs first thing when the reply arrives, whatever it is, so a caller can
+// tell that the login no longer runs.
+void loginIn(const std::string& account, const std::string& pwd, std::function<void()> callback = {},
+             std::function<void()> finished = {});
 void getPlayInfo();
 void getPlayHoldList();
 

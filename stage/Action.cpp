@@ -25,8 +25,9 @@ void IntervalAction::start(Node* target) {
 double IntervalAction::step(double dt) {
     if (done_ || stopped_) return dt;
     elapsed_ += dt;
-    if (duration_ <= 0 || elapsed_ >= duration_) {
-        double left = duration_ <= 0 ? dt : elapsed_ - duration_;
+    // Summed frame times fall a hair short of the duration; that must not cost a whole frame.
+    if (duration_ <= 0 || elapsed_ >= duration_ - 1e-9) {
+        double left = duration_ <= 0 ? dt : std::max(0.0, elapsed_ - duration_);
         elapsed_ = duration_;
         update(1.0f);
         done_ = true;

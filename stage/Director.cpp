@@ -33,17 +33,20 @@ void Director::runWithScene(ScenePtr scene) {
     if (scene_) trap("scene enter", [&] { scene_->enterTree(); });
 }
 
+void Director::endScene() {
+    if (!scene_) return;
+    auto old = std::move(scene_);
+    scene_.reset();
+    trap("scene exit", [&] {
+        old->exitTree();
+        old->cleanupTree();
+    });
+    releaseLater(std::move(old));
+}
+
 void Director::replaceScene(ScenePtr scene, TransitionKind kind, float seconds) {
     touches_.cancelAll();
-    if (scene_) {
-        auto old = scene_;
-        scene_.reset();
-        trap("scene exit", [&] {
-            old->exitTree();
-            old->cleanupTree();
-        });
-        releaseLater(old);
-    }
+    endScene();
     scene_ = std::move(scene);
     if (kind == TransitionKind::Fade && seconds > 0) {
         fadeStart_ = time_;
@@ -65,8 +68,8 @@ void Director::frame(double dt, bool draw) {
     auto pumps = pumps_;
     for (auto& pump : pumps) trap("background work", pump.run);
     time_ += dt;
-    scheduler_.update(static_cast<float>(dt));
-    actions_.update(static_cast<float>(dt));
+    scheduler_.update(dt);
+    actions_.update(dt);
     flushReleases();
     if (draw) render();
 }
@@ -139,14 +142,7 @@ bool Director::saveScreenshot(const std::string& path) { return renderer_->saveS
 
 void Director::reset() {
     touches_.clear();
-    if (scene_) {
-        auto old = scene_;
-        scene_.reset();
-        trap("scene exit", [&] {
-            old->exitTree();
-            old->cleanupTree();
-        });
-    }
+    endScene();
     scheduler_.clear();
     actions_.clear();
     pumps_.clear();

@@ -109,6 +109,7 @@ public:
 private:
     Director();
     void flushReleases();
+    void endScene();
     int runWindowed(const RunOptions& options);
     void present(SDL_Window* window);
 

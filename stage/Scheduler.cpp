@@ -40,7 +40,7 @@ bool Scheduler::isScheduled(ScheduleHandle handle) const {
                        [&](const auto& e) { return e->handle == handle && !e->cancelled; });
 }
 
-void Scheduler::update(float dt) {
+void Scheduler::update(double dt) {
     auto snapshot = entries_;
     for (auto& e : snapshot) {
         if (e->cancelled) continue;
@@ -136,7 +136,7 @@ bool ActionManager::hasRunning() const {
     });
 }
 
-void ActionManager::update(float dt) {
+void ActionManager::update(double dt) {
     auto snapshot = entries_;
     for (auto& e : snapshot) {
         if (e.action->isStopped() || e.action->isDone()) continue;

@@ -22,7 +22,7 @@ public:
     void unschedule(ScheduleHandle handle);
     void unscheduleAllFor(const Node* owner);
     bool isScheduled(ScheduleHandle handle) const;
-    void update(float dt);
+    void update(double dt);
     void clear();
     std::size_t size() const { return entries_.size(); }
     // Seconds until the next call that will run: 0 when one runs every frame, infinity when none is
@@ -60,7 +60,7 @@ public:
     std::size_t countFor(const Node* target) const;
     // Whether any action will step in the next update.
     bool hasRunning() const;
-    void update(float dt);
+    void update(double dt);
     void clear();
 
 private:

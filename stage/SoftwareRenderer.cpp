@@ -208,7 +208,8 @@ public:
         if (!it->second) return;
         float w = std::min(static_cast<float>(it->second->width()), maxX - minX - 2);
         float h = std::min(static_cast<float>(it->second->height()), maxY - minY - 2);
-        float cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+        // In the top-left corner, so the names of large frames stay clear of what is drawn on them.
+        float cx = minX + 1 + w / 2, cy = maxY - 1 - h / 2;
         Quad tq{{{cx - w / 2, cy - h / 2}, {cx + w / 2, cy - h / 2}, {cx + w / 2, cy + h / 2}, {cx - w / 2, cy + h / 2}}};
         Rect px{0, 0, w, h};
         drawTexture(*it->second, tq, UvQuad::fromPixels(*it->second, px), {90, 100, 120, opacity}, false);

@@ -9,7 +9,9 @@ Button::Button() {
     setTouchEnabled(true);
 }
 
-std::shared_ptr<Button> Button::create() { return std::make_shared<Button>(); }
+std::shared_ptr<Button> Button::create() {
+    return std::make_shared<Button>();
+}
 
 std::shared_ptr<Button> Button::create(const std::string& normal, const std::string& pressed,
                                        const std::string& disabled, TextureResType type) {
@@ -37,9 +39,13 @@ bool Button::loadTextureNormal(const std::string& name, TextureResType type) {
     return found;
 }
 
-bool Button::loadTexturePressed(const std::string& name, TextureResType type) { return pressed_.load(name, type); }
+bool Button::loadTexturePressed(const std::string& name, TextureResType type) {
+    return pressed_.load(name, type);
+}
 
-bool Button::loadTextureDisabled(const std::string& name, TextureResType type) { return disabled_.load(name, type); }
+bool Button::loadTextureDisabled(const std::string& name, TextureResType type) {
+    return disabled_.load(name, type);
+}
 
 void Button::ensureTitle() {
     if (title_) return;
@@ -87,7 +93,8 @@ void Button::draw(Renderer& renderer, const DrawState& state) {
         Size is = titleImage_.size();
         float w = is.width * titleImageScale_, h = is.height * titleImageScale_;
         // A negative scale mirrors the picture about the middle.
-        Rect r = titleImage_.has() ? Rect{mid.x - w / 2, mid.y - h / 2, w, h} : Rect{mid.x - 12, mid.y - 12, 24, 24};
+        Rect r = titleImage_.has() ? Rect{mid.x - w / 2, mid.y - h / 2, w, h}
+                                   : Rect{mid.x - 12, mid.y - 12, 24, 24};
         drawPicture(renderer, titleImage_, state, r, {}, Color3B::white(), isGrey(), {0.5f, 0.5f});
     }
     // The title is not part of the tree (so clones do not copy it twice); it is drawn from here.

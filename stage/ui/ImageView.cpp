@@ -2,9 +2,13 @@
 
 namespace stage::ui {
 
-ImageView::ImageView() { setAnchorPoint({0.5f, 0.5f}); }
+ImageView::ImageView() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
-std::shared_ptr<ImageView> ImageView::create() { return std::make_shared<ImageView>(); }
+std::shared_ptr<ImageView> ImageView::create() {
+    return std::make_shared<ImageView>();
+}
 
 std::shared_ptr<ImageView> ImageView::create(const std::string& name, TextureResType type) {
     auto v = create();
@@ -24,7 +28,8 @@ void ImageView::draw(Renderer& renderer, const DrawState& state) {
     // Mirroring the space, not the rectangle, keeps nine-slice caps in their corners.
     if (flipX_) st.world = st.world * Affine{-1, 0, 0, 1, s.width, 0};
     if (flipY_) st.world = st.world * Affine{1, 0, 0, -1, 0, s.height};
-    drawPicture(renderer, picture_, st, {0, 0, s.width, s.height}, slice_, getColor(), isGrey(), getAnchorPoint());
+    drawPicture(renderer, picture_, st, {0, 0, s.width, s.height}, slice_, getColor(), isGrey(),
+                getAnchorPoint());
 }
 
 void ImageView::copyImageViewProperties(const ImageView& from) {

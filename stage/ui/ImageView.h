@@ -14,7 +14,8 @@ class ImageView : public Widget {
 public:
     ImageView();
     static std::shared_ptr<ImageView> create();
-    static std::shared_ptr<ImageView> create(const std::string& name, TextureResType type = TextureResType::Local);
+    static std::shared_ptr<ImageView> create(const std::string& name,
+                                             TextureResType type = TextureResType::Local);
     std::string_view typeName() const override { return "ImageView"; }
 
     // True when the picture was found.

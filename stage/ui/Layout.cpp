@@ -6,14 +6,18 @@ namespace stage::ui {
 
 Layout::Layout() = default;
 
-std::shared_ptr<Layout> Layout::create() { return std::make_shared<Layout>(); }
+std::shared_ptr<Layout> Layout::create() {
+    return std::make_shared<Layout>();
+}
 
 void Layout::setBackGroundColor(Color3B c) {
     bgColor_ = c;
     bgColorOn_ = true;
 }
 
-void Layout::setBackGroundImage(const std::string& name, TextureResType type) { bgImage_.load(name, type); }
+void Layout::setBackGroundImage(const std::string& name, TextureResType type) {
+    bgImage_.load(name, type);
+}
 
 void Layout::setContentSize(Size s) {
     Widget::setContentSize(s);

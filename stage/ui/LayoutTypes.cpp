@@ -34,9 +34,8 @@
 //   Widget      the widget fields alone
 #include "stage/ui/LayoutTypes.h"
 
-#include <nlohmann/json.hpp>
-
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "stage/LayoutLoader.h"
@@ -85,7 +84,8 @@ E choice(const json& d, const char* key, E def, std::initializer_list<std::pair<
 }
 
 // A picture given by file ("key") or by frame ("keyFrame"); false when neither is there.
-bool picture(const json& d, const char* fileKey, const char* frameKey, std::string& name, TextureResType& type) {
+bool picture(const json& d, const char* fileKey, const char* frameKey, std::string& name,
+             TextureResType& type) {
     if (layout::has(d, frameKey)) {
         name = layout::text(d, frameKey);
         type = TextureResType::Plist;
@@ -198,10 +198,12 @@ NodePtr makeText(const json& d) {
     auto t = Text::create({}, layout::number(d, "fontSize", 20));
     widgetFields(*t, d);
     t->setTextColor(color4(d, "textColor", {255, 255, 255, 255}));
-    t->setTextHorizontalAlignment(choice<HAlign>(
-        d, "align", HAlign::Left, {{"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right}}));
-    t->setTextVerticalAlignment(choice<VAlign>(
-        d, "valign", VAlign::Top, {{"top", VAlign::Top}, {"center", VAlign::Center}, {"bottom", VAlign::Bottom}}));
+    t->setTextHorizontalAlignment(
+        choice<HAlign>(d, "align", HAlign::Left,
+                       {{"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right}}));
+    t->setTextVerticalAlignment(
+        choice<VAlign>(d, "valign", VAlign::Top,
+                       {{"top", VAlign::Top}, {"center", VAlign::Center}, {"bottom", VAlign::Bottom}}));
     t->setWrapEnabled(layout::flag(d, "wrap", true));
     if (layout::has(d, "outline")) {
         Color3B oc = layout::color(d, "outlineColor", Color3B::black());

@@ -6,7 +6,9 @@ namespace stage::ui {
 
 ListView::ListView() = default;
 
-std::shared_ptr<ListView> ListView::create() { return std::make_shared<ListView>(); }
+std::shared_ptr<ListView> ListView::create() {
+    return std::make_shared<ListView>();
+}
 
 void ListView::setDirection(ScrollDirection d) {
     ScrollView::setDirection(d == ScrollDirection::Horizontal ? d : ScrollDirection::Vertical);
@@ -45,7 +47,9 @@ int ListView::getIndex(const Node* item) const {
     return -1;
 }
 
-void ListView::pushBackCustomItem(NodePtr item) { insertCustomItem(std::move(item), getItems().size()); }
+void ListView::pushBackCustomItem(NodePtr item) {
+    insertCustomItem(std::move(item), getItems().size());
+}
 
 void ListView::insertCustomItem(NodePtr item, std::size_t index) {
     if (!item) return;
@@ -95,7 +99,9 @@ void ListView::setGravity(ListGravity g) {
     itemsChanged();
 }
 
-void ListView::itemsChanged() { arrangeItems(); }
+void ListView::itemsChanged() {
+    arrangeItems();
+}
 
 void ListView::doLayout() {
     ScrollView::doLayout();

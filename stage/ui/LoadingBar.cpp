@@ -7,9 +7,13 @@
 
 namespace stage::ui {
 
-LoadingBar::LoadingBar() { setAnchorPoint({0.5f, 0.5f}); }
+LoadingBar::LoadingBar() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
-std::shared_ptr<LoadingBar> LoadingBar::create() { return std::make_shared<LoadingBar>(); }
+std::shared_ptr<LoadingBar> LoadingBar::create() {
+    return std::make_shared<LoadingBar>();
+}
 
 std::shared_ptr<LoadingBar> LoadingBar::create(const std::string& name, float percent) {
     return create(name, TextureResType::Local, percent);
@@ -28,7 +32,9 @@ bool LoadingBar::loadTexture(const std::string& name, TextureResType type) {
     return found;
 }
 
-void LoadingBar::setPercent(float percent) { percent_ = std::clamp(percent, 0.0f, 100.0f); }
+void LoadingBar::setPercent(float percent) {
+    percent_ = std::clamp(percent, 0.0f, 100.0f);
+}
 
 Rect LoadingBar::filledRect() const {
     Size s = getContentSize();

@@ -15,7 +15,8 @@ public:
     LoadingBar();
     static std::shared_ptr<LoadingBar> create();
     static std::shared_ptr<LoadingBar> create(const std::string& name, float percent = 0);
-    static std::shared_ptr<LoadingBar> create(const std::string& name, TextureResType type, float percent = 0);
+    static std::shared_ptr<LoadingBar> create(const std::string& name, TextureResType type,
+                                              float percent = 0);
     std::string_view typeName() const override { return "LoadingBar"; }
 
     bool loadTexture(const std::string& name, TextureResType type = TextureResType::Local);

@@ -17,14 +17,18 @@ PageView::PageView() {
     setScrollBarEnabled(false);
 }
 
-std::shared_ptr<PageView> PageView::create() { return std::make_shared<PageView>(); }
+std::shared_ptr<PageView> PageView::create() {
+    return std::make_shared<PageView>();
+}
 
 int PageView::clampIndex(int index) const {
     int n = static_cast<int>(getItems().size());
     return n == 0 ? 0 : std::clamp(index, 0, n - 1);
 }
 
-void PageView::addPage(NodePtr page) { pushBackCustomItem(std::move(page)); }
+void PageView::addPage(NodePtr page) {
+    pushBackCustomItem(std::move(page));
+}
 
 void PageView::insertPage(NodePtr page, std::size_t index) {
     // The page in view stays in view.
@@ -54,7 +58,9 @@ NodePtr PageView::getPageByTag(int tag) const {
     return nullptr;
 }
 
-int PageView::getCurrentPageIndex() const { return getItems().empty() ? -1 : current_; }
+int PageView::getCurrentPageIndex() const {
+    return getItems().empty() ? -1 : current_;
+}
 
 Vec2 PageView::pagePosition(int index) const {
     Size view = getContentSize();
@@ -66,15 +72,13 @@ Vec2 PageView::pagePosition(int index) const {
 void PageView::setCurrentPageIndex(int index) {
     if (index < 0 || index >= static_cast<int>(getItems().size())) return;
     current_ = index;
-    turnPending_ = false;
-    stopAutoScroll();
-    moveInnerTo(pagePosition(index));
+    // Comes to rest at once: a turn the finger asked for is reported now.
+    startAutoScroll(pagePosition(index), 0, false);
 }
 
 void PageView::scrollToPage(int index, float seconds) {
     if (index < 0 || index >= static_cast<int>(getItems().size())) return;
     current_ = index;
-    turnPending_ = false;
     startAutoScroll(pagePosition(index), seconds, true);
 }
 

@@ -9,8 +9,9 @@ namespace stage::ui {
 // size of the view. A drag turns to the page nearest to where the content is let go, or on by one
 // page when the drag went at least the turn distance (30 points) or was a flick; the content then
 // glides to that page and, once it rests, the page-turn callback runs. That happens after every
-// release of a touch that began on the view, also when the page stays the same; turning by code
-// (scrollToPage, setCurrentPageIndex) reports nothing.
+// release of a touch that began on the view, also when the page stays the same. Turning by code
+// (scrollToPage, setCurrentPageIndex) reports nothing of its own; when it comes right after a release
+// (a tap on a page that asks for it), the one report comes when the content rests.
 class PageView : public ListView {
 public:
     enum class EventType { Turning };

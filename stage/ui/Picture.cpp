@@ -39,8 +39,8 @@ Span fit(float capLo, float capHi, float total) {
 }
 }  // namespace
 
-void drawNineSlice(Renderer& r, const SpriteFrame& frame, const Affine& world, Rect dest, Rect capInsets, Color4B tint,
-                   bool grey) {
+void drawNineSlice(Renderer& r, const SpriteFrame& frame, const Affine& world, Rect dest, Rect capInsets,
+                   Color4B tint, bool grey) {
     float w = frame.rect.size.width, h = frame.rect.size.height;
     if (w <= 0 || h <= 0 || dest.size.width <= 0 || dest.size.height <= 0) return;
     Rect ci = capInsets;
@@ -63,14 +63,14 @@ void drawNineSlice(Renderer& r, const SpriteFrame& frame, const Affine& world, R
             float dw = px[col + 1] - px[col], dh = py[row + 1] - py[row];
             float sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
             if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) continue;
-            Sprite::drawFramePart(r, frame, world, {px[col], py[row], dw, dh}, {sx[col], sy[row], sw, sh}, tint,
-                                  grey);
+            Sprite::drawFramePart(r, frame, world, {px[col], py[row], dw, dh}, {sx[col], sy[row], sw, sh},
+                                  tint, grey);
         }
     }
 }
 
-void drawPicture(Renderer& r, const Picture& picture, const DrawState& state, Rect dest, const NineSlice& slice,
-                 Color3B tint, bool grey, Vec2 anchor) {
+void drawPicture(Renderer& r, const Picture& picture, const DrawState& state, Rect dest,
+                 const NineSlice& slice, Color3B tint, bool grey, Vec2 anchor) {
     Color4B t{tint.r, tint.g, tint.b, state.opacity};
     if (picture.has()) {
         const SpriteFrame& f = *picture.frame;
@@ -89,7 +89,8 @@ void drawPicture(Renderer& r, const Picture& picture, const DrawState& state, Re
         return;
     }
     if (picture.name.empty()) return;
-    Rect box = dest.size.width > 0 && dest.size.height > 0 ? dest : Rect{-24 * anchor.x, -24 * anchor.y, 24, 24};
+    Rect box =
+        dest.size.width > 0 && dest.size.height > 0 ? dest : Rect{-24 * anchor.x, -24 * anchor.y, 24, 24};
     r.drawPlaceholder(Quad::fromRect(state.world, box), picture.name, state.opacity);
 }
 

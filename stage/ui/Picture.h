@@ -40,7 +40,7 @@ void drawNineSlice(Renderer& r, const SpriteFrame& frame, const Affine& world, R
 
 // Draws a picture slot over `dest`: stretched, or nine-sliced, or as the placeholder box when only its
 // name is known (a small box around `anchor` when `dest` is empty). An empty slot draws nothing.
-void drawPicture(Renderer& r, const Picture& picture, const DrawState& state, Rect dest, const NineSlice& slice,
-                 Color3B tint, bool grey, Vec2 anchor = {});
+void drawPicture(Renderer& r, const Picture& picture, const DrawState& state, Rect dest,
+                 const NineSlice& slice, Color3B tint, bool grey, Vec2 anchor = {});
 
 }  // namespace stage::ui

@@ -49,8 +49,12 @@ constexpr float kInertiaDecay = 3.5f;
 constexpr float kInertiaStop = 8;
 constexpr float kInertiaStart = 30;
 
-bool scrollsX(ScrollDirection d) { return d == ScrollDirection::Horizontal || d == ScrollDirection::Both; }
-bool scrollsY(ScrollDirection d) { return d == ScrollDirection::Vertical || d == ScrollDirection::Both; }
+bool scrollsX(ScrollDirection d) {
+    return d == ScrollDirection::Horizontal || d == ScrollDirection::Both;
+}
+bool scrollsY(ScrollDirection d) {
+    return d == ScrollDirection::Vertical || d == ScrollDirection::Both;
+}
 }  // namespace
 
 ScrollView::ScrollView() {
@@ -62,11 +66,17 @@ ScrollView::ScrollView() {
 
 ScrollView::~ScrollView() = default;
 
-std::shared_ptr<ScrollView> ScrollView::create() { return std::make_shared<ScrollView>(); }
+std::shared_ptr<ScrollView> ScrollView::create() {
+    return std::make_shared<ScrollView>();
+}
 
-void ScrollView::ensureStructure() const { const_cast<ScrollView*>(this)->adoptChildren(); }
+void ScrollView::ensureStructure() const {
+    const_cast<ScrollView*>(this)->adoptChildren();
+}
 
-Layout* ScrollView::container() const { return inner_.get(); }
+Layout* ScrollView::container() const {
+    return inner_.get();
+}
 
 void ScrollView::adoptChildren() {
     if (structureReady() || adopting_) return;
@@ -213,10 +223,18 @@ void ScrollView::fireScrollEvent(EventType type) {
     cb(this, type);
 }
 
-void ScrollView::jumpToTop() { jumpToPercentVertical(0); }
-void ScrollView::jumpToBottom() { jumpToPercentVertical(100); }
-void ScrollView::jumpToLeft() { jumpToPercentHorizontal(0); }
-void ScrollView::jumpToRight() { jumpToPercentHorizontal(100); }
+void ScrollView::jumpToTop() {
+    jumpToPercentVertical(0);
+}
+void ScrollView::jumpToBottom() {
+    jumpToPercentVertical(100);
+}
+void ScrollView::jumpToLeft() {
+    jumpToPercentHorizontal(0);
+}
+void ScrollView::jumpToRight() {
+    jumpToPercentHorizontal(100);
+}
 
 void ScrollView::jumpToPercentVertical(float percent) {
     ensureStructure();
@@ -241,9 +259,15 @@ void ScrollView::jumpToPercentBothDirection(Vec2 percent) {
     moveInnerTo(clampPosition({mn.x * percent.x / 100, mn.y * (1 - percent.y / 100)}));
 }
 
-void ScrollView::scrollToTop(float seconds, bool attenuated) { scrollToPercentVertical(0, seconds, attenuated); }
-void ScrollView::scrollToBottom(float seconds, bool attenuated) { scrollToPercentVertical(100, seconds, attenuated); }
-void ScrollView::scrollToLeft(float seconds, bool attenuated) { scrollToPercentHorizontal(0, seconds, attenuated); }
+void ScrollView::scrollToTop(float seconds, bool attenuated) {
+    scrollToPercentVertical(0, seconds, attenuated);
+}
+void ScrollView::scrollToBottom(float seconds, bool attenuated) {
+    scrollToPercentVertical(100, seconds, attenuated);
+}
+void ScrollView::scrollToLeft(float seconds, bool attenuated) {
+    scrollToPercentHorizontal(0, seconds, attenuated);
+}
 void ScrollView::scrollToRight(float seconds, bool attenuated) {
     scrollToPercentHorizontal(100, seconds, attenuated);
 }
@@ -265,7 +289,8 @@ void ScrollView::scrollToPercentHorizontal(float percent, float seconds, bool at
 void ScrollView::scrollToPercentBothDirection(Vec2 percent, float seconds, bool attenuated) {
     ensureStructure();
     Vec2 mn = minPosition();
-    startAutoScroll(clampPosition({mn.x * percent.x / 100, mn.y * (1 - percent.y / 100)}), seconds, attenuated);
+    startAutoScroll(clampPosition({mn.x * percent.x / 100, mn.y * (1 - percent.y / 100)}), seconds,
+                    attenuated);
 }
 
 float ScrollView::getScrolledPercentVertical() const {
@@ -342,7 +367,9 @@ void ScrollView::tick(float dt) {
     stopTicking();
 }
 
-void ScrollView::onScrollFinished() { fireScrollEvent(EventType::ScrollEnded); }
+void ScrollView::onScrollFinished() {
+    fireScrollEvent(EventType::ScrollEnded);
+}
 
 void ScrollView::settle() {
     Vec2 p = inner_->getPosition();
@@ -446,8 +473,10 @@ void ScrollView::onTouchCancelled(Touch& t) {
     onReleased(dragged, {}, true);
 }
 
-bool ScrollView::allowsDescendantTap(Vec2 began, Vec2 ended, int touchId) const {
-    return !(isHoldingTouch(touchId) && began.distance(ended) >= tapThreshold_);
+bool ScrollView::allowsDescendantTap(Vec2 began, Vec2 ended, int) const {
+    // Not tied to holding the touch: the dispatcher lets containers hear the end before the children.
+    bool scrolls = isEnabled() && isTouchEnabled() && direction_ != ScrollDirection::None;
+    return !(scrolls && began.distance(ended) >= tapThreshold_);
 }
 
 namespace {
@@ -474,7 +503,8 @@ void ScrollView::takeOverIfNeeded(int touchId) {
 void ScrollView::drawBars(Renderer& renderer, const DrawState& state) {
     if (!scrollBar_) return;
     Size view = getContentSize(), eff = effectiveInnerSize();
-    Color4B c{barColor_.r, barColor_.g, barColor_.b, static_cast<std::uint8_t>(barOpacity_ * state.opacity / 255)};
+    Color4B c{barColor_.r, barColor_.g, barColor_.b,
+              static_cast<std::uint8_t>(barOpacity_ * state.opacity / 255)};
     if (scrollsY(direction_) && eff.height > view.height + 0.5f) {
         float len = std::max(barWidth_ * 2, view.height * view.height / eff.height);
         float k = std::clamp(getScrolledPercentVertical(), 0.0f, 100.0f) / 100;

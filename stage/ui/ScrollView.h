@@ -29,8 +29,9 @@ class ScrollBar;
 // Touch: the view claims touches on itself even when a child has claimed them. A move of at least the
 // tap distance (5 points) along a scrolling axis starts a drag; if a swallowing widget (a button) or
 // another scroll container holds the same touch, the view then takes the touch and they hear
-// Canceled. Widgets that let the touch through keep hearing it, but their release counts as Ended only
-// when it lies less than the tap distance from where the touch began.
+// Canceled. Widgets that let the touch through keep hearing it. Inside a view that takes touches, a
+// widget's release counts as Ended only when it lies less than the tap distance from where the touch
+// began.
 class ScrollView : public Layout {
 public:
     enum class EventType { Scrolling, ScrollEnded };

@@ -13,7 +13,9 @@ NodePtr TableViewCell::cloneSelf() const {
 
 TableView::TableView() = default;
 
-std::shared_ptr<TableView> TableView::create() { return std::make_shared<TableView>(); }
+std::shared_ptr<TableView> TableView::create() {
+    return std::make_shared<TableView>();
+}
 
 std::shared_ptr<TableView> TableView::create(Size viewSize) {
     auto t = create();
@@ -107,7 +109,9 @@ void TableView::updateCells() {
     updating_ = false;
 }
 
-void TableView::onInnerMoved() { updateCells(); }
+void TableView::onInnerMoved() {
+    updateCells();
+}
 
 void TableView::reloadData() {
     ensureStructure();

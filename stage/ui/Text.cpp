@@ -84,7 +84,9 @@ void Text::disableOutline() {
     refresh();
 }
 
-Size Text::getAutoRenderSize() const { return label_->getTextSize(); }
+Size Text::getAutoRenderSize() const {
+    return label_->getTextSize();
+}
 
 void Text::refresh() {
     {

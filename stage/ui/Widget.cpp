@@ -15,9 +15,13 @@ Widget::Widget() : listener_(TouchListener::create()) {
     listener_->onTouchCancelled = [this](Touch& t) { onTouchCancelled(t); };
 }
 
-Widget::~Widget() { Director::instance().getTouchDispatcher().remove(listener_); }
+Widget::~Widget() {
+    Director::instance().getTouchDispatcher().remove(listener_);
+}
 
-std::shared_ptr<Widget> Widget::create() { return std::make_shared<Widget>(); }
+std::shared_ptr<Widget> Widget::create() {
+    return std::make_shared<Widget>();
+}
 
 void Widget::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -25,7 +29,9 @@ void Widget::setEnabled(bool on) {
     onStateChanged();
 }
 
-void Widget::setTouchEnabled(bool on) { touchEnabled_ = on; }
+void Widget::setTouchEnabled(bool on) {
+    touchEnabled_ = on;
+}
 
 void Widget::setBright(bool on) {
     if (bright_ == on) return;
@@ -132,7 +138,9 @@ void Widget::onTouchCancelled(Touch& t) {
     fireTouchEvent(TouchEventType::Canceled);
 }
 
-bool Widget::allowsDescendantTap(Vec2, Vec2, int) const { return true; }
+bool Widget::allowsDescendantTap(Vec2, Vec2, int) const {
+    return true;
+}
 
 bool Widget::countsAsOnWidget(Vec2 p, int touchId) const {
     if (!hitTestWidget(p) || !isInsideClippingAncestors(p)) return false;

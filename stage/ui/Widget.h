@@ -18,7 +18,7 @@ enum class TouchEventType { Began, Moved, Ended, Canceled };
 // move, and at the end Ended when the finger is lifted on the widget, Canceled otherwise or when a
 // scroll container took the touch away. Inside a scroll container that holds the same touch, a
 // release also needs to lie within the container's tap distance of where the touch began; so a drag
-// that scrolls the list is never a tap, wherever it ends.
+// that scrolls the list is never a tap, wherever it ends: only where the touch began and ended count.
 class Widget : public Node {
 public:
     using TouchCallback = std::function<void(Widget*, TouchEventType)>;

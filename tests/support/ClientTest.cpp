@@ -19,6 +19,7 @@
 #include "stage/Log.h"
 #include "stage/SpriteFrame.h"
 #include "stage/UserDefault.h"
+#include "stage/ui/Button.h"
 #include "stage/ui/Text.h"
 
 namespace testsupport {
@@ -110,7 +111,9 @@ void collectTexts(stage::Node* n, std::vector<std::string>& out) {
     if (!n->isVisible()) return;
     if (auto* l = dynamic_cast<stage::Label*>(n); l && l->getOpacity() > 0 && !l->getString().empty())
         out.push_back(l->getString());
-    if (auto* t = dynamic_cast<stage::ui::Text*>(n); t && !t->getString().empty()) out.push_back(t->getString());
+    if (auto* t = dynamic_cast<stage::ui::Text*>(n); t && t->getOpacity() > 0 && !t->getString().empty())
+        out.push_back(t->getString());
+    if (auto* b = dynamic_cast<stage::ui::Button*>(n); b && !b->getTitleText().empty()) out.push_back(b->getTitleText());
     for (auto& c : n->getSortedChildren()) collectTexts(c.get(), out);
 }
 }  // namespace

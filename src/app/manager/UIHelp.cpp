@@ -7,6 +7,7 @@
 
 #include "app/common/PopWait.h"
 #include "app/common/Toast.h"
+#include "app/views/common/AwardView.h"
 #include "packages/mvc/ViewBase.h"
 #include "stage/Director.h"
 
@@ -99,6 +100,10 @@ void UIHelp::postMessage(const std::string& event, const Json& data) {
         if (std::find(listenerKeys.begin(), listenerKeys.end(), n.get()) == listenerKeys.end()) continue;
         if (auto* v = dynamic_cast<ViewBase*>(n.get())) v->onListenEvent(event, data);
     }
+}
+
+void UIHelp::showAward(JsonPtr data) {
+    showLayer<AwardView>(ViewArgs::withData(std::move(data)), LayerZIndex::Dialog);
 }
 
 void UIHelp::showToast(const Json& message, float delaytime) { ::showToast(message, delaytime); }

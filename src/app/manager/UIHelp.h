@@ -40,6 +40,10 @@ public:
     void postMessage(const std::string& event, const Json& data);
     void postMessage(const std::string& event);  // with an empty map
 
+    // The award list for a reward's items, at the dialog z-order so that it lies above every full
+    // screen whatever the order of opening. The list is shared: it is rewritten to the shown form.
+    void showAward(JsonPtr data);
+
     // Toasts and the wait indicator.
     void showToast(const Json& message, float delaytime = 3);
     void showToast(const std::string& message, float delaytime = 3);

@@ -1,7 +1,39 @@
 #include "app/MyApp.h"
+#include "app/views/CombatView.h"
+#include "app/views/FriendView.h"
+#include "app/views/LoginView.h"
 #include "app/views/MainScene.h"
+#include "app/views/common/AwardThreeView.h"
+#include "app/views/common/AwardView.h"
+#include "app/views/common/ChallengeFailView.h"
+#include "app/views/common/ChallengeView.h"
+#include "app/views/common/CommonDialog.h"
+#include "app/views/common/MessageView.h"
+#include "app/views/common/PolicyDetailView.h"
+#include "app/views/common/PolicyDialog.h"
+#include "app/views/common/ServerceView.h"
+#include "app/views/common/StoryView.h"
+#include "app/views/common/TopicView.h"
+#include "app/views/knowledge/LearnRecordView.h"
+#include "app/views/knowledge/LearnTestView.h"
 
 void registerViews() {
     auto& r = ViewRegistry::instance();
     r.addView<MainScene>("src.app.views.MainScene");
+    r.addView<LoginView>("src.app.views.LoginView");
+    r.addView<FriendView>("src.app.views.FriendView");
+    r.addView<CombatView>("src.app.views.CombatView");
+    r.addView<TopicView>("src.app.views.common.TopicView");
+    r.addView<ChallengeView>("src.app.views.common.ChallengeView");
+    r.addView<ChallengeFailView>("src.app.views.common.ChallengeFailView");
+    r.addView<LearnTestView>("src.app.views.knowledge.LearnTestView");
+    r.addView<LearnRecordView>("src.app.views.knowledge.LearnRecordView");
+    r.addView<CommonDialog>("src.app.views.common.CommonDialog");
+    r.addView<AwardView>("src.app.views.common.AwardView");
+    r.addView<AwardThreeView>("src.app.views.common.AwardThreeView");
+    r.addView<StoryView>("src.app.views.common.StoryView");
+    r.addView<PolicyDialog>("src.app.views.common.PolicyDialog");
+    r.addView<PolicyDetailView>("src.app.views.common.PolicyDetailView");
+    r.addView<ServerceView>("src.app.views.common.ServerceView");
+    r.addView<MessageView>("src.app.views.common.MessageView");
 }

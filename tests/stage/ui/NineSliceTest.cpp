@@ -69,12 +69,18 @@ TEST_P(NineSlice, CornersKeepTheirSizeEdgesAndMiddleStretch) {
         const char* what;
     };
     const Probe probes[] = {
-        {4, 4, kRed, "lower left corner"},       {w - 4, h - 4, kRed, "upper right corner"},
-        {8, h - 8, kRed, "upper left corner"},   {w - 8, 8, kRed, "lower right corner"},
-        {13, 4, kGreen, "lower edge past the corner"}, {w - 13, h - 4, kGreen, "upper edge"},
-        {4, h / 2, kGreen, "left edge"},         {w - 4, h / 2, kGreen, "right edge"},
-        {w / 2, h / 2, kBlue, "middle"},         {13, 13, kBlue, "middle past the corner"},
-        {-3, h / 2, kBlack, "left of the widget"}, {w + 3, h / 2, kBlack, "right of the widget"},
+        {4, 4, kRed, "lower left corner"},
+        {w - 4, h - 4, kRed, "upper right corner"},
+        {8, h - 8, kRed, "upper left corner"},
+        {w - 8, 8, kRed, "lower right corner"},
+        {13, 4, kGreen, "lower edge past the corner"},
+        {w - 13, h - 4, kGreen, "upper edge"},
+        {4, h / 2, kGreen, "left edge"},
+        {w - 4, h / 2, kGreen, "right edge"},
+        {w / 2, h / 2, kBlue, "middle"},
+        {13, 13, kBlue, "middle past the corner"},
+        {-3, h / 2, kBlack, "left of the widget"},
+        {w + 3, h / 2, kBlack, "right of the widget"},
     };
     for (const auto& p : probes) {
         Color4B got = at(p.x, p.y);

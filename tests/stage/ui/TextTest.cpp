@@ -59,14 +59,26 @@ TEST_P(TextAlign, PlacesTheTextInsideItsBox) {
     float cx = (ink.minX + ink.maxX) / 2, cy = (ink.minY + ink.maxY) / 2;
     float boxCx = kBox.minX() + kBox.size.width / 2, boxCy = kBox.minY() + kBox.size.height / 2;
     switch (c.h) {
-        case HAlign::Left: EXPECT_LE(ink.minX - kBox.minX(), 4); break;
-        case HAlign::Center: EXPECT_NEAR(cx, boxCx, 3); break;
-        case HAlign::Right: EXPECT_LE(kBox.maxX() - ink.maxX, 4); break;
+        case HAlign::Left:
+            EXPECT_LE(ink.minX - kBox.minX(), 4);
+            break;
+        case HAlign::Center:
+            EXPECT_NEAR(cx, boxCx, 3);
+            break;
+        case HAlign::Right:
+            EXPECT_LE(kBox.maxX() - ink.maxX, 4);
+            break;
     }
     switch (c.v) {
-        case VAlign::Top: EXPECT_LE(kBox.maxY() - ink.maxY, line / 2); break;
-        case VAlign::Center: EXPECT_NEAR(cy, boxCy, 5); break;
-        case VAlign::Bottom: EXPECT_LE(ink.minY - kBox.minY(), line / 2); break;
+        case VAlign::Top:
+            EXPECT_LE(kBox.maxY() - ink.maxY, line / 2);
+            break;
+        case VAlign::Center:
+            EXPECT_NEAR(cy, boxCy, 5);
+            break;
+        case VAlign::Bottom:
+            EXPECT_LE(ink.minY - kBox.minY(), line / 2);
+            break;
     }
 }
 
@@ -106,7 +118,8 @@ TEST_P(TextMeasure, WrapsAndMeasuresWithTheRealFont) {
     t->setWrapEnabled(c.wrap);
     t->setTextAreaSize(c.box);
     Size text = t->getAutoRenderSize();
-    EXPECT_EQ(static_cast<int>(std::lround(text.height / lineHeight)), c.lines) << text.height << " / " << lineHeight;
+    EXPECT_EQ(static_cast<int>(std::lround(text.height / lineHeight)), c.lines)
+        << text.height << " / " << lineHeight;
     if (c.box.width > 0) {
         EXPECT_EQ(t->getContentSize().width, c.box.width) << "a box keeps its width";
         if (c.fitsWidth)

@@ -14,11 +14,13 @@
 #include "stage/ui/Widgets.h"
 
 // Test case tables print as their names (put inside each file's anonymous namespace).
-#define UITEST_PRINT_CASES_BY_NAME                                        \
-    template <class T>                                                    \
-        requires requires(const T& t) { t.name; }                         \
-    [[maybe_unused]] void PrintTo(const T& t, std::ostream* os) {         \
-        *os << t.name;                                                    \
+#define UITEST_PRINT_CASES_BY_NAME                                \
+    template <class T>                                            \
+    requires requires(const T& t) {                               \
+        t.name;                                                   \
+    }                                                             \
+    [[maybe_unused]] void PrintTo(const T& t, std::ostream* os) { \
+        *os << t.name;                                            \
     }
 
 namespace uitest {
@@ -39,7 +41,9 @@ protected:
         if (!dir_.empty()) std::filesystem::remove_all(dir_);
     }
 
-    static void touch(TouchPhase phase, Vec2 p, int id = 0) { Director::instance().injectTouch(phase, p, id); }
+    static void touch(TouchPhase phase, Vec2 p, int id = 0) {
+        Director::instance().injectTouch(phase, p, id);
+    }
     static void tap(Vec2 p) {
         touch(TouchPhase::Began, p);
         touch(TouchPhase::Ended, p);
@@ -96,7 +100,8 @@ private:
 };
 
 inline bool near(Color4B a, Color4B b, int tolerance = 10) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 inline std::string str(Color4B c) {

@@ -56,14 +56,14 @@ TEST_P(ButtonRelease, EndsOnlyWhenLiftedOnTheButton) {
     EXPECT_TRUE(caught.events.empty()) << "a button swallows what it claims";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ButtonRelease,
-    ::testing::Values(ReleaseCase{"on", {}, kCentre, true},
-                      ReleaseCase{"slid_within", {{200, 195}}, {200, 195}, true},
-                      ReleaseCase{"away", {{160, 250}}, {160, 250}, false},
-                      ReleaseCase{"off_and_back", {{300, 300}, {165, 182}}, {165, 182}, true},
-                      ReleaseCase{"just_past_edge", {{211, 180}}, {211, 180}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ButtonRelease,
+                         ::testing::Values(ReleaseCase{"on", {}, kCentre, true},
+                                           ReleaseCase{"slid_within", {{200, 195}}, {200, 195}, true},
+                                           ReleaseCase{"away", {{160, 250}}, {160, 250}, false},
+                                           ReleaseCase{
+                                               "off_and_back", {{300, 300}, {165, 182}}, {165, 182}, true},
+                                           ReleaseCase{"just_past_edge", {{211, 180}}, {211, 180}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ClaimCase {
     const char* name;
@@ -92,13 +92,14 @@ TEST_P(ButtonClaim, ClaimsOnlyWhenSeenAndReachable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ButtonClaim,
-    ::testing::Values(ClaimCase{"plain", [](Layout&, Button&) {}, kCentre, true},
-                      ClaimCase{"hidden", [](Layout&, Button& b) { b.setVisible(false); }, kCentre, false},
-                      ClaimCase{"parent_hidden", [](Layout& h, Button&) { h.setVisible(false); }, kCentre, false},
-                      ClaimCase{"disabled", [](Layout&, Button& b) { b.setEnabled(false); }, kCentre, false},
-                      ClaimCase{"touch_off", [](Layout&, Button& b) { b.setTouchEnabled(false); }, kCentre, false},
-                      ClaimCase{"inside_clip", clipHolder, {130, 180}, true},
-                      ClaimCase{"clipped_off", clipHolder, {180, 180}, false}),
+    ::testing::Values(
+        ClaimCase{"plain", [](Layout&, Button&) {}, kCentre, true},
+        ClaimCase{"hidden", [](Layout&, Button& b) { b.setVisible(false); }, kCentre, false},
+        ClaimCase{"parent_hidden", [](Layout& h, Button&) { h.setVisible(false); }, kCentre, false},
+        ClaimCase{"disabled", [](Layout&, Button& b) { b.setEnabled(false); }, kCentre, false},
+        ClaimCase{"touch_off", [](Layout&, Button& b) { b.setTouchEnabled(false); }, kCentre, false},
+        ClaimCase{"inside_clip", clipHolder, {130, 180}, true},
+        ClaimCase{"clipped_off", clipHolder, {180, 180}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WidgetTouchTest, ALetThroughTouchAlsoReachesWhatLiesBelow) {
@@ -162,14 +163,15 @@ auto nothing = [](Button&) {};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ButtonLook,
-    ::testing::Values(LookCase{"idle", true, true, nothing, false, "n.png", false},
-                      LookCase{"held", true, true, nothing, true, "p.png", false},
-                      LookCase{"held_without_pressed", false, true, nothing, true, "n.png", false},
-                      LookCase{"disabled", true, true, [](Button& b) { b.setEnabled(false); }, false, "d.png", false},
-                      LookCase{"disabled_without_picture", true, false, [](Button& b) { b.setEnabled(false); }, false,
-                               "n.png", true},
-                      LookCase{"not_bright", true, true, [](Button& b) { b.setBright(false); }, false, "d.png", false},
-                      LookCase{"greyed_node", true, true, [](Button& b) { b.setGrey(true); }, false, "n.png", true}),
+    ::testing::Values(
+        LookCase{"idle", true, true, nothing, false, "n.png", false},
+        LookCase{"held", true, true, nothing, true, "p.png", false},
+        LookCase{"held_without_pressed", false, true, nothing, true, "n.png", false},
+        LookCase{"disabled", true, true, [](Button& b) { b.setEnabled(false); }, false, "d.png", false},
+        LookCase{"disabled_without_picture", true, false, [](Button& b) { b.setEnabled(false); }, false,
+                 "n.png", true},
+        LookCase{"not_bright", true, true, [](Button& b) { b.setBright(false); }, false, "d.png", false},
+        LookCase{"greyed_node", true, true, [](Button& b) { b.setGrey(true); }, false, "n.png", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

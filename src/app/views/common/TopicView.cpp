@@ -1,0 +1,131 @@
+#include "app/views/common/TopicView.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "Appdf.h"
+#include "FunExternal.h"
+#include "extensions/UIImageViewEx.h"
+#include "stage/Action.h"
+#include "stage/ui/Text.h"
+
+namespace {
+const Json* questionList(const JsonPtr& data) {
+    return data && data->is_array() ? data.get() : nullptr;
+}
+
+void setText(const stage::NodePtr& node, const std::string& s) {
+    if (auto t = std::dynamic_pointer_cast<stage::ui::Text>(node)) t->setString(s);
+}
+}  // namespace
+
+void TopicView::onCreate(const ViewArgs& args) {
+    callback = args.callback("cb");
+    index = 1;
+    rightCount = 0;
+    canTap = false;
+    loadUI();
+    updateView();
+}
+
+void TopicView::loadUI() {
+    FunExternal::playOpenLayerAnimation(getRootNode());
+    auto root = getRootNode();
+    auto content = root->findByName("content");
+    title = content ? content->findByName("title") : nullptr;
+    txt = content ? content->findByName("txt") : nullptr;
+    bottom = root->findByName("bottom");
+    itemDemo = root->findByName("item_demo");
+    if (itemDemo) itemDemo->setVisible(false);
+}
+
+void TopicView::after(float seconds, std::function<void()> step) {
+    // On the dialog itself, so that nothing of it comes once the dialog is gone.
+    runAction(stage::Sequence::create(
+        {stage::DelayTime::create(seconds), stage::CallFunc::create(std::move(step))}));
+}
+
+void TopicView::updateView() {
+    const Json* list = questionList(_data);
+    const Json* question = list ? appdf::element(*list, index - 1) : nullptr;
+    if (!question) {
+        after(0.5f, [this] { finish(); });
+        return;
+    }
+    char counter[48];
+    std::snprintf(counter, sizeof counter, "%zu/%zu", index, list->size());
+    setText(title, counter);
+    setText(txt, appdf::getUserDataString(*question, "topicText").value_or(""));
+
+    for (auto& o : options) o.button->removeFromParent();
+    options.clear();
+    const Json* choices = appdf::getUserDataTable(*question, "options");
+    std::size_t i = 0;
+    if (choices && choices->is_array() && itemDemo && bottom) {
+        float height = bottom->getContentSize().height;
+        for (const auto& choice : *choices) {
+            auto button = std::dynamic_pointer_cast<stage::ui::Button>(itemDemo->clone());
+            if (!button) break;
+            bool right = isRightOption(*question, choice);
+            auto plate = button->findByName("img_txt");
+            setText(plate ? plate->findByName("txt") : nullptr,
+                    appdf::getUserDataString(choice, "content").value_or(""));
+            if (auto mark = button->findByName("img")) {
+                UIImageViewEx::setSpriteFrameEx(mark, right ? "ui_right.png" : "ui_error.png");
+                mark->setVisible(false);
+            }
+            // Two columns; a fifth or later option shares the lower row's places.
+            float x = i % 2 == 0 ? 65 : 215;
+            float y = i < 2 ? height - 23 : height - 80;
+            button->setPosition(x, y);
+            button->setVisible(true);
+            bottom->addChild(button);
+            addClickListener(button);
+            options.push_back({button, right});
+            ++i;
+        }
+    }
+    ++index;
+    if (options.empty()) {
+        // Nothing to tap: the question counts as answered wrongly, after the usual time on view.
+        canTap = false;
+        after(1.0f, [this] { updateView(); });
+        return;
+    }
+    canTap = true;
+}
+
+void TopicView::onClicked(stage::Node* ref, int) {
+    if (!canTap) return;
+    for (auto& o : options) {
+        if (o.button.get() != ref) continue;
+        canTap = false;
+        if (auto mark = o.button->findByName("img")) mark->setVisible(true);
+        o.button->setTouchEnabled(false);
+        if (o.right) {
+            ++rightCount;
+            FunExternal::playRightEffect();
+        } else {
+            FunExternal::playErrorEffect();
+        }
+        after(1.0f, [this] { updateView(); });
+        return;
+    }
+}
+
+void TopicView::finish() {
+    if (finished) return;
+    finished = true;
+    auto keep = shared_from_this();
+    if (callback) callback(Json(rightCount));
+    removeFromParent();
+}
+
+bool TopicView::isRightOption(const Json& question, const Json& option) {
+    const Json* answer = appdf::field(question, "answer");
+    const Json* code = appdf::field(option, "answerType");
+    // A question without an answer has no right option.
+    if (appdf::isnil(answer) || !code) return false;
+    // nlohmann compares 1 and 1.0 as equal, but a number never equals a text.
+    return *answer == *code;
+}

@@ -1,0 +1,110 @@
+#include <nlohmann/json.hpp>
+
+#include "HomeTest.h"
+#include "stage/Sprite.h"
+
+using namespace hometest;
+
+namespace {
+
+class FurnishingTest : public HomeTest {
+protected:
+    void SetUp() override {
+        HomeTest::SetUp();
+        res = resourceDir();
+        for (auto f : {"sky_lan.png", "diban_lan.png", "fangzi_lan.png", "fangzi_hong.png", "hua_lan.png",
+                       "cao_lan.png"})
+            writePng(res + "family/" + f);
+        detailData["equipages"] = json::array();  // the home starts with the layout's own pictures
+        bootAndLogin();
+    }
+    std::shared_ptr<stage::Sprite> slot(int n) {
+        return std::dynamic_pointer_cast<stage::Sprite>(find("MainScene/sp" + std::to_string(n)));
+    }
+    void furnish(const json& equipages) {
+        json detail = detailData;
+        if (equipages.is_null())
+            detail.erase("equipages");
+        else
+            detail["equipages"] = equipages;
+        refreshDetails(detail);
+    }
+    static json fit(json type, json model) {
+        return {{"type", std::move(type)}, {"model", std::move(model)}};
+    }
+    // What each slot shows: its picture when shown, "-" when hidden.
+    std::vector<std::string> slots() {
+        std::vector<std::string> out;
+        for (int n = 1; n <= 5; ++n) out.push_back(slot(n)->isVisible() ? slot(n)->getPictureName() : "-");
+        return out;
+    }
+
+    std::string res;
+};
+
+TEST_F(FurnishingTest, EachSlotShowsItsLastFoundPicture) {
+    const std::string sky = "family/sky_lan.png", floor = "family/diban_lan.png",
+                      house = "family/fangzi_lan.png", red = "family/fangzi_hong.png",
+                      flowers = "family/hua_lan.png", grass = "family/cao_lan.png";
+    struct Case {
+        const char* what;
+        json equipages;
+        std::vector<std::string> shown;
+    };
+    std::vector<Case> cases = {
+        {"one of each",
+         json::array({fit(1, "sky_lan.png"), fit(2, "diban_lan.png"), fit(3, "fangzi_lan.png"),
+                      fit(4, "hua_lan.png"), fit(5, "cao_lan.png")}),
+         {sky, floor, house, flowers, grass}},
+        {"none", json::array(), {"-", "-", "-", "-", "-"}},
+        {"absent", nullptr, {"-", "-", "-", "-", "-"}},
+        {"no list", json::object(), {"-", "-", "-", "-", "-"}},
+        {"the last of a slot wins",
+         json::array({fit(3, "fangzi_lan.png"), fit(3, "fangzi_hong.png")}),
+         {"-", "-", red, "-", "-"}},
+        {"a missing picture keeps the earlier one",
+         json::array({fit(3, "fangzi_lan.png"), fit(3, "fangzi_gone.png")}),
+         {"-", "-", house, "-", "-"}},
+        {"slots outside 1 to 5 draw nothing",
+         json::array({fit(0, "sky_lan.png"), fit(6, "sky_lan.png"), fit("x", "sky_lan.png"),
+                      fit(true, "sky_lan.png"), fit(2.5, "sky_lan.png"), fit("2", "diban_lan.png")}),
+         {"-", floor, "-", "-", "-"}},
+        {"no picture name", json::array({fit(1, nullptr), fit(4, 12)}), {"-", "-", "-", "-", "-"}},
+        {"a name may not leave its folder",
+         json::array({fit(5, "../../src/ui/MainLayer.json")}),
+         {"-", "-", "-", "-", grass}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        furnish(c.equipages);
+        EXPECT_EQ(slots(), c.shown);
+    }
+}
+
+TEST_F(FurnishingTest, AMissingPictureLeavesTheLayoutsOwn) {
+    furnish(json::array({fit(3, "fangzi_gone.png")}));
+    EXPECT_EQ(slot(3)->getPictureName(), "family/fangzi_huang.png");
+    EXPECT_TRUE(slot(3)->isVisible());
+    EXPECT_TRUE(logContains("缺少资源fangzi_gone.png"));
+}
+
+TEST_F(FurnishingTest, SlotsLieInOrderUnderTheControls) {
+    auto bg = find("MainScene/bg");
+    EXPECT_EQ(home()->getRootNode()->getSortedChildren().front(), bg);
+    auto& order = bg->getSortedChildren();
+    ASSERT_EQ(order.size(), 5u);
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(order[n - 1], slot(n));
+    // Each slot's picture is drawn over the whole design area.
+    writePng(res + "family/full.png", 320, 360);
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        furnish(json::array({fit(n, "full.png")}));
+        auto box = slot(n)->getBoundingBox();
+        EXPECT_NEAR(box.minX(), 0, 0.01);
+        EXPECT_NEAR(box.minY(), 0, 0.01);
+        EXPECT_NEAR(box.maxX(), 320, 0.01);
+        EXPECT_NEAR(box.maxY(), 360, 0.01);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include <nlohmann/json.hpp>
+
+#include "HomeTest.h"
+#include "app/manager/GlobalUserItem.h"
+#include "config.h"
+#include "stage/Sprite.h"
+#include "support/server/CannedReplies.h"
+
+using namespace hometest;
+
+namespace {
+
+bool visible(const stage::NodePtr& n) {
+    return n && n->isVisibleInTree();
+}
+
+TEST_F(HomeTest, LoginOpensAfterTwentyMillisecondsAndItsButtonTwoSecondsLater) {
+    giveConsent();
+    boot();
+    auto h = home();
+    ASSERT_TRUE(h);
+    EXPECT_FALSE(h->getRootNode()->isVisible());
+    advance(0.015);
+    EXPECT_FALSE(loginView());
+    advance(0.01);
+    ASSERT_TRUE(loginView());
+    EXPECT_FALSE(find("LoginView/PolicyDialog"));
+    EXPECT_TRUE(visible(find("LoginView/progress")));
+    EXPECT_TRUE(visible(find("LoginView/loadingbg")));
+    EXPECT_FALSE(visible(find("LoginView/loadingbar")));
+    EXPECT_FALSE(visible(find("LoginView/btn_login")));
+
+    advance(1.97);  // 1.995 s after start: the progress is not over
+    EXPECT_FALSE(visible(find("LoginView/btn_login")));
+    auto bar = std::dynamic_pointer_cast<stage::ProgressTimer>(find("LoginView/progress"));
+    ASSERT_TRUE(bar);
+    EXPECT_GT(bar->getPercentage(), 95);
+    advance(0.04);
+    EXPECT_TRUE(visible(find("LoginView/btn_login")));
+    EXPECT_FALSE(visible(find("LoginView/progress")));
+    EXPECT_FALSE(visible(find("LoginView/loadingbg")));
+    EXPECT_EQ(server->requestCount(), 0u) << "the login waits for its tap";
+}
+
+TEST_F(HomeTest, LoginBuildsTheHomeWhichAsksForDetailsThenPets) {
+    bootToLoginButton();
+    ASSERT_TRUE(click("LoginView/btn_login"));
+    ASSERT_TRUE(server->waitForRequests(1, std::chrono::seconds(5)));
+    auto sent = server->requestsTo("/vostrel/login/login");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(*sent[0].json,
+              (json{{"account", config::defaultAccount()}, {"pwd", config::loginPassword()}, {"type", 1}}));
+    EXPECT_TRUE(popWaitShowing());
+
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(loginView());
+    EXPECT_EQ(GlobalUserItem::instance().userInfo.playerId, 10001);
+    auto h = home();
+    EXPECT_TRUE(h->isBuilt());
+    EXPECT_TRUE(h->getRootNode()->isVisible());
+    EXPECT_TRUE(find("MainScene/vip")->isGrey());
+    EXPECT_FALSE(visible(find("MainScene/btn_friend")));
+    EXPECT_FALSE(visible(find("MainScene/btn_message")));
+    EXPECT_FALSE(visible(find("MainScene/pet_hot")));
+    for (int i = 1; i <= 5; ++i) EXPECT_FALSE(visible(find("MainScene/sp" + std::to_string(i))));
+
+    advance(0.09);
+    EXPECT_EQ(requests("/player/playerDetail"), 0u);
+    advance(0.02);
+    ASSERT_TRUE(server->waitForRequests(2, std::chrono::seconds(5)));
+    auto detail = server->requestsTo("/vostrel/player/playerDetail");
+    ASSERT_EQ(detail.size(), 1u);
+    EXPECT_EQ(detail[0].param("playerId"), "10001");
+
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(logContains("--刷新界面"));
+    auto pets = server->requestsTo("/vostrel/player/pet/list");
+    ASSERT_EQ(pets.size(), 1u);
+    EXPECT_EQ(*pets[0].json, (json{{"playerId", 10001}, {"species", 1}}));
+    EXPECT_TRUE(logContains("缺少资源gou2"));  // no skeleton ships: the pet area stays empty
+    EXPECT_TRUE(visible(find("MainScene/pet_hot")));
+    ASSERT_TRUE(GlobalUserItem::instance().getPlayerPets());
+    EXPECT_EQ(*GlobalUserItem::instance().getPlayerPets(), petsData["playerPets"]);
+}
+
+// The development server's canned replies carry every field the home reads.
+TEST_F(HomeTest, DevelopmentServerDataFillsTheHome) {
+    const std::string data = PETWATCH_DEFAULT_DATA_ROOT "/tools/devserver/data";
+    for (auto [method, path] : {std::pair{"POST", "/vostrel/login/login"},
+                                {"GET", "/vostrel/player/playerDetail"},
+                                {"POST", "/vostrel/player/pet/list"}})
+        server->on(method, path, [data](const testsupport::RecordedRequest& r) {
+            return testsupport::cannedReply(data, r);
+        });
+    bootAndLogin();
+    EXPECT_EQ(GlobalUserItem::instance().userInfo.playerId, 10001);
+    auto texts = visibleTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "12.8k"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "学识:356"), texts.end());
+    EXPECT_FALSE(find("MainScene/vip")->isGrey());
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(visible(find("MainScene/sp" + std::to_string(i)))) << i;
+    EXPECT_TRUE(visible(find("MainScene/pet_hot")));
+    EXPECT_TRUE(logContains("缺少资源gou2"));
+    EXPECT_TRUE(toasts().empty());
+    screenshot("home_after_login.png");
+}
+
+}  // namespace
