@@ -68,21 +68,19 @@ struct Figure {
 
 const std::vector<Figure>& figures() {
     static const std::vector<Figure> f = {
-        {"BM_Frame_PetRoom_ToastAndWait", "frame: home stand-in (pet room) + toast + wait", nullptr, "median", "ms", 1.0},
-        {"BM_Frame_PetRoom", "frame: home stand-in (pet room) alone", nullptr, "median", "ms", 1.0},
-        {"BM_Frame_TaskList", "frame: densest stand-in (task list, 12 rows)", nullptr, "median", "ms", 1.0},
-        {"BM_Layout_Largest", "layout build: largest shipped layout", nullptr, "median", "ms", 1.0},
-        {"BM_Layout_PetRoom", "layout build: pet room layout", nullptr, "median", "ms", 1.0},
-        {"BM_Screen_MainScene", "screen construction: MainScene", nullptr, "median", "ms", std::nullopt},
-        {"BM_Screen_PetRoom", "screen construction: pet room", nullptr, "median", "ms", std::nullopt},
-        {"BM_Screen_TaskList", "screen construction: task list", nullptr, "median", "ms", std::nullopt},
+        {"BM_Frame_Home_ToastAndWait", "frame: home after login + toast + wait", nullptr, "median", "ms", 1.0},
+        {"BM_Frame_Home", "frame: home after login", nullptr, "median", "ms", 1.0},
+        {"BM_Frame_Battle_MidHit", "frame: battle mid-hit", nullptr, "median", "ms", 1.0},
+        {"BM_Layout_Largest", "layout build: largest layout", nullptr, "median", "ms", 1.0},
+        {"BM_Screen_Home", "screen construction: home", nullptr, "median", "ms", std::nullopt},
+        {"BM_Screen_Battle", "screen construction: battle", nullptr, "median", "ms", std::nullopt},
         {"BM_Reply_64KiB", "reply road: 64 KiB, bytes to callback, all of it", nullptr, "median", "ms", 0.5},
         {"BM_Reply_64KiB_EventThread", "reply road: 64 KiB, the event thread's share", nullptr, "median", "ms", 0.5},
         {"BM_Reply_64KiB_Loopback", "reply road: 64 KiB over loopback HTTP", nullptr, "median", "ms", std::nullopt},
         {"BM_Process_StartToFirstFrame", "process: start to first frame", nullptr, "median", "ms", 100.0},
         {"BM_Process_StartToFirstFrame", "process: peak RSS to first frame", "peak_rss_MiB", "max", "MiB", 48.0},
         {"BM_Process_StartToHome_DevServer", "process: start to home (devserver)", nullptr, "median", "ms", std::nullopt},
-        {"BM_Process_StartToHome_DevServer", "process: peak RSS at home", "peak_rss_MiB", "max", "MiB", 48.0},
+        {"BM_Process_StartToHome_DevServer", "process: peak RSS to home", "peak_rss_MiB", "max", "MiB", 48.0},
         {"BM_Process_IdleWindow", "idle window: CPU over 5 s", "cpu_percent", "max", "%", 5.0},
     };
     return f;

@@ -15,26 +15,27 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "Appdf.h"
 #include "HttpHelp.h"
 #include "Startup.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/views/CombatView.h"
+#include "app/views/common/TopicView.h"
 #include "config.h"
 #include "stage/Audio.h"
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
 #include "stage/Host.h"
+#include "stage/HttpClient.h"
 #include "stage/Log.h"
 #include "stage/SpriteFrame.h"
 #include "stage/UserDefault.h"
-#include "stage/ui/Button.h"
-#include "stage/ui/ListView.h"
-#include "stage/ui/LoadingBar.h"
-#include "stage/ui/Text.h"
+#include "support/server/FakeGameServer.h"
 
 namespace bench {
 namespace fs = std::filesystem;
+using nlohmann::json;
+using testsupport::Reply;
 
 namespace {
 std::unique_ptr<World>& slot() {
@@ -52,81 +53,65 @@ std::string makeTempDir() {
     return pattern;
 }
 
-// Search paths for a bench run: made-up art first (it also holds copies of the skeletons, whose page
-// pictures must lie beside their atlas), then the shipped folders, then the bench's and tests' data.
-void useBenchSearchPaths() {
-    auto& files = stage::FileUtils::instance();
-    files.clearSearchPaths();
-    files.addSearchPath(artDir() + "/");
-    files.addSearchPath(sourceRoot() + "/src/");
-    files.addSearchPath(sourceRoot() + "/res/");
-    files.addSearchPath(sourceRoot() + "/bench/data/");
-    files.addSearchPath(sourceRoot() + "/tests/data/");
-}
-
-std::optional<std::string> readFile(const fs::path& p) {
+std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) throw std::runtime_error("bench: cannot read " + p.string());
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-// A skeleton's files copied into the art folder, with a picture for each page of its atlas.
-void copySkeleton(const std::string& jsonName, const std::string& atlasName) {
-    for (const auto& name : {jsonName, atlasName}) {
-        fs::path dst = fs::path(artDir()) / name;
-        if (fs::exists(dst)) continue;
-        for (const char* root : {"/bench/data/", "/tests/data/", "/res/", "/src/"}) {
-            fs::path src = fs::path(sourceRoot() + root) / name;
-            if (!fs::exists(src)) continue;
-            fs::create_directories(dst.parent_path());
-            fs::copy_file(src, dst);
-            break;
-        }
-    }
-    auto atlas = readFile(fs::path(artDir()) / atlasName);
-    if (!atlas) return;
-    std::string folder = fs::path(atlasName).parent_path().string();
-    std::istringstream lines(*atlas);
-    std::string line, page;
-    bool expectPage = true;
-    while (std::getline(lines, line)) {
-        std::string t = appdf::trim(line);
-        if (t.empty()) {
-            expectPage = true;
-            continue;
-        }
-        if (expectPage) {
-            page = t;
-            expectPage = false;
-            continue;
-        }
-        int w = 0, h = 0;
-        if (!page.empty() && std::sscanf(t.c_str(), "size: %d, %d", &w, &h) == 2) {
-            makePicture((folder.empty() ? "" : folder + "/") + page, w, h);
-            page.clear();
-        }
-    }
+void writeFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
 }
 
-void scanLayout(const nlohmann::json& node) {
+struct Art {
+    std::vector<std::pair<std::string, fs::path>> frames;  // sheet frame name, its picture
+};
+
+// Every picture a layout names gets a file, every sheet frame a picture of its own; sized by the node.
+void scanLayout(const json& node, Art& art) {
     if (!node.is_object()) return;
     int w = 64, h = 64;
-    if (auto s = node.find("size"); s != node.end() && s->is_array() && s->size() == 2) {
-        w = std::max(4, static_cast<int>((*s)[0].get<double>()));
-        h = std::max(4, static_cast<int>((*s)[1].get<double>()));
+    if (auto s = node.find("size"); s != node.end() && s->is_array() && s->size() == 2 && (*s)[0].is_number()) {
+        w = std::clamp(static_cast<int>((*s)[0].get<double>()), 4, 320);
+        h = std::clamp(static_cast<int>((*s)[1].get<double>()), 4, 360);
     }
     for (auto it = node.begin(); it != node.end(); ++it) {
-        if (it->is_string() && it->get<std::string>().ends_with(".png")) makePicture(it->get<std::string>(), w, h);
-    }
-    if (auto j = node.find("json"); j != node.end() && j->is_string()) {
-        std::string json = j->get<std::string>();
-        std::string atlas = node.value("atlas", json.substr(0, json.size() - 5) + ".atlas");
-        copySkeleton(json, atlas);
+        if (!it->is_string() || !it->get<std::string>().ends_with(".png")) continue;
+        const std::string& name = it->get_ref<const std::string&>();
+        if (it.key() == "frame" || it.key().ends_with("Frame"))
+            art.frames.emplace_back(name, makePicture("frames/" + name, w, h));
+        else
+            makePicture(name, w, h);
     }
     if (auto kids = node.find("children"); kids != node.end() && kids->is_array())
-        for (const auto& k : *kids) scanLayout(k);
+        for (const auto& k : *kids) scanLayout(k, art);
+}
+
+const Art& art() {
+    static const Art made = [] {
+        Art a;
+        for (const auto& e : fs::recursive_directory_iterator(sourceRoot() + "/src/ui"))
+            if (e.is_regular_file() && e.path().extension() == ".json") scanLayout(json::parse(readFile(e.path())), a);
+        for (auto [name, w, h] : std::initializer_list<std::tuple<const char*, int, int>>{
+                 {"Default/frame_1.png", 64, 40}, {"Default/loading.png", 64, 64}, {"hero.png", 80, 80},
+                 {"family/sky_lan.png", 200, 40}, {"family/diban_lan.png", 120, 40},
+                 {"family/fangzi_lan.png", 180, 150}, {"family/hua_lan.png", 100, 60},
+                 {"family/cao_lan.png", 100, 60}})
+            makePicture(name, w, h);
+        // The home's pet: the test skeleton as "gou2", both of its bones moving.
+        json pet = json::parse(readFile(sourceRoot() + "/tests/data/spine/pet/pet.json"));
+        json moving = pet["animations"]["walk"];
+        moving["bones"]["head"] = pet["animations"]["wave"]["bones"]["head"];
+        pet["animations"] = {{"animation", moving}};
+        writeFile(fs::path(artDir()) / "spine/gou2/gou2.json", pet.dump());
+        writeFile(fs::path(artDir()) / "spine/gou2/gou2.atlas", readFile(sourceRoot() + "/tests/data/spine/pet/pet.atlas"));
+        makePicture("spine/gou2/pet.png", 64, 32);
+        return a;
+    }();
+    return made;
 }
 
 std::vector<char*> cStrings(std::vector<std::string>& v) {
@@ -147,7 +132,10 @@ const std::string& artDir() {
         std::string d = makeTempDir() + "/art";
         fs::create_directories(d);
         // The folder outlives every world; the process's end is its only user.
-        std::atexit([] { std::error_code ec; fs::remove_all(fs::path(artDir()).parent_path(), ec); });
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(fs::path(artDir()).parent_path(), ec);
+        });
         return d;
     }();
     return dir;
@@ -159,12 +147,12 @@ std::string makePicture(const std::string& relativeName, int width, int height) 
     fs::create_directories(full.parent_path());
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) throw std::runtime_error("bench: no surface");
-    std::uint32_t seed = static_cast<std::uint32_t>(std::hash<std::string>{}(relativeName));
+    auto seed = static_cast<std::uint32_t>(std::hash<std::string>{}(relativeName));
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < width; ++x) {
-            std::uint32_t r = (seed + x * 255 / std::max(1, width)) & 0xff;
-            std::uint32_t g = ((seed >> 8) + y * 255 / std::max(1, height)) & 0xff;
+            std::uint32_t r = (seed + static_cast<std::uint32_t>(x * 255 / width)) & 0xff;
+            std::uint32_t g = ((seed >> 8) + static_cast<std::uint32_t>(y * 255 / height)) & 0xff;
             std::uint32_t b = (seed >> 16) & 0xff;
             bool edge = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
             std::uint32_t a = edge ? 128 : 255;
@@ -176,20 +164,16 @@ std::string makePicture(const std::string& relativeName, int width, int height) 
     return full.string();
 }
 
-void makePicturesForLayout(const std::string& layoutFile) {
-    auto text = readFile(layoutFile);
-    if (!text) throw std::runtime_error("bench: no layout " + layoutFile);
-    scanLayout(nlohmann::json::parse(*text));
-    makePicture("Default/frame_1.png", 64, 40);
-    makePicture("Default/loading.png", 64, 64);
-}
-
-World& World::boot(const std::string& server) {
+World& World::boot(const Script& script) {
     slot().reset();
+    const Art& made = art();
     auto& d = stage::Director::instance();
     d.reset();
     d.getRenderer().dropCachedTextures();
-    stage::SpriteFrameCache::instance().clear();
+    auto& frames = stage::SpriteFrameCache::instance();
+    frames.clear();
+    for (const auto& [name, file] : made.frames)
+        frames.addSpriteFrame(stage::SpriteFrame::fromTexture(d.getRenderer().loadTexture(file.string()), name), name);
     UIHelp::resetInstance();
     GlobalUserItem::reset();
     HttpHelp::reset();
@@ -199,19 +183,28 @@ World& World::boot(const std::string& server) {
 
     auto w = std::unique_ptr<World>(new World());
     w->temp_ = makeTempDir();
-    ::setenv("PETWATCH_SERVER", server.empty() ? "http://127.0.0.1:9" : server.c_str(), 1);
+    std::string address = "http://127.0.0.1:9";
+    if (script) {
+        w->server_ = std::make_unique<testsupport::FakeGameServer>();
+        script(*w->server_);
+        address = w->server_->baseUrl();
+    }
+    ::setenv("PETWATCH_SERVER", address.c_str(), 1);
     ::setenv("PETWATCH_WRITABLE_PATH", (w->temp_ + "/writable").c_str(), 1);
+    ::setenv("PETWATCH_DATA_ROOT", sourceRoot().c_str(), 1);
     config::reload();
     auto& files = stage::FileUtils::instance();
     files.clearSearchPaths();
     files.setWritablePath(w->temp_ + "/writable");
     stage::UserDefault::instance().reload();
+    // A returning player: the consent was given on an earlier run.
+    stage::UserDefault::instance().setBoolForKey("userpolicy", true);
     stage::Host::install(std::make_unique<stage::DesktopHost>());
     stage::Audio::useRecorder();
-    d.setWallSeconds(1'000'000);
+    d.setWallSeconds(w->wall_);
+    files.addSearchPath(artDir() + "/");
     w->app_ = startClient();
     if (!w->app_) throw std::runtime_error("bench: start-up failed");
-    useBenchSearchPaths();
     slot() = std::move(w);
     return *slot();
 }
@@ -222,10 +215,11 @@ World& World::current() {
 }
 
 World::~World() {
-    auto& d = stage::Director::instance();
-    d.reset();
+    settle();
+    stage::Director::instance().reset();
     app_.reset();
     UIHelp::resetInstance();
+    server_.reset();
     std::error_code ec;
     fs::remove_all(temp_, ec);
 }
@@ -234,68 +228,145 @@ void World::warmUp(int frames) {
     for (int i = 0; i < frames; ++i) stage::Director::instance().frame(1.0 / 60, true);
 }
 
-std::size_t World::logBytes() const { return logCounter(); }
+void World::advance(double seconds) { stage::Director::instance().advance(seconds); }
 
-void PetRoomView::onCreate(const ViewArgs&) {
-    for (const char* b : {"btn_study", "btn_pet", "btn_travel", "btn_family", "btn_bowl"})
-        addClickListener(findPath(b));
-    // A home screen's countdown: one text that changes every second.
-    schedule(
-        [this](float) {
-            left_ = left_ > 0 ? left_ - 1 : 3600;
-            if (auto t = findAs<stage::ui::Text>("txt_time")) t->setString(appdf::stampToTimer(left_));
-        },
-        1);
+bool World::settle() {
+    auto& http = stage::HttpClient::instance();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (http.inFlight() == 0 && http.pendingResults() == 0) return true;
+        http.waitForResults(std::chrono::milliseconds(20));
+        stage::Director::instance().frame(0, false);
+    }
+    return false;
 }
 
-void TaskListView::onCreate(const ViewArgs&) {
-    auto list = findAs<stage::ui::ListView>("list_tasks");
-    auto row = findPath("row");
-    if (!list || !row) throw std::runtime_error("bench: task list layout incomplete");
-    for (int i = 0; i < 12; ++i) {
-        auto item = row->clone();
-        item->setVisible(true);
-        item->setName("row_" + std::to_string(i));
-        if (auto t = item->findAs<stage::ui::Text>("txt_task")) t->setString("答对 " + std::to_string(5 + i) + " 道题");
-        if (auto t = item->findAs<stage::ui::Text>("txt_progress")) t->setString(std::to_string(i) + "/" + std::to_string(5 + i));
-        if (auto b = item->findAs<stage::ui::LoadingBar>("bar_task")) b->setPercent(100.0f * i / (5 + i));
-        if (auto b = item->findPath("btn_get")) addClickListener(b);
-        list->pushBackCustomItem(item);
+stage::NodePtr World::find(const std::string& path) {
+    auto scene = stage::Director::instance().getRunningScene();
+    return scene ? scene->findPath(path) : nullptr;
+}
+
+bool World::tap(const stage::NodePtr& node) {
+    if (!node || !node->isVisibleInTree()) return false;
+    auto& d = stage::Director::instance();
+    d.setWallSeconds(++wall_);
+    auto size = node->getContentSize();
+    auto p = node->convertToWorldSpace({size.width / 2, size.height / 2});
+    d.injectTouch(stage::TouchPhase::Began, p);
+    d.injectTouch(stage::TouchPhase::Ended, p);
+    return true;
+}
+
+std::size_t World::logBytes() const { return logCounter(); }
+
+namespace {
+json ok(json data) { return {{"code", 200}, {"message", "成功"}, {"data", std::move(data)}}; }
+
+json pet(int kind, int form) {
+    return {{"petId", kind}, {"playerPetId", 5000 + kind}, {"status", 1}, {"evolutionType", form},
+            {"redStatus", 1}, {"upgradeRedStatus", 0}};
+}
+
+void need(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(std::string("bench: ") + what);
+}
+}  // namespace
+
+World& homeAfterLogin() {
+    auto& w = World::boot([](testsupport::FakeGameServer& s) {
+        s.on("POST", "/vostrel/login/login",
+             Reply::json(ok({{"token", "t-1"}, {"id", 10001}, {"nickname", "小星星"}, {"sex", 2}, {"vipType", 0},
+                             {"coin", 500}, {"vim", 3}})));
+        json equipages = json::array();
+        const char* models[] = {"sky_lan.png", "diban_lan.png", "fangzi_lan.png", "hua_lan.png", "cao_lan.png"};
+        for (int i = 0; i < 5; ++i) equipages.push_back({{"type", i + 1}, {"model", models[i]}});
+        s.on("GET", "/vostrel/player/playerDetail",
+             Reply::json(ok({{"coin", 128000}, {"score", 3560}, {"isVip", 1}, {"equipages", equipages}})));
+        s.on("POST", "/vostrel/player/pet/list",
+             Reply::json(ok({{"playerPets", json::array({pet(1, 2), pet(2, 1), pet(3, 0)})}})));
+    });
+    w.advance(0.02 + 2 + 0.05);  // the login screen and its progress bar
+    need(w.tap(w.find("LoginView/btn_login")), "no login button");
+    need(w.settle(), "no login reply");
+    w.advance(0.15);
+    need(w.settle() && w.settle(), "no details or pets");
+    need(w.find("MainScene/scrollView/pet_item/pet") != nullptr, "the home shows no pet");
+    need(w.find("LoginView") == nullptr, "the login screen stayed");
+    return w;
+}
+
+World& battleMidHit() {
+    // A long replay (hits on both sides, turn about), so that the whole run stays inside it.
+    json bouts = json::array();
+    for (int i = 0; i < 400; ++i) {
+        json hit = {{"startBlood", 1000 - i}, {"endBlood", 999 - i}, {"bloodLimit", 1000}};
+        bouts.push_back({{i % 2 ? "fight" : "watch", hit}});
     }
+    json session = {{"watchFirst", true}, {"bouts", bouts}};
+    auto& w = World::boot([&](testsupport::FakeGameServer& s) {
+        json roles = {{"bizData",
+                       {{"watchRole", {{"score", 100}, {"icon", "hero.png"}}},
+                        {"fightRole", {{"score", 80}, {"icon", "hero.png"}}}}}};
+        s.on("GET", "/vostrel/player/tower/api/enterTower", Reply::json(ok(roles)));
+        json options = json::array({{{"content", "选项一"}, {"answerType", 2}}, {{"content", "选项二"}, {"answerType", 3}}});
+        s.on("GET", "/vostrel/question/getOneQuestion",
+             Reply::json(ok({{"id", 901}, {"questions", json::array({{{"topicText", "1+1=?"}, {"options", options},
+                                                                       {"answer", 2}}})}})));
+        s.on("POST", "/vostrel/question/saveQuestion", Reply::json(ok(nullptr)));
+        s.on("POST", "/vostrel/player/tower/api/boutTower",
+             Reply::json(ok({{"combatResult", 3}, {"boutNum", 4}, {"sessions", json::array({session})}})));
+        s.on("POST", "/vostrel/player/pet/list", Reply::json(ok({{"playerPets", json::array()}})));
+    });
+    // The battle alone, as its screen is tried: without the login screen the home opens over itself.
+    w.advance(0.05);
+    for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
+    GlobalUserItem::instance().userInfo.playerId = 7;
+    GlobalUserItem::instance().token = "tok";
+    ViewArgs args;
+    args.values = std::make_shared<json>(json{{"fromPage", CombatView::FIGHT_TYPE_TOWER}});
+    args.data = std::make_shared<json>(json{{"eventId", 31}, {"playerCustomsId", 52}});
+    UIHelp::getInstance()->showLayer<CombatView>(std::move(args));
+    need(w.settle(), "no enter reply");
+    w.advance(2.05);
+    need(w.settle(), "no question");
+    std::shared_ptr<TopicView> topic;
+    for (auto& v : UIHelp::getInstance()->shownViews())
+        if (auto t = std::dynamic_pointer_cast<TopicView>(v)) topic = t;
+    need(topic != nullptr, "no question dialog");
+    auto bottom = topic->getRootNode()->findByName("bottom");
+    need(bottom && !bottom->getChildren().empty() && w.tap(bottom->getChildren()[0]), "no answer to tap");
+    w.advance(1.55);
+    need(w.settle(), "no bout reply");
+    w.advance(CombatView::kRoundSeconds * 2 + 1.75);  // a hit's text rising, the bars moving
+    return w;
 }
 
 ProcessResult runProcess(const std::string& exe, const std::vector<std::string>& args,
                          const std::vector<std::string>& extraEnv) {
-    std::vector<std::string> argv{exe};
+    std::string result = artDir() + "/../launch-" + std::to_string(::getpid()) + ".txt";
+    std::vector<std::string> argv{LAUNCH_EXE, result, exe};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string_view entry(*e);
-        std::string_view key = entry.substr(0, entry.find('='));
-        bool replaced = false;
-        for (const auto& x : extraEnv) replaced = replaced || std::string_view(x).substr(0, x.find('=')) == key;
-        if (!replaced) env.emplace_back(entry);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<std::string> env(extraEnv);  // the first of a name wins
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
     auto cargv = cStrings(argv);
     auto cenv = cStrings(env);
-    auto start = std::chrono::steady_clock::now();
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("bench: fork failed");
     if (pid == 0) {
         int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, 1);
         ::dup2(devnull, 2);
-        ::execve(exe.c_str(), cargv.data(), cenv.data());
+        ::execve(cargv[0], cargv.data(), cenv.data());
         ::_exit(127);
     }
     int status = 0;
-    struct rusage ru {};
-    ::wait4(pid, &status, 0, &ru);
+    ::waitpid(pid, &status, 0);
     ProcessResult r;
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.peakRssMiB = static_cast<double>(ru.ru_maxrss) / 1024.0;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    long kib = 0;
+    std::ifstream in(result);
+    if (!(in >> r.seconds >> kib)) r.exitCode = -1;
+    r.peakRssMiB = static_cast<double>(kib) / 1024.0;
     return r;
 }
 

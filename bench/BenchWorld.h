@@ -1,30 +1,45 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/MyApp.h"
 #include "packages/mvc/ViewBase.h"
 
+namespace testsupport {
+class FakeGameServer;
+}
+
 // The client as the benchmarks see it: headless, on the manual clock, with a temporary writable folder,
-// the log counted instead of printed, and pictures made up for every picture the bench screens name.
+// the log counted instead of printed, and made-up pictures for every picture and sheet frame the
+// layouts name, so screens draw real textures as they will with the game's art.
 namespace bench {
 
-// The repository's root (src/, res/, tests/data, bench/data below it).
+// The repository's root (src/, res/, tests/data below it).
 const std::string& sourceRoot();
 
 class World {
 public:
-    // Resets the engine and the client and runs the start-up routine; the first scene is running after.
-    // `server` is the base address the client talks to (empty: nowhere).
-    static World& boot(const std::string& server = {});
+    using Script = std::function<void(testsupport::FakeGameServer&)>;
+    // Resets the engine and the client and runs the start-up routine. With `script`, a loopback fake
+    // game server scripted by it is the client's server; without, the server address leads nowhere.
+    static World& boot(const Script& script = {});
     static World& current();
 
     MyApp& app() { return *app_; }
+    testsupport::FakeGameServer* server() { return server_.get(); }
     // Frames of 1/60 s, drawn, so caches are warm before timing.
     void warmUp(int frames);
-    // Log lines seen since boot (the client's log is its largest cost after drawing; it is counted, not
-    // printed, so figures do not depend on the terminal).
+    void advance(double seconds);
+    // Waits (bounded) until every request sent so far is answered and delivered.
+    bool settle();
+    stage::NodePtr find(const std::string& path);
+    // Presses and lifts at the node's middle, a wall-clock second after the last tap (cool-downs).
+    bool tap(const stage::NodePtr& node);
+    // Log bytes since boot (the client logs every reply whole; it is counted, not printed, so figures
+    // do not depend on the terminal).
     std::size_t logBytes() const;
     const std::string& tempDir() const { return temp_; }
 
@@ -32,44 +47,29 @@ public:
 
 private:
     World() = default;
+    std::unique_ptr<testsupport::FakeGameServer> server_;
     std::unique_ptr<MyApp> app_;
     std::string temp_;
+    std::int64_t wall_ = 1'000'000;
 };
 
-// Pictures: a PNG of the given size in the made-up art folder, a soft gradient with an edge so that
-// blending and scaling do real work. Returns the full path.
+// The home after a login: the first pet's skeleton playing, five furnishings, the counters.
+World& homeAfterLogin();
+// A tower battle in the middle of its replay, a hit on screen.
+World& battleMidHit();
+
+// A PNG of the given size in the made-up art folder: a gradient with a half-clear edge, so blending
+// and scaling do real work. Returns the full path.
 std::string makePicture(const std::string& relativeName, int width, int height);
-// Makes a picture for every "*.png" text in the layout file (sized by the node's "size" when given)
-// and the framework's own pictures, so screens draw real textures instead of placeholder boxes.
-void makePicturesForLayout(const std::string& layoutFile);
-// The made-up art folder (a search path while the world runs).
+// The made-up art folder (first in the search paths while a world runs).
 const std::string& artDir();
 
-// A home-like screen: the pet room layout, a countdown that changes every second, a looping skeleton.
-class PetRoomView : public ViewBase {
-public:
-    static std::shared_ptr<PetRoomView> create(ViewArgs a = {}) { return build<PetRoomView>(std::move(a)); }
-    std::string resourceFilename() const override { return "ui.bench.PetRoom"; }
-    void onCreate(const ViewArgs&) override;
-
-private:
-    int left_ = 3600;
-};
-
-// A list-heavy screen: many rows of icon, texts, progress bar and button inside a clipping list.
-class TaskListView : public ViewBase {
-public:
-    static std::shared_ptr<TaskListView> create(ViewArgs a = {}) { return build<TaskListView>(std::move(a)); }
-    std::string resourceFilename() const override { return "ui.bench.TaskList"; }
-    void onCreate(const ViewArgs&) override;
-};
-
-// Runs a program to its end and reports its wall time and peak resident memory.
 struct ProcessResult {
     double seconds = 0;
     double peakRssMiB = 0;
     int exitCode = -1;
 };
+// Runs a program to its end (output thrown away) and reports its wall time and peak resident memory.
 ProcessResult runProcess(const std::string& exe, const std::vector<std::string>& args,
                          const std::vector<std::string>& extraEnv);
 

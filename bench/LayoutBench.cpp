@@ -1,10 +1,12 @@
-// Layout build: the largest shipped layout from its file, and whole screens from nothing to on screen.
+// Layout build: the largest shipped layout from its file; whole screens from nothing to on screen.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 
 #include "BenchWorld.h"
 #include "app/manager/UIHelp.h"
+#include "app/views/CombatView.h"
 #include "stage/Director.h"
 #include "stage/LayoutLoader.h"
 
@@ -28,39 +30,14 @@ std::string largestLayout() {
 
 void BM_Layout_Largest(benchmark::State& state) {
     std::string module = largestLayout();
-    bench::makePicturesForLayout(bench::sourceRoot() + "/src/" + stage::LayoutLoader::moduleToFile(module));
     bench::World::boot();
     auto& loader = stage::LayoutLoader::instance();
     for (auto _ : state) benchmark::DoNotOptimize(loader.loadModule(module));
     state.SetLabel(module);
 }
 
-void BM_Layout_PetRoom(benchmark::State& state) {
-    bench::makePicturesForLayout(bench::sourceRoot() + "/bench/data/ui/bench/PetRoom.json");
-    bench::World::boot();
-    auto& loader = stage::LayoutLoader::instance();
-    for (auto _ : state) benchmark::DoNotOptimize(loader.loadModule("ui.bench.PetRoom"));
-}
-
-// Construction, onCreate and entering the tree; taking it down again is not counted.
-template <class View>
-void screenOf(benchmark::State& state, const char* layout) {
-    bench::makePicturesForLayout(bench::sourceRoot() + "/bench/data/ui/bench/" + layout);
-    bench::World::boot();
-    auto& director = stage::Director::instance();
-    for (auto _ : state) {
-        auto v = UIHelp::getInstance()->showLayer<View>();
-        state.PauseTiming();
-        v->removeFromParent();
-        director.frame(0, false);
-        state.ResumeTiming();
-    }
-}
-
-void BM_Screen_PetRoom(benchmark::State& state) { screenOf<bench::PetRoomView>(state, "PetRoom.json"); }
-void BM_Screen_TaskList(benchmark::State& state) { screenOf<bench::TaskListView>(state, "TaskList.json"); }
-
-void BM_Screen_MainScene(benchmark::State& state) {
+// The home as the start-up makes it: layout, onCreate; the login screen it opens later is not counted.
+void BM_Screen_Home(benchmark::State& state) {
     auto& world = bench::World::boot();
     auto& director = stage::Director::instance();
     for (auto _ : state) {
@@ -72,10 +49,27 @@ void BM_Screen_MainScene(benchmark::State& state) {
     }
 }
 
+// A battle from nothing to on screen, its first request sent; taking it down is not counted.
+void BM_Screen_Battle(benchmark::State& state) {
+    auto& world = bench::World::boot([](testsupport::FakeGameServer&) {});
+    world.advance(0.05);
+    for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
+    auto& director = stage::Director::instance();
+    for (auto _ : state) {
+        ViewArgs args;
+        args.values = std::make_shared<Json>(Json{{"fromPage", CombatView::FIGHT_TYPE_TOWER}});
+        args.data = std::make_shared<Json>(Json{{"eventId", 31}, {"playerCustomsId", 52}});
+        auto v = UIHelp::getInstance()->showLayer<CombatView>(std::move(args));
+        state.PauseTiming();
+        v->removeFromParent();
+        world.settle();
+        director.frame(0, false);
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Layout_Largest)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->Apply(bench::standard);
-BENCHMARK(BM_Layout_PetRoom)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->Apply(bench::standard);
-BENCHMARK(BM_Screen_MainScene)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->Apply(bench::standard);
-BENCHMARK(BM_Screen_PetRoom)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->Apply(bench::standard);
-BENCHMARK(BM_Screen_TaskList)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->Apply(bench::standard);
+BENCHMARK(BM_Screen_Home)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->Apply(bench::standard);
+BENCHMARK(BM_Screen_Battle)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->Apply(bench::standard);

@@ -15,14 +15,31 @@
 #include <sstream>
 #include <thread>
 
+#include <stdexcept>
+
 #include "BenchWorld.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
+// The client's own folder: a returning player's, the consent given on an earlier run.
+const std::string& clientFolder() {
+    static const std::string dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "petwatch-bench-client-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("bench: no temporary folder");
+        std::filesystem::create_directories(pattern + "/writable");
+        std::ofstream(pattern + "/writable/UserDefault.json") << "{\"userpolicy\": true}";
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(clientFolder(), ec);
+        });
+        return pattern;
+    }();
+    return dir;
+}
+
 std::vector<std::string> clientEnv(const std::string& server) {
-    static const std::string writable = bench::World::boot().tempDir() + "-client";
-    return {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "PETWATCH_WRITABLE_PATH=" + writable,
+    return {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "PETWATCH_WRITABLE_PATH=" + clientFolder() + "/writable",
             "PETWATCH_SERVER=" + (server.empty() ? std::string("http://127.0.0.1:9") : server)};
 }
 
@@ -32,17 +49,26 @@ struct Child {
     int out = -1;
     std::string buffered;
 
-    static Child start(const std::string& exe, std::vector<std::string> args, std::vector<std::string> env) {
+    std::string result;  // where the launcher writes the time and peak memory, when launched through it
+
+    // `measured`: through the launcher, whose report counts the program's own memory only.
+    static Child start(const std::string& exe, std::vector<std::string> args, std::vector<std::string> env,
+                       bool measured = false) {
         int fds[2];
         if (::pipe(fds) != 0) throw std::runtime_error("bench: no pipe");
+        Child c;
         std::vector<std::string> argv{exe};
+        if (measured) {
+            c.result = clientFolder() + "/launch.txt";
+            argv = {LAUNCH_EXE, c.result, exe};
+        }
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> fullEnv;
         for (char** e = environ; *e; ++e) fullEnv.emplace_back(*e);
         fullEnv.insert(fullEnv.begin(), env.begin(), env.end());  // the first of a name wins
-        Child c;
         c.pid = ::fork();
         if (c.pid == 0) {
+            ::setpgid(0, 0);  // stopped as a group: the launcher and the program behind it
             ::dup2(fds[1], 1);
             int devnull = ::open("/dev/null", O_WRONLY);
             ::dup2(devnull, 2);
@@ -52,7 +78,7 @@ struct Child {
             a.push_back(nullptr);
             for (auto& s : fullEnv) e.push_back(s.data());
             e.push_back(nullptr);
-            ::execve(exe.c_str(), a.data(), e.data());
+            ::execve(a[0], a.data(), e.data());
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -81,14 +107,23 @@ struct Child {
         }
     }
 
-    // Stops it and returns its peak memory in MiB.
-    double stop() {
-        ::kill(pid, SIGTERM);
+    // Lets it end by itself for a while, then stops it; its peak memory in MiB when launched measured.
+    double stop(std::chrono::milliseconds grace = std::chrono::milliseconds(0)) {
         int status = 0;
-        struct rusage ru {};
-        ::wait4(pid, &status, 0, &ru);
+        auto deadline = Clock::now() + grace;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (Clock::now() >= deadline) {
+                ::kill(-pid, SIGTERM);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         ::close(out);
-        return static_cast<double>(ru.ru_maxrss) / 1024.0;
+        double seconds = 0;
+        long kib = 0;
+        std::ifstream in(result);
+        return result.empty() || !(in >> seconds >> kib) ? 0 : static_cast<double>(kib) / 1024.0;
     }
 };
 
@@ -124,14 +159,10 @@ void BM_Process_StartToFirstFrame(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = peak;
 }
 
-// The line the client logs when the home screen has its data; empty while no home screen exists.
-constexpr std::string_view kHomeReadyLine = "";
+// The headless first-road walk prints each picture it saves; the home's comes once it shows the player.
+constexpr std::string_view kHomeReadyLine = "home.png";
 
 void BM_Process_StartToHome_DevServer(benchmark::State& state) {
-    if (kHomeReadyLine.empty()) {
-        state.SkipWithError("no home screen in this build");
-        return;
-    }
     auto server = Child::start(DEVSERVER_EXE, {"--port", "0"}, {});
     std::string listening = server.waitFor("listening on 127.0.0.1:", std::chrono::seconds(10));
     if (listening.empty()) {
@@ -143,10 +174,12 @@ void BM_Process_StartToHome_DevServer(benchmark::State& state) {
     double peak = 0;
     for (auto _ : state) {
         auto begin = Clock::now();
-        auto client = Child::start(PETWATCH_EXE, {"--headless", "--frames", "100000000"}, clientEnv(base));
+        auto client =
+            Child::start(PETWATCH_EXE, {"--headless", "--walk", clientFolder() + "/walk"}, clientEnv(base), true);
         bool ready = !client.waitFor(kHomeReadyLine, std::chrono::seconds(20)).empty();
         double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-        peak = std::max(peak, client.stop());
+        // The walk ends by itself right after the home's picture.
+        peak = std::max(peak, client.stop(std::chrono::seconds(5)));
         if (!ready) {
             state.SkipWithError("the home screen never came");
             break;
@@ -167,7 +200,8 @@ void BM_Process_IdleWindow(benchmark::State& state) {
     double cpu = 0;
     for (auto _ : state) {
         auto client = Child::start(PETWATCH_EXE, {"--window"}, env);
-        std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up is not idle time
+        // Start-up is not idle time: the login screen's progress bar runs for its first two seconds.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
         double before = cpuSeconds(client.pid);
         auto t0 = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(5));

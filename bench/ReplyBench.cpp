@@ -114,9 +114,11 @@ public:
 };
 
 void BM_Reply_64KiB_Loopback(benchmark::State& state) {
-    testsupport::FakeGameServer server;
-    server.on("GET", "/vostrel/shop/list", testsupport::Reply::json(listReply(64 * 1024)));
-    bench::World::boot(server.baseUrl());
+    auto& world = bench::World::boot([](testsupport::FakeGameServer& server) {
+        server.on("GET", "/vostrel/shop/list", testsupport::Reply::json(listReply(64 * 1024)));
+    });
+    world.advance(0.05);
+    for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
     auto view = UIHelp::getInstance()->showLayer<AskingView>();
     auto& http = stage::HttpClient::instance();
     auto& director = stage::Director::instance();
@@ -133,7 +135,7 @@ void BM_Reply_64KiB_Loopback(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(reads);
-    server.clearRequests();
+    world.server()->clearRequests();
 }
 
 }  // namespace

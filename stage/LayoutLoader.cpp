@@ -19,13 +19,29 @@ using nlohmann::json;
 namespace layout {
 bool has(const json& d, const char* key) { return d.is_object() && d.contains(key) && !d[key].is_null(); }
 
+namespace {
+// Lengths, angles and counts in a layout; beyond this a value is a mistake, and past a float's range
+// (or an int's, for whole numbers) converting it would be undefined.
+constexpr double kLargest = 1e9;
+
+float finite(const json& v, const char* key) {
+    double x = v.get<double>();
+    if (!std::isfinite(x) || std::fabs(x) > kLargest)
+        throw LayoutError(std::string("field '") + key + "' must be finite and at most 1e9 either way");
+    return static_cast<float>(x);
+}
+}  // namespace
+
 float number(const json& d, const char* key, float def) {
     if (!has(d, key)) return def;
     const json& v = d[key];
     if (!v.is_number()) throw LayoutError(std::string("field '") + key + "' must be a number");
-    double x = v.get<double>();
-    if (!std::isfinite(x)) throw LayoutError(std::string("field '") + key + "' must be finite");
-    return static_cast<float>(x);
+    return finite(v, key);
+}
+
+int whole(const json& d, const char* key, int def) {
+    // Fractions are cut off, as they always were; only the range is new.
+    return static_cast<int>(number(d, key, static_cast<float>(def)));
 }
 
 std::string text(const json& d, const char* key, const std::string& def) {
@@ -45,7 +61,7 @@ std::array<float, 2> pair(const json& d, const char* key) {
     const json& v = d[key];
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         throw LayoutError(std::string("field '") + key + "' must be [number, number]");
-    return {v[0].get<float>(), v[1].get<float>()};
+    return {finite(v[0], key), finite(v[1], key)};
 }
 }  // namespace
 
@@ -110,7 +126,7 @@ LayoutLoader::LayoutLoader() {
         if (layout::has(d, "size")) l->setDimensions(layout::size(d, "size", {}));
         if (layout::has(d, "outline")) {
             Color3B oc = layout::color(d, "outlineColor", Color3B::black());
-            l->enableOutline({oc.r, oc.g, oc.b, 255}, static_cast<int>(layout::number(d, "outline", 1)));
+            l->enableOutline({oc.r, oc.g, oc.b, 255}, layout::whole(d, "outline", 1));
         }
         return l;
     });
@@ -185,7 +201,7 @@ NodePtr LayoutLoader::buildNode(const json& d, const std::string& where) {
         NodePtr n = it->second(d);
         if (!n) throw LayoutError("type '" + type + "' made no node");
         n->setName(name);
-        if (layout::has(d, "tag")) n->setTag(static_cast<int>(layout::number(d, "tag", -1)));
+        if (layout::has(d, "tag")) n->setTag(layout::whole(d, "tag", -1));
         if (layout::has(d, "anchor")) n->setAnchorPoint(layout::vec2(d, "anchor", {}));
         if (layout::has(d, "size")) n->setContentSize(layout::size(d, "size", {}));
         n->setPosition(layout::vec2(d, "pos", n->getPosition()));
@@ -200,7 +216,7 @@ NodePtr LayoutLoader::buildNode(const json& d, const std::string& where) {
         }
         if (layout::has(d, "color")) n->setColor(layout::color(d, "color", {}));
         n->setVisible(layout::flag(d, "visible", true));
-        n->setLocalZOrder(static_cast<int>(layout::number(d, "z", 0)));
+        n->setLocalZOrder(layout::whole(d, "z", 0));
         if (layout::has(d, "grey")) n->setGrey(layout::flag(d, "grey", false));
         if (layout::has(d, "clip")) n->setClippingEnabled(layout::flag(d, "clip", false));
         if (layout::has(d, "children")) {

@@ -45,7 +45,9 @@ private:
 
 // Readers for kinds' own fields; they throw LayoutError with the field name on a wrong type.
 namespace layout {
+// Numbers must be finite and within 1e9 either way; whole() cuts the fraction off.
 float number(const nlohmann::json& d, const char* key, float def);
+int whole(const nlohmann::json& d, const char* key, int def);
 std::string text(const nlohmann::json& d, const char* key, const std::string& def = {});
 bool flag(const nlohmann::json& d, const char* key, bool def);
 Vec2 vec2(const nlohmann::json& d, const char* key, Vec2 def);

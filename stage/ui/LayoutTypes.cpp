@@ -34,6 +34,7 @@
 //   Widget      the widget fields alone
 #include "stage/ui/LayoutTypes.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -53,7 +54,10 @@ Rect rect(const json& d, const char* key) {
     float n[4];
     for (int i = 0; i < 4; ++i) {
         if (!v[i].is_number()) throw LayoutError(std::string("field '") + key + "' must hold numbers");
-        n[i] = v[i].get<float>();
+        double x = v[i].get<double>();
+        if (!std::isfinite(x) || std::fabs(x) > 1e9)
+            throw LayoutError(std::string("field '") + key + "' must hold finite numbers");
+        n[i] = static_cast<float>(x);
     }
     return {n[0], n[1], n[2], n[3]};
 }
@@ -168,7 +172,7 @@ NodePtr makeButton(const json& d) {
         if (layout::has(d, "outline")) {
             Color3B oc = layout::color(d, "outlineColor", Color3B::black());
             b->getTitleRenderer()->enableOutline({oc.r, oc.g, oc.b, 255},
-                                                 static_cast<int>(layout::number(d, "outline", 1)));
+                                                 layout::whole(d, "outline", 1));
         }
         b->setTitleText(title);
     }
@@ -207,7 +211,7 @@ NodePtr makeText(const json& d) {
     t->setWrapEnabled(layout::flag(d, "wrap", true));
     if (layout::has(d, "outline")) {
         Color3B oc = layout::color(d, "outlineColor", Color3B::black());
-        t->enableOutline({oc.r, oc.g, oc.b, 255}, static_cast<int>(layout::number(d, "outline", 1)));
+        t->enableOutline({oc.r, oc.g, oc.b, 255}, layout::whole(d, "outline", 1));
     }
     if (layout::has(d, "size")) t->setTextAreaSize(layout::size(d, "size", {}));
     t->setString(layout::text(d, "text"));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "stage/Action.h"
 #include "stage/Director.h"
@@ -69,6 +70,37 @@ TEST_F(CoreLayoutTest, ErrorsNameTheFileAndTheReason) {
             EXPECT_NE(msg.find(c.reason), std::string::npos) << msg;
         }
     }
+}
+
+// Numbers past what a float or an int holds would turn into undefined conversions, then into NaN
+// geometry the renderer cannot cut to pixels; the loader refuses them and names the field.
+TEST_F(CoreLayoutTest, RefusesNumbersNoLayoutMeans) {
+    struct Case {
+        const char* node;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"type": "PageView", "size": [160, 1.8e57]})", "size"},
+        {R"({"pos": [-1e300, 0]})", "pos"},
+        {R"({"tag": 3e9})", "tag"},
+        {R"({"z": -1e20})", "z"},
+        {R"({"rotation": 1e39})", "rotation"},
+        {R"({"type": "Text", "text": "a", "outline": 1e12})", "outline"},
+        {R"({"type": "ImageView", "scale9": true, "capInsets": [0, 0, 1e40, 1]})", "capInsets"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        try {
+            LayoutLoader::instance().build(nlohmann::json::parse(c.node));
+            ADD_FAILURE() << "built";
+        } catch (const LayoutError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+        }
+    }
+    // What layouts always held still builds: a fractional tag is cut, a large but sane size kept.
+    auto n = LayoutLoader::instance().build(nlohmann::json::parse(R"({"tag": 7.9, "size": [1e6, 2]})"));
+    EXPECT_EQ(n->getTag(), 7);
+    EXPECT_EQ(n->getContentSize(), Size(1e6f, 2));
 }
 
 TEST_F(CoreLayoutTest, TrapPrintsTheErrorWithATracebackAndTheLoopGoesOn) {

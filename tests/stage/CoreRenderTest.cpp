@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #include "stage/Director.h"
 #include "stage/Label.h"
@@ -175,6 +178,30 @@ TEST_F(CoreRenderTest, ClippingCutsChildrenOff) {
     EXPECT_TRUE(nearColor(pixel(100, 100), {0, 0, 0, 255}));
     EXPECT_FALSE(big->isInsideClippingAncestors({100, 100}));
     EXPECT_TRUE(big->isInsideClippingAncestors({25, 25}));
+}
+
+// Geometry without a number in it (a scale gone to infinity, a NaN size) clips everything away
+// instead of reaching SDL as an undefined pixel rectangle; drawing goes on around it.
+TEST_F(CoreRenderTest, ClippingByBrokenGeometryHidesItsChildrenOnly) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (auto broken : {std::function<void(Node&)>([&](Node& n) { n.setScale(inf); }),
+                        std::function<void(Node&)>([](Node& n) { n.setContentSize({NAN, 10}); }),
+                        std::function<void(Node&)>([&](Node& n) { n.setPosition(-inf, 0); })}) {
+        auto clip = Node::create();
+        clip->setContentSize({50, 50});
+        clip->setClippingEnabled(true);
+        clip->addChild(ColorLayer::create({255, 255, 0, 255}, 50, 50));
+        broken(*clip);
+        scene->addChild(clip);
+        auto beside = ColorLayer::create({0, 255, 0, 255}, 20, 20);
+        beside->setPosition(100, 100);
+        scene->addChild(beside);
+        render();
+        EXPECT_TRUE(nearColor(pixel(110, 110), {0, 255, 0, 255}));
+        EXPECT_TRUE(nearColor(pixel(10, 10), {0, 0, 0, 255}));
+        clip->removeFromParent();
+        beside->removeFromParent();
+    }
 }
 
 TEST_F(CoreRenderTest, SpriteSheetFramesIncludingRotated) {
