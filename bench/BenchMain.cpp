@@ -1,12 +1,12 @@
 // Runs the benchmarks, then prints each figure beside its target and writes them to a JSON file.
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +15,8 @@
 
 namespace bench {
 void standard(benchmark::internal::Benchmark* b) {
-    b->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    b->ComputeStatistics("max",
+                         [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
     b->ReportAggregatesOnly(true);
 }
 }  // namespace bench
@@ -68,18 +69,23 @@ struct Figure {
 
 const std::vector<Figure>& figures() {
     static const std::vector<Figure> f = {
-        {"BM_Frame_Home_ToastAndWait", "frame: home after login + toast + wait", nullptr, "median", "ms", 1.0},
+        {"BM_Frame_Home_ToastAndWait", "frame: home after login + toast + wait", nullptr, "median", "ms",
+         1.0},
         {"BM_Frame_Home", "frame: home after login", nullptr, "median", "ms", 1.0},
         {"BM_Frame_Battle_MidHit", "frame: battle mid-hit", nullptr, "median", "ms", 1.0},
         {"BM_Layout_Largest", "layout build: largest layout", nullptr, "median", "ms", 1.0},
         {"BM_Screen_Home", "screen construction: home", nullptr, "median", "ms", std::nullopt},
         {"BM_Screen_Battle", "screen construction: battle", nullptr, "median", "ms", std::nullopt},
         {"BM_Reply_64KiB", "reply road: 64 KiB, bytes to callback, all of it", nullptr, "median", "ms", 0.5},
-        {"BM_Reply_64KiB_EventThread", "reply road: 64 KiB, the event thread's share", nullptr, "median", "ms", 0.5},
-        {"BM_Reply_64KiB_Loopback", "reply road: 64 KiB over loopback HTTP", nullptr, "median", "ms", std::nullopt},
+        {"BM_Reply_64KiB_EventThread", "reply road: 64 KiB, the event thread's share", nullptr, "median",
+         "ms", 0.5},
+        {"BM_Reply_64KiB_Loopback", "reply road: 64 KiB over loopback HTTP", nullptr, "median", "ms",
+         std::nullopt},
         {"BM_Process_StartToFirstFrame", "process: start to first frame", nullptr, "median", "ms", 100.0},
-        {"BM_Process_StartToFirstFrame", "process: peak RSS to first frame", "peak_rss_MiB", "max", "MiB", 48.0},
-        {"BM_Process_StartToHome_DevServer", "process: start to home (devserver)", nullptr, "median", "ms", std::nullopt},
+        {"BM_Process_StartToFirstFrame", "process: peak RSS to first frame", "peak_rss_MiB", "max", "MiB",
+         48.0},
+        {"BM_Process_StartToHome_DevServer", "process: start to home (devserver)", nullptr, "median", "ms",
+         std::nullopt},
         {"BM_Process_StartToHome_DevServer", "process: peak RSS to home", "peak_rss_MiB", "max", "MiB", 48.0},
         {"BM_Process_IdleWindow", "idle window: CPU over 5 s", "cpu_percent", "max", "%", 5.0},
     };
@@ -114,7 +120,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     nlohmann::json out;
-    out["machine"] = {{"nproc", ::sysconf(_SC_NPROCESSORS_ONLN)}, {"cpu", firstLine("/proc/cpuinfo", "model name")}};
+    out["machine"] = {{"nproc", ::sysconf(_SC_NPROCESSORS_ONLN)},
+                      {"cpu", firstLine("/proc/cpuinfo", "model name")}};
     out["figures"] = nlohmann::json::array();
     std::printf("\n%-50s %12s %10s  %s\n", "figure", "median", "target", "met?");
     bool allMet = true;
@@ -134,7 +141,10 @@ int main(int argc, char** argv) {
                 if (auto c = a->second.find(f.counter); c != a->second.end()) value = c->second;
             }
         }
-        std::string target = f.target ? "<= " + std::to_string(*f.target).substr(0, std::to_string(*f.target).find('.') + 2) + " " + f.unit : "-";
+        std::string target =
+            f.target ? "<= " + std::to_string(*f.target).substr(0, std::to_string(*f.target).find('.') + 2) +
+                           " " + f.unit
+                     : "-";
         if (!value) {
             row["value"] = nullptr;
             row["note"] = m.error.empty() ? "not measured" : m.error;
@@ -147,11 +157,13 @@ int main(int argc, char** argv) {
             row["met"] = f.target ? nlohmann::json(met) : nlohmann::json(nullptr);
             char buf[32];
             std::snprintf(buf, sizeof buf, "%.3f %s", *value, f.unit);
-            std::printf("%-50s %12s %10s  %s\n", what.c_str(), buf, target.c_str(), f.target ? (met ? "yes" : "NO") : "-");
+            std::printf("%-50s %12s %10s  %s\n", what.c_str(), buf, target.c_str(),
+                        f.target ? (met ? "yes" : "NO") : "-");
         }
         out["figures"].push_back(row);
     }
-    std::printf("machine: %ld cores, %s\n", ::sysconf(_SC_NPROCESSORS_ONLN), out["machine"]["cpu"].get<std::string>().c_str());
+    std::printf("machine: %ld cores, %s\n", ::sysconf(_SC_NPROCESSORS_ONLN),
+                out["machine"]["cpu"].get<std::string>().c_str());
     if (!resultsPath.empty()) {
         std::ofstream f(resultsPath);
         f << out.dump(2) << "\n";

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
-#include <nlohmann/json.hpp>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 
@@ -74,7 +74,8 @@ struct Art {
 void scanLayout(const json& node, Art& art) {
     if (!node.is_object()) return;
     int w = 64, h = 64;
-    if (auto s = node.find("size"); s != node.end() && s->is_array() && s->size() == 2 && (*s)[0].is_number()) {
+    if (auto s = node.find("size");
+        s != node.end() && s->is_array() && s->size() == 2 && (*s)[0].is_number()) {
         w = std::clamp(static_cast<int>((*s)[0].get<double>()), 4, 320);
         h = std::clamp(static_cast<int>((*s)[1].get<double>()), 4, 360);
     }
@@ -94,12 +95,17 @@ const Art& art() {
     static const Art made = [] {
         Art a;
         for (const auto& e : fs::recursive_directory_iterator(sourceRoot() + "/src/ui"))
-            if (e.is_regular_file() && e.path().extension() == ".json") scanLayout(json::parse(readFile(e.path())), a);
-        for (auto [name, w, h] : std::initializer_list<std::tuple<const char*, int, int>>{
-                 {"Default/frame_1.png", 64, 40}, {"Default/loading.png", 64, 64}, {"hero.png", 80, 80},
-                 {"family/sky_lan.png", 200, 40}, {"family/diban_lan.png", 120, 40},
-                 {"family/fangzi_lan.png", 180, 150}, {"family/hua_lan.png", 100, 60},
-                 {"family/cao_lan.png", 100, 60}})
+            if (e.is_regular_file() && e.path().extension() == ".json")
+                scanLayout(json::parse(readFile(e.path())), a);
+        for (auto [name, w, h] :
+             std::initializer_list<std::tuple<const char*, int, int>>{{"Default/frame_1.png", 64, 40},
+                                                                      {"Default/loading.png", 64, 64},
+                                                                      {"hero.png", 80, 80},
+                                                                      {"family/sky_lan.png", 200, 40},
+                                                                      {"family/diban_lan.png", 120, 40},
+                                                                      {"family/fangzi_lan.png", 180, 150},
+                                                                      {"family/hua_lan.png", 100, 60},
+                                                                      {"family/cao_lan.png", 100, 60}})
             makePicture(name, w, h);
         // The home's pet: the test skeleton as "gou2", both of its bones moving.
         json pet = json::parse(readFile(sourceRoot() + "/tests/data/spine/pet/pet.json"));
@@ -107,7 +113,8 @@ const Art& art() {
         moving["bones"]["head"] = pet["animations"]["wave"]["bones"]["head"];
         pet["animations"] = {{"animation", moving}};
         writeFile(fs::path(artDir()) / "spine/gou2/gou2.json", pet.dump());
-        writeFile(fs::path(artDir()) / "spine/gou2/gou2.atlas", readFile(sourceRoot() + "/tests/data/spine/pet/pet.atlas"));
+        writeFile(fs::path(artDir()) / "spine/gou2/gou2.atlas",
+                  readFile(sourceRoot() + "/tests/data/spine/pet/pet.atlas"));
         makePicture("spine/gou2/pet.png", 64, 32);
         return a;
     }();
@@ -173,7 +180,8 @@ World& World::boot(const Script& script) {
     auto& frames = stage::SpriteFrameCache::instance();
     frames.clear();
     for (const auto& [name, file] : made.frames)
-        frames.addSpriteFrame(stage::SpriteFrame::fromTexture(d.getRenderer().loadTexture(file.string()), name), name);
+        frames.addSpriteFrame(
+            stage::SpriteFrame::fromTexture(d.getRenderer().loadTexture(file.string()), name), name);
     UIHelp::resetInstance();
     GlobalUserItem::reset();
     HttpHelp::reset();
@@ -228,7 +236,9 @@ void World::warmUp(int frames) {
     for (int i = 0; i < frames; ++i) stage::Director::instance().frame(1.0 / 60, true);
 }
 
-void World::advance(double seconds) { stage::Director::instance().advance(seconds); }
+void World::advance(double seconds) {
+    stage::Director::instance().advance(seconds);
+}
 
 bool World::settle() {
     auto& http = stage::HttpClient::instance();
@@ -257,13 +267,17 @@ bool World::tap(const stage::NodePtr& node) {
     return true;
 }
 
-std::size_t World::logBytes() const { return logCounter(); }
+std::size_t World::logBytes() const {
+    return logCounter();
+}
 
 namespace {
-json ok(json data) { return {{"code", 200}, {"message", "成功"}, {"data", std::move(data)}}; }
+json ok(json data) {
+    return {{"code", 200}, {"message", "成功"}, {"data", std::move(data)}};
+}
 
 json pet(int kind, int form) {
-    return {{"petId", kind}, {"playerPetId", 5000 + kind}, {"status", 1}, {"evolutionType", form},
+    return {{"petId", kind},  {"playerPetId", 5000 + kind}, {"status", 1}, {"evolutionType", form},
             {"redStatus", 1}, {"upgradeRedStatus", 0}};
 }
 
@@ -275,10 +289,16 @@ void need(bool ok, const char* what) {
 World& homeAfterLogin() {
     auto& w = World::boot([](testsupport::FakeGameServer& s) {
         s.on("POST", "/vostrel/login/login",
-             Reply::json(ok({{"token", "t-1"}, {"id", 10001}, {"nickname", "小星星"}, {"sex", 2}, {"vipType", 0},
-                             {"coin", 500}, {"vim", 3}})));
+             Reply::json(ok({{"token", "t-1"},
+                             {"id", 10001},
+                             {"nickname", "小星星"},
+                             {"sex", 2},
+                             {"vipType", 0},
+                             {"coin", 500},
+                             {"vim", 3}})));
         json equipages = json::array();
-        const char* models[] = {"sky_lan.png", "diban_lan.png", "fangzi_lan.png", "hua_lan.png", "cao_lan.png"};
+        const char* models[] = {"sky_lan.png", "diban_lan.png", "fangzi_lan.png", "hua_lan.png",
+                                "cao_lan.png"};
         for (int i = 0; i < 5; ++i) equipages.push_back({{"type", i + 1}, {"model", models[i]}});
         s.on("GET", "/vostrel/player/playerDetail",
              Reply::json(ok({{"coin", 128000}, {"score", 3560}, {"isVip", 1}, {"equipages", equipages}})));
@@ -308,10 +328,13 @@ World& battleMidHit() {
                        {{"watchRole", {{"score", 100}, {"icon", "hero.png"}}},
                         {"fightRole", {{"score", 80}, {"icon", "hero.png"}}}}}};
         s.on("GET", "/vostrel/player/tower/api/enterTower", Reply::json(ok(roles)));
-        json options = json::array({{{"content", "选项一"}, {"answerType", 2}}, {{"content", "选项二"}, {"answerType", 3}}});
+        json options = json::array(
+            {{{"content", "选项一"}, {"answerType", 2}}, {{"content", "选项二"}, {"answerType", 3}}});
         s.on("GET", "/vostrel/question/getOneQuestion",
-             Reply::json(ok({{"id", 901}, {"questions", json::array({{{"topicText", "1+1=?"}, {"options", options},
-                                                                       {"answer", 2}}})}})));
+             Reply::json(
+                 ok({{"id", 901},
+                     {"questions",
+                      json::array({{{"topicText", "1+1=?"}, {"options", options}, {"answer", 2}}})}})));
         s.on("POST", "/vostrel/question/saveQuestion", Reply::json(ok(nullptr)));
         s.on("POST", "/vostrel/player/tower/api/boutTower",
              Reply::json(ok({{"combatResult", 3}, {"boutNum", 4}, {"sessions", json::array({session})}})));

@@ -31,12 +31,24 @@ void BM_Frame_Home_ToastAndWait(benchmark::State& state) {
     frames(state, world, "home-toast-wait");
 }
 
-void BM_Frame_Home(benchmark::State& state) { frames(state, bench::homeAfterLogin(), "home"); }
+void BM_Frame_Home(benchmark::State& state) {
+    frames(state, bench::homeAfterLogin(), "home");
+}
 
-void BM_Frame_Battle_MidHit(benchmark::State& state) { frames(state, bench::battleMidHit(), "battle-mid-hit"); }
+void BM_Frame_Battle_MidHit(benchmark::State& state) {
+    frames(state, bench::battleMidHit(), "battle-mid-hit");
+}
 
 }  // namespace
 
-BENCHMARK(BM_Frame_Home_ToastAndWait)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(7)->Apply(bench::standard);
+BENCHMARK(BM_Frame_Home_ToastAndWait)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
 BENCHMARK(BM_Frame_Home)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(7)->Apply(bench::standard);
-BENCHMARK(BM_Frame_Battle_MidHit)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(7)->Apply(bench::standard);
+BENCHMARK(BM_Frame_Battle_MidHit)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);

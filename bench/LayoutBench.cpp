@@ -1,8 +1,8 @@
 // Layout build: the largest shipped layout from its file; whole screens from nothing to on screen.
 #include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "BenchWorld.h"
 #include "app/manager/UIHelp.h"
@@ -70,6 +70,18 @@ void BM_Screen_Battle(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Layout_Largest)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->Apply(bench::standard);
-BENCHMARK(BM_Screen_Home)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->Apply(bench::standard);
-BENCHMARK(BM_Screen_Battle)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->Apply(bench::standard);
+BENCHMARK(BM_Layout_Largest)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Screen_Home)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Screen_Battle)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->Repetitions(7)
+    ->Apply(bench::standard);

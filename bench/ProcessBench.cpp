@@ -13,9 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
-
 #include <stdexcept>
+#include <thread>
 
 #include "BenchWorld.h"
 
@@ -25,7 +24,8 @@ using Clock = std::chrono::steady_clock;
 // The client's own folder: a returning player's, the consent given on an earlier run.
 const std::string& clientFolder() {
     static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "petwatch-bench-client-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "petwatch-bench-client-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("bench: no temporary folder");
         std::filesystem::create_directories(pattern + "/writable");
         std::ofstream(pattern + "/writable/UserDefault.json") << "{\"userpolicy\": true}";
@@ -39,7 +39,8 @@ const std::string& clientFolder() {
 }
 
 std::vector<std::string> clientEnv(const std::string& server) {
-    return {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "PETWATCH_WRITABLE_PATH=" + clientFolder() + "/writable",
+    return {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+            "PETWATCH_WRITABLE_PATH=" + clientFolder() + "/writable",
             "PETWATCH_SERVER=" + (server.empty() ? std::string("http://127.0.0.1:9") : server)};
 }
 
@@ -96,7 +97,8 @@ struct Child {
                 buffered.erase(0, nl + 1);
                 if (line.find(needle) != std::string::npos) return line;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return {};
             pollfd p{out, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
@@ -174,8 +176,8 @@ void BM_Process_StartToHome_DevServer(benchmark::State& state) {
     double peak = 0;
     for (auto _ : state) {
         auto begin = Clock::now();
-        auto client =
-            Child::start(PETWATCH_EXE, {"--headless", "--walk", clientFolder() + "/walk"}, clientEnv(base), true);
+        auto client = Child::start(PETWATCH_EXE, {"--headless", "--walk", clientFolder() + "/walk"},
+                                   clientEnv(base), true);
         bool ready = !client.waitFor(kHomeReadyLine, std::chrono::seconds(20)).empty();
         double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         // The walk ends by itself right after the home's picture.
@@ -216,6 +218,21 @@ void BM_Process_IdleWindow(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Process_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)->Apply(bench::standard);
-BENCHMARK(BM_Process_StartToHome_DevServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->Apply(bench::standard);
-BENCHMARK(BM_Process_IdleWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1)->Apply(bench::standard);
+BENCHMARK(BM_Process_StartToFirstFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Process_StartToHome_DevServer)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Process_IdleWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Apply(bench::standard);

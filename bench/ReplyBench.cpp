@@ -1,21 +1,23 @@
 // The reply road: a 64 KiB JSON reply from its bytes to the screen's callback (decode, envelope, the
 // log lines, the callback's lenient reads, the default handling).
 #include <benchmark/benchmark.h>
+
 #include <nlohmann/json.hpp>
 
 #include "Appdf.h"
 #include "BenchWorld.h"
 #include "HttpHelp.h"
-#include "support/server/FakeGameServer.h"
 #include "stage/Director.h"
 #include "stage/HttpClient.h"
+#include "support/server/FakeGameServer.h"
 
 namespace {
 
 // A list reply of the usual shape, grown to `bytes` when dumped: the kind a shop or bag screen gets.
 nlohmann::json listReply(std::size_t bytes) {
     nlohmann::json list = nlohmann::json::array();
-    nlohmann::json reply = {{"code", 200}, {"message", "操作成功"}, {"data", {{"total", 0}, {"list", nullptr}}}};
+    nlohmann::json reply = {
+        {"code", 200}, {"message", "操作成功"}, {"data", {{"total", 0}, {"list", nullptr}}}};
     std::size_t size = 0;
     for (int i = 0; size < bytes; ++i) {
         nlohmann::json item = {
@@ -78,8 +80,8 @@ void BM_Reply_64KiB(benchmark::State& state) {
     benchmark::DoNotOptimize(reads);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * res.body.size()));
     state.counters["body_KiB"] = static_cast<double>(res.body.size()) / 1024;
-    state.counters["log_KiB_per_reply"] =
-        static_cast<double>(world.logBytes()) / 1024 / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["log_KiB_per_reply"] = static_cast<double>(world.logBytes()) / 1024 /
+                                          static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
 
 // The event thread's half alone: what a frame pays when the reply arrives.
@@ -140,6 +142,18 @@ void BM_Reply_64KiB_Loopback(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Reply_64KiB)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->Apply(bench::standard);
-BENCHMARK(BM_Reply_64KiB_EventThread)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(7)->Apply(bench::standard);
-BENCHMARK(BM_Reply_64KiB_Loopback)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(5)->Apply(bench::standard);
+BENCHMARK(BM_Reply_64KiB)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Reply_64KiB_EventThread)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Reply_64KiB_Loopback)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->Repetitions(5)
+    ->Apply(bench::standard);

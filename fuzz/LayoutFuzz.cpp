@@ -1,9 +1,8 @@
 // The layout loader: any JSON document built into a node tree, drawn, touched, cloned and taken down.
 // A bad layout may only ever be refused with a LayoutError.
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "FuzzWorld.h"
 #include "stage/Director.h"

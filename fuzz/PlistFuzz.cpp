@@ -1,11 +1,10 @@
 // The sprite-sheet loader: any text read as a .plist sheet over a 64x64 picture; every frame it loads is
 // drawn plain, scaled, mirrored and as a nine-slice. A bad sheet may only be refused with a
 // std::runtime_error.
-#include <regex>
-#include <stdexcept>
-
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
+#include <stdexcept>
 
 #include "FuzzWorld.h"
 #include "stage/Director.h"
@@ -28,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The frame names are the keys of the sheet; trying every key finds every frame.
     std::string s(text);
     int shown = 0;
-    for (std::size_t at = s.find("<key>"); at != std::string::npos && shown < 32; at = s.find("<key>", at + 5)) {
+    for (std::size_t at = s.find("<key>"); at != std::string::npos && shown < 32;
+         at = s.find("<key>", at + 5)) {
         std::size_t end = s.find("</key>", at);
         if (end == std::string::npos) break;
         std::string name = s.substr(at + 5, end - at - 5);

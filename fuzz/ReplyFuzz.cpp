@@ -36,7 +36,8 @@ void readEverything(const Json& v, int depth) {
                 readEverything(*it, depth + 1);
             }
         } else {
-            for (std::size_t i = 0; i < table->size(); ++i) readEverything(*appdf::element(*table, i), depth + 1);
+            for (std::size_t i = 0; i < table->size(); ++i)
+                readEverything(*appdf::element(*table, i), depth + 1);
         }
     }
 }

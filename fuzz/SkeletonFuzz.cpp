@@ -1,10 +1,9 @@
 // The skeleton loader: an atlas and a skeleton file (the input split at a line "@@", or the input as
 // the skeleton over a fixed atlas), then every animation played, mixed, queued and drawn. A bad pair
 // may only be refused with a SkeletonError.
-#include <string>
-
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "FuzzWorld.h"
 #include "stage/Director.h"

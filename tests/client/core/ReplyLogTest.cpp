@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "HttpHelp.h"
@@ -14,7 +15,8 @@ TEST(ReplyLogTest, OnePassLogFormReadsAsTheMaskedCopyDumped) {
         Json("宠物"),
         Json(3.25),
         {{"code", 200}, {"success", true}, {"processed", false}, {"message", "操作成功"}},
-        {{"data", {{"token", "t0k"}, {"account", {{"pwd", "x"}}}, {"list", {1, 2.5, "a\"b\\c\n", nullptr, true}}}}},
+        {{"data",
+          {{"token", "t0k"}, {"account", {{"pwd", "x"}}}, {"list", {1, 2.5, "a\"b\\c\n", nullptr, true}}}}},
         {{"a", {{"b", {{"c", {{"d", {{"e", {{"f", 1}}}, {"pwd", "deep"}}}}}}}}}},  // past five levels
         {{"authCode", {{"nested", "object"}}}, {"plain", "tab\there"}, {"ctl", std::string("\x01\x7f", 2)}},
         {{"odd key \"q\"", "v"}, {"emoji", "\xF0\x9F\x90\xB6"}, {"n", -12}, {"u", 18446744073709551615ull}},
