@@ -94,7 +94,10 @@ void defaultHandling(const Json& reply) {
 // exactly as dumping maskSecrets(v) would. Scalars print as jsonText prints them.
 class Dumper {
 public:
-    Dumper(std::string& out, bool mask) : out_(out), mask_(mask), scalars_(nlohmann::detail::output_adapter<char>(out), ' ', Json::error_handler_t::replace) {}
+    Dumper(std::string& out, bool mask)
+        : out_(out),
+          mask_(mask),
+          scalars_(nlohmann::detail::output_adapter<char>(out), ' ', Json::error_handler_t::replace) {}
 
     void value(const Json& v, int depth, int indent) {
         if (v.is_string() && plain(v.get_ref<const std::string&>())) {
@@ -145,7 +148,10 @@ private:
                 ++p;
                 continue;
             }
-            int more = c >= 0xc2 && c <= 0xdf ? 1 : c >= 0xe0 && c <= 0xef ? 2 : c >= 0xf0 && c <= 0xf4 ? 3 : -1;
+            int more = c >= 0xc2 && c <= 0xdf   ? 1
+                       : c >= 0xe0 && c <= 0xef ? 2
+                       : c >= 0xf0 && c <= 0xf4 ? 3
+                                                : -1;
             if (more < 0 || end - p <= more) return false;
             for (int i = 1; i <= more; ++i)
                 if ((p[i] & 0xc0) != 0x80) return false;
@@ -292,9 +298,10 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
     std::string logged = maskUrl(req.url);
     stage::log("request:" + logged);
     req.prepare = prepareReply;
-    stage::HttpClient::instance().send(std::move(req), [logged, callback = std::move(callback)](const stage::HttpResponse& res) {
-        deliverReply(res, logged, callback);
-    });
+    stage::HttpClient::instance().send(
+        std::move(req), [logged, callback = std::move(callback)](const stage::HttpResponse& res) {
+            deliverReply(res, logged, callback);
+        });
     return true;
 }
 
@@ -314,7 +321,9 @@ PreparedReply prepared(const stage::HttpResponse& res) {
 }
 }  // namespace
 
-void prepareReply(stage::HttpResponse& res) { res.prepared = std::make_shared<PreparedReply>(prepared(res)); }
+void prepareReply(stage::HttpResponse& res) {
+    res.prepared = std::make_shared<PreparedReply>(prepared(res));
+}
 
 void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
                   const std::function<void(Json& reply)>& callback) {

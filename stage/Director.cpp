@@ -187,9 +187,10 @@ int Director::runWindowed(const RunOptions& options) {
         // Nothing moving: sleep until the next timer or an event instead of drawing the same frame
         // again (a watch's battery).
         double idle = woken ? 0 : idleSeconds();
-        auto deadline = idle > options.frameSeconds
-                            ? last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(idle))
-                            : frameDeadline;
+        auto deadline =
+            idle > options.frameSeconds
+                ? last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(idle))
+                : frameDeadline;
         auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
         bool got = waitMs > 0 ? SDL_WaitEventTimeout(&ev, static_cast<int>(waitMs)) : SDL_PollEvent(&ev);
         if (got) woken = true;

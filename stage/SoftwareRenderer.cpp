@@ -219,8 +219,8 @@ public:
         // Node geometry holds whatever a layout or a reply put there: edges far off the screen act as
         // the screen's own, and a rectangle without a number in it (NaN) hides everything.
         SDL_Rect s{0, 0, 0, 0};
-        const double v[4] = {std::floor(r.minX()), std::floor(design_.height - r.maxY()), std::ceil(r.size.width),
-                             std::ceil(r.size.height)};
+        const double v[4] = {std::floor(r.minX()), std::floor(design_.height - r.maxY()),
+                             std::ceil(r.size.width), std::ceil(r.size.height)};
         if (std::none_of(v, v + 4, [](double x) { return std::isnan(x); })) {
             auto px = [](double x) { return static_cast<int>(std::clamp(x, -1e6, 1e6)); };
             s = {px(v[0]), px(v[1]), px(v[2]), px(v[3])};

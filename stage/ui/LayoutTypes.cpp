@@ -171,8 +171,7 @@ NodePtr makeButton(const json& d) {
         // The outline before the title's text, so the text is rendered once.
         if (layout::has(d, "outline")) {
             Color3B oc = layout::color(d, "outlineColor", Color3B::black());
-            b->getTitleRenderer()->enableOutline({oc.r, oc.g, oc.b, 255},
-                                                 layout::whole(d, "outline", 1));
+            b->getTitleRenderer()->enableOutline({oc.r, oc.g, oc.b, 255}, layout::whole(d, "outline", 1));
         }
         b->setTitleText(title);
     }

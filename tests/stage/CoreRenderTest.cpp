@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
@@ -27,7 +26,8 @@ void writeColumnsPng(const std::string& path) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888);
     const Uint32 cols[4] = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffffff};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = cols[x];
+        for (int x = 0; x < 4; ++x)
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = cols[x];
     IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
 }
@@ -66,7 +66,8 @@ TEST_F(CoreRenderTest, SpriteColourLayerAndChineseTextReachThePixels) {
 
 TEST_F(CoreRenderTest, UprightPicturesCoverThePixelsWhoseCentresTheyHold) {
     writeColumnsPng((tempDir / "res/cols.png").string());
-    const Color4B R{255, 0, 0, 255}, G{0, 255, 0, 255}, B{0, 0, 255, 255}, W{255, 255, 255, 255}, K{0, 0, 0, 255};
+    const Color4B R{255, 0, 0, 255}, G{0, 255, 0, 255}, B{0, 0, 255, 255}, W{255, 255, 255, 255},
+        K{0, 0, 0, 255};
     struct Case {
         const char* what;
         Vec2 pos;  // bottom-left corner
@@ -91,7 +92,8 @@ TEST_F(CoreRenderTest, UprightPicturesCoverThePixelsWhoseCentresTheyHold) {
         for (std::size_t i = 0; i < c.columns.size(); ++i) {
             float x = static_cast<float>(c.firstColumn) + static_cast<float>(i);
             auto px = pixel(x, c.pos.y);
-            EXPECT_TRUE(nearColor(px, c.columns[i], 2)) << c.what << ", column " << x << ": " << int(px.r) << "," << int(px.g) << "," << int(px.b);
+            EXPECT_TRUE(nearColor(px, c.columns[i], 2))
+                << c.what << ", column " << x << ": " << int(px.r) << "," << int(px.g) << "," << int(px.b);
         }
         EXPECT_TRUE(nearColor(pixel(c.pos.x + 1, c.pos.y + 2 * c.scale), K, 2)) << c.what << ": above it";
         s->removeFromParent();
@@ -185,7 +187,9 @@ TEST_F(CoreRenderTest, ClippingCutsChildrenOff) {
 TEST_F(CoreRenderTest, ClippingByBrokenGeometryHidesItsChildrenOnly) {
     const float inf = std::numeric_limits<float>::infinity();
     for (auto broken : {std::function<void(Node&)>([&](Node& n) { n.setScale(inf); }),
-                        std::function<void(Node&)>([](Node& n) { n.setContentSize({NAN, 10}); }),
+                        std::function<void(Node&)>([](Node& n) {
+                            n.setContentSize({NAN, 10});
+                        }),
                         std::function<void(Node&)>([&](Node& n) { n.setPosition(-inf, 0); })}) {
         auto clip = Node::create();
         clip->setContentSize({50, 50});
