@@ -1,10 +1,10 @@
 #include "support/ClientTest.h"
 
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
-#include <nlohmann/json.hpp>
 
 #include "HttpHelp.h"
 #include "Startup.h"
