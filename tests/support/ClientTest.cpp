@@ -10,6 +10,7 @@
 #include "Startup.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "packages/mvc/ViewBase.h"
 #include "config.h"
 #include "stage/Audio.h"
 #include "stage/FileUtils.h"
@@ -75,6 +76,15 @@ void ClientTest::TearDown() {
 void ClientTest::boot() {
     app = startClient();
     ASSERT_TRUE(app) << "start-up failed";
+}
+
+void ClientTest::bootPastLogin(std::int64_t playerId) {
+    boot();
+    advance(0.05);
+    for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
+    server->on("POST", "/vostrel/player/pet/list",
+               Reply::json({{"code", 200}, {"data", {{"playerPets", Json::array()}}}}));
+    GlobalUserItem::instance().userInfo.playerId = playerId;
 }
 
 bool ClientTest::settle(std::chrono::milliseconds limit) {

@@ -43,13 +43,7 @@ class BattleFixture : public testsupport::ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
-        boot();
-        // The home opens the login screen over itself 0.02 s after the start; the battle screens
-        // are tried without it. The home asks for the pets whenever details arrive.
-        advance(0.05);
-        for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
-        server->on("POST", path("/player/pet/list"), Reply::json(ok({{"playerPets", json::array()}})));
-        GlobalUserItem::instance().userInfo.playerId = kPlayer;
+        bootPastLogin(kPlayer);
         GlobalUserItem::instance().token = "tok";
     }
 

@@ -35,18 +35,10 @@ protected:
 
     void SetUp() override {
         ClientTest::SetUp();
-        boot();
-        // The home opens the login screen over itself 0.02 s after the start; these dialogs are
-        // tried without it.
-        advance(0.05);
-        for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
-        GlobalUserItem::instance().userInfo.playerId = 42;
+        bootPastLogin(42);
         server->on("GET", kDetailPath,
                    testsupport::Reply::json(
                        {{"code", 200}, {"data", {{"coin", 880}, {"score", 12}, {"isVip", 0}}}}));
-        // The home asks for the pets whenever details arrive.
-        server->on("POST", "/vostrel/player/pet/list",
-                   testsupport::Reply::json({{"code", 200}, {"data", {{"playerPets", Json::array()}}}}));
     }
 
     // Presses and lifts at the middle of a node; false when it is missing or not shown.
