@@ -137,16 +137,7 @@ bool MainScene::openView(std::string_view view) {
     auto& registry = ViewRegistry::instance();
     for (const auto& root : roots) {
         for (auto folder : kAreaFolders) {
-            std::string module = root + "." + std::string(folder) + std::string(view);
-            const auto* loader = registry.find(module);
-            if (!loader) continue;
-            ViewFactory factory;
-            try {
-                factory = (*loader)();
-            } catch (const std::exception& e) {
-                stage::log(std::string("load view error: ") + e.what());
-                continue;
-            }
+            auto factory = registry.resolve(root + "." + std::string(folder) + std::string(view));
             if (!factory) continue;
             UIHelp::getInstance()->showLayer(factory, {}, LayerZIndex::Layer);
             return true;

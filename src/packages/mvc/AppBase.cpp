@@ -19,6 +19,17 @@ const ViewRegistry::Loader* ViewRegistry::find(const std::string& module) const 
     return it == loaders_.end() ? nullptr : &it->second;
 }
 
+ViewFactory ViewRegistry::resolve(const std::string& module) const {
+    const auto* loader = find(module);
+    if (!loader) return {};
+    try {
+        return (*loader)();
+    } catch (const std::exception& e) {
+        stage::log(std::string("load view error: ") + e.what());
+        return {};
+    }
+}
+
 void ViewRegistry::remove(const std::string& module) { loaders_.erase(module); }
 
 AppBase::AppBase(const AppConfigs& configs) {
@@ -38,15 +49,7 @@ std::shared_ptr<ViewBase> AppBase::enterScene(const std::string& sceneName) {
 
 std::shared_ptr<ViewBase> AppBase::createView(const std::string& name) {
     for (const auto& root : viewsRoot_) {
-        const auto* loader = ViewRegistry::instance().find(root + "." + name);
-        if (!loader) continue;
-        ViewFactory factory;
-        try {
-            factory = (*loader)();
-        } catch (const std::exception& e) {
-            stage::log(std::string("load view error: ") + e.what());
-            continue;
-        }
+        auto factory = ViewRegistry::instance().resolve(root + "." + name);
         if (!factory) continue;
         ViewArgs args;
         args.app = this;

@@ -22,6 +22,9 @@ public:
         add(module, [] { return ViewFactory([](ViewArgs a) -> std::shared_ptr<ViewBase> { return T::create(std::move(a)); }); });
     }
     const Loader* find(const std::string& module) const;
+    // The factory a module yields; empty when the module is not there, fails to load (printed as
+    // "load view error: " and the failure) or yields no class.
+    ViewFactory resolve(const std::string& module) const;
     void remove(const std::string& module);
 
 private:
