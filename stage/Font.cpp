@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -90,6 +91,16 @@ TTF_Font* fontFor(int px, int outline) {
     return f;
 }
 
+// Past these a glyph's bitmap outgrows the screen many times over, and FreeType would still try to
+// allocate it: a size or outline from data is held inside them.
+constexpr int kLargestPixels = 512;
+constexpr int kWidestOutline = 32;
+
+int pixelSize(float size) {
+    if (!(size >= 1)) return 1;  // NaN too
+    return static_cast<int>(std::lround(std::min(size, static_cast<float>(kLargestPixels))));
+}
+
 int toWrapAlign(HAlign a) {
     switch (a) {
         case HAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
@@ -120,12 +131,13 @@ const std::string& fontPath() {
 
 SDL_Surface* renderText(std::string_view text, const TextStyle& style) {
     if (text.empty()) return nullptr;
-    int px = static_cast<int>(std::lround(style.size));
+    int px = pixelSize(style.size);
     TTF_Font* f = fontFor(px, 0);
     if (!f) return nullptr;
     SDL_Surface* fg = renderWith(f, text, style, SDL_Color{255, 255, 255, 255});
     if (!fg || style.outline <= 0) return fg;
-    TTF_Font* of = fontFor(px, style.outline);
+    const int outline = std::min(style.outline, kWidestOutline);
+    TTF_Font* of = fontFor(px, outline);
     if (!of) return fg;
     SDL_Color oc{style.outlineColor.r, style.outlineColor.g, style.outlineColor.b, style.outlineColor.a};
     SDL_Surface* bg = renderWith(of, text, style, oc);
@@ -134,7 +146,7 @@ SDL_Surface* renderText(std::string_view text, const TextStyle& style) {
     // pixels are white so tinting keeps working; the outline keeps its own colour only where the
     // tint is white, which is how the screens use it.
     SDL_SetSurfaceBlendMode(fg, SDL_BLENDMODE_BLEND);
-    SDL_Rect dst{style.outline, style.outline, fg->w, fg->h};
+    SDL_Rect dst{outline, outline, fg->w, fg->h};
     SDL_BlitSurface(fg, nullptr, bg, &dst);
     SDL_FreeSurface(fg);
     return bg;
@@ -142,8 +154,7 @@ SDL_Surface* renderText(std::string_view text, const TextStyle& style) {
 
 Size measure(std::string_view text, const TextStyle& style) {
     if (text.empty()) {
-        int px = static_cast<int>(std::lround(style.size));
-        TTF_Font* f = fontFor(px, 0);
+        TTF_Font* f = fontFor(pixelSize(style.size), 0);
         return {0, f ? static_cast<float>(TTF_FontLineSkip(f)) : style.size};
     }
     SDL_Surface* s = renderText(text, style);

@@ -208,6 +208,21 @@ TEST_F(CoreRenderTest, ClippingByBrokenGeometryHidesItsChildrenOnly) {
     }
 }
 
+// A size or outline from data past any screen is held to what a screen can show, rather than asking
+// FreeType for glyphs a billion pixels high.
+TEST_F(CoreRenderTest, TextOfAbsurdSizeIsHeldToAScreensWorth) {
+    auto huge = Label::create("宠物", 1e9f);
+    Size s = huge->getContentSize();
+    EXPECT_GT(s.height, 100);
+    EXPECT_LT(s.height, 1000);
+    huge->enableOutline({0, 0, 0, 255}, 1'000'000'000);
+    EXPECT_LT(huge->getContentSize().height, 1100);
+    auto nan = Label::create("宠物", NAN);
+    EXPECT_LT(nan->getContentSize().height, 10);
+    scene->addChild(huge);
+    render();
+}
+
 TEST_F(CoreRenderTest, SpriteSheetFramesIncludingRotated) {
     // A 4x2 sheet: left half red, right half green; frame "g" is stored turned.
     testsupport::writeSolidPng((tempDir / "res/plist/sheet.png").string(), 4, 2, {255, 0, 0, 255});
