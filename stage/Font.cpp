@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -21,11 +22,19 @@ namespace stage::font {
 namespace {
 
 struct FontCache {
-    std::map<std::pair<int, int>, TTF_Font*> fonts;  // (pixel size, outline)
+    // Each open size keeps glyph bitmaps of its own; screens use a handful of sizes, so beyond this
+    // many the one used longest ago is closed.
+    static constexpr std::size_t kOpenSizes = 24;
+    struct Open {
+        TTF_Font* font;
+        std::uint64_t lastUse;
+    };
+    std::map<std::pair<int, int>, Open> fonts;  // (pixel size, outline)
+    std::uint64_t uses = 0;
     bool ready = false;
     bool failed = false;
     ~FontCache() {
-        for (auto& [k, f] : fonts) TTF_CloseFont(f);
+        for (auto& [k, f] : fonts) TTF_CloseFont(f.font);
         if (ready) TTF_Quit();
     }
 };
@@ -80,14 +89,25 @@ TTF_Font* fontFor(int px, int outline) {
     if (!c.ready) return nullptr;
     px = std::max(1, px);
     auto key = std::make_pair(px, outline);
-    if (auto it = c.fonts.find(key); it != c.fonts.end()) return it->second;
+    if (auto it = c.fonts.find(key); it != c.fonts.end()) {
+        it->second.lastUse = ++c.uses;
+        return it->second.font;
+    }
     TTF_Font* f = openFont(px);
     if (!f) {
         log("font: cannot open " + fontPath() + ": " + TTF_GetError());
         return nullptr;
     }
     TTF_SetFontOutline(f, outline);
-    c.fonts[key] = f;
+    // A font handed out earlier is used at once and never kept, so closing the stalest is safe here.
+    if (c.fonts.size() >= FontCache::kOpenSizes) {
+        auto stalest = std::min_element(c.fonts.begin(), c.fonts.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
+        TTF_CloseFont(stalest->second.font);
+        c.fonts.erase(stalest);
+    }
+    c.fonts[key] = {f, ++c.uses};
     return f;
 }
 

@@ -223,6 +223,21 @@ TEST_F(CoreRenderTest, TextOfAbsurdSizeIsHeldToAScreensWorth) {
     render();
 }
 
+// Only so many sizes stay open; a size closed meanwhile opens again and measures the same.
+TEST_F(CoreRenderTest, TextKeepsItsSizeAcrossManyFontSizes) {
+    std::vector<Size> first;
+    for (int round = 0; round < 2; ++round) {
+        for (int px = 8; px < 48; ++px) {
+            auto l = Label::create("学识", static_cast<float>(px));
+            l->enableOutline({0, 0, 0, 255}, px % 3);
+            if (round == 0)
+                first.push_back(l->getContentSize());
+            else
+                EXPECT_EQ(l->getContentSize(), first[static_cast<std::size_t>(px - 8)]) << px;
+        }
+    }
+}
+
 TEST_F(CoreRenderTest, SpriteSheetFramesIncludingRotated) {
     // A 4x2 sheet: left half red, right half green; frame "g" is stored turned.
     testsupport::writeSolidPng((tempDir / "res/plist/sheet.png").string(), 4, 2, {255, 0, 0, 255});
