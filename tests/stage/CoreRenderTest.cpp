@@ -223,6 +223,42 @@ TEST_F(CoreRenderTest, TextOfAbsurdSizeIsHeldToAScreensWorth) {
     render();
 }
 
+// A node that takes itself and a sibling out of the tree while being drawn: the frame finishes on the
+// list it started with, and both nodes live until the frame is over.
+class Remover : public ColorLayer {
+public:
+    std::weak_ptr<Node> sibling;
+    int draws = 0;
+
+protected:
+    void draw(Renderer& r, const DrawState& s) override {
+        ++draws;
+        ColorLayer::draw(r, s);
+        if (auto n = sibling.lock()) n->removeFromParent();
+        removeFromParent();
+    }
+};
+
+TEST_F(CoreRenderTest, NodesRemovedWhileDrawingFinishTheFrame) {
+    auto remover = std::make_shared<Remover>();
+    remover->setContentSize({20, 20});
+    auto after = ColorLayer::create({0, 0, 255, 255}, 20, 20);
+    after->setPosition(50, 50);
+    std::weak_ptr<Node> weakAfter = after, weakRemover = remover;
+    remover->sibling = after;
+    scene->addChild(remover);
+    scene->addChild(after);
+    after.reset();
+    render();
+    EXPECT_TRUE(nearColor(pixel(60, 60), {0, 0, 255, 255}));  // drawn this frame all the same
+    EXPECT_EQ(remover->draws, 1);
+    remover.reset();
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    director().frame(0, true);  // the frame's end lets them go
+    EXPECT_TRUE(weakAfter.expired());
+    EXPECT_TRUE(weakRemover.expired());
+}
+
 // Only so many sizes stay open; a size closed meanwhile opens again and measures the same.
 TEST_F(CoreRenderTest, TextKeepsItsSizeAcrossManyFontSizes) {
     std::vector<Size> first;
