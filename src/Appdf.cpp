@@ -328,7 +328,10 @@ std::int64_t dataToTimeStamp(const json* dataStr) {
     } else if (dataStr && dataStr->is_array()) {
         for (std::size_t i = 0; i < 6 && i < dataStr->size(); ++i) {
             auto v = tonumber((*dataStr)[i]);
-            parts.push_back(v ? std::optional(toInt64(*v)) : std::nullopt);
+            // Held to the same bound as a run of digits: the year and month shift below must not
+            // overflow on a part that is refused anyway.
+            constexpr std::int64_t kBound = 1'000'000'000'000;
+            parts.push_back(v ? std::optional(std::clamp(toInt64(*v), -kBound, kBound)) : std::nullopt);
         }
     } else {
         stage::log("传递进来的日期时间参数不合法");

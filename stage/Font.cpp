@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -20,11 +22,19 @@ namespace stage::font {
 namespace {
 
 struct FontCache {
-    std::map<std::pair<int, int>, TTF_Font*> fonts;  // (pixel size, outline)
+    // Each open size keeps glyph bitmaps of its own; screens use a handful of sizes, so beyond this
+    // many the one used longest ago is closed.
+    static constexpr std::size_t kOpenSizes = 24;
+    struct Open {
+        TTF_Font* font;
+        std::uint64_t lastUse;
+    };
+    std::map<std::pair<int, int>, Open> fonts;  // (pixel size, outline)
+    std::uint64_t uses = 0;
     bool ready = false;
     bool failed = false;
     ~FontCache() {
-        for (auto& [k, f] : fonts) TTF_CloseFont(f);
+        for (auto& [k, f] : fonts) TTF_CloseFont(f.font);
         if (ready) TTF_Quit();
     }
 };
@@ -79,15 +89,36 @@ TTF_Font* fontFor(int px, int outline) {
     if (!c.ready) return nullptr;
     px = std::max(1, px);
     auto key = std::make_pair(px, outline);
-    if (auto it = c.fonts.find(key); it != c.fonts.end()) return it->second;
+    if (auto it = c.fonts.find(key); it != c.fonts.end()) {
+        it->second.lastUse = ++c.uses;
+        return it->second.font;
+    }
     TTF_Font* f = openFont(px);
     if (!f) {
         log("font: cannot open " + fontPath() + ": " + TTF_GetError());
         return nullptr;
     }
     TTF_SetFontOutline(f, outline);
-    c.fonts[key] = f;
+    // A font handed out earlier is used at once and never kept, so closing the stalest is safe here.
+    if (c.fonts.size() >= FontCache::kOpenSizes) {
+        auto stalest = std::min_element(c.fonts.begin(), c.fonts.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
+        TTF_CloseFont(stalest->second.font);
+        c.fonts.erase(stalest);
+    }
+    c.fonts[key] = {f, ++c.uses};
     return f;
+}
+
+// Past these a glyph's bitmap outgrows the screen many times over, and FreeType would still try to
+// allocate it: a size or outline from data is held inside them.
+constexpr int kLargestPixels = 512;
+constexpr int kWidestOutline = 32;
+
+int pixelSize(float size) {
+    if (!(size >= 1)) return 1;  // NaN too
+    return static_cast<int>(std::lround(std::min(size, static_cast<float>(kLargestPixels))));
 }
 
 int toWrapAlign(HAlign a) {
@@ -120,12 +151,13 @@ const std::string& fontPath() {
 
 SDL_Surface* renderText(std::string_view text, const TextStyle& style) {
     if (text.empty()) return nullptr;
-    int px = static_cast<int>(std::lround(style.size));
+    int px = pixelSize(style.size);
     TTF_Font* f = fontFor(px, 0);
     if (!f) return nullptr;
     SDL_Surface* fg = renderWith(f, text, style, SDL_Color{255, 255, 255, 255});
     if (!fg || style.outline <= 0) return fg;
-    TTF_Font* of = fontFor(px, style.outline);
+    const int outline = std::min(style.outline, kWidestOutline);
+    TTF_Font* of = fontFor(px, outline);
     if (!of) return fg;
     SDL_Color oc{style.outlineColor.r, style.outlineColor.g, style.outlineColor.b, style.outlineColor.a};
     SDL_Surface* bg = renderWith(of, text, style, oc);
@@ -134,7 +166,7 @@ SDL_Surface* renderText(std::string_view text, const TextStyle& style) {
     // pixels are white so tinting keeps working; the outline keeps its own colour only where the
     // tint is white, which is how the screens use it.
     SDL_SetSurfaceBlendMode(fg, SDL_BLENDMODE_BLEND);
-    SDL_Rect dst{style.outline, style.outline, fg->w, fg->h};
+    SDL_Rect dst{outline, outline, fg->w, fg->h};
     SDL_BlitSurface(fg, nullptr, bg, &dst);
     SDL_FreeSurface(fg);
     return bg;
@@ -142,8 +174,7 @@ SDL_Surface* renderText(std::string_view text, const TextStyle& style) {
 
 Size measure(std::string_view text, const TextStyle& style) {
     if (text.empty()) {
-        int px = static_cast<int>(std::lround(style.size));
-        TTF_Font* f = fontFor(px, 0);
+        TTF_Font* f = fontFor(pixelSize(style.size), 0);
         return {0, f ? static_cast<float>(TTF_FontLineSkip(f)) : style.size};
     }
     SDL_Surface* s = renderText(text, style);

@@ -286,11 +286,21 @@ void Node::visit(Renderer& renderer, const DrawState& parentState) {
         }
         renderer.pushClip({minX, minY, maxX - minX, maxY - minY});
     }
-    auto kids = getSortedChildren();  // drawing must not be upset by a child changing the list
-    std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->zOrder_ < 0; ++i) kids[i]->visit(renderer, state);
+    // Drawing must not be upset by a child changing the list, so it walks a copy: plain pointers on
+    // one stack shared by every level, as copying the owners' list allocated for every node every
+    // frame. A child removed meanwhile stays alive: removal keeps the node until the frame's end.
+    static std::vector<Node*> kids;
+    const std::size_t base = kids.size();
+    struct Unwind {
+        std::size_t base;
+        ~Unwind() { kids.resize(base); }
+    } unwind{base};
+    for (const auto& c : getSortedChildren()) kids.push_back(c.get());
+    const std::size_t end = kids.size();
+    std::size_t i = base;
+    for (; i < end && kids[i]->zOrder_ < 0; ++i) kids[i]->visit(renderer, state);
     draw(renderer, state);
-    for (; i < kids.size(); ++i) kids[i]->visit(renderer, state);
+    for (; i < end; ++i) kids[i]->visit(renderer, state);
     if (clip) renderer.popClip();
 }
 

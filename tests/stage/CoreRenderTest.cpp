@@ -208,6 +208,72 @@ TEST_F(CoreRenderTest, ClippingByBrokenGeometryHidesItsChildrenOnly) {
     }
 }
 
+// A size or outline from data past any screen is held to what a screen can show, rather than asking
+// FreeType for glyphs a billion pixels high.
+TEST_F(CoreRenderTest, TextOfAbsurdSizeIsHeldToAScreensWorth) {
+    auto huge = Label::create("宠物", 1e9f);
+    Size s = huge->getContentSize();
+    EXPECT_GT(s.height, 100);
+    EXPECT_LT(s.height, 1000);
+    huge->enableOutline({0, 0, 0, 255}, 1'000'000'000);
+    EXPECT_LT(huge->getContentSize().height, 1100);
+    auto nan = Label::create("宠物", NAN);
+    EXPECT_LT(nan->getContentSize().height, 10);
+    scene->addChild(huge);
+    render();
+}
+
+// A node that takes itself and a sibling out of the tree while being drawn: the frame finishes on the
+// list it started with, and both nodes live until the frame is over.
+class Remover : public ColorLayer {
+public:
+    std::weak_ptr<Node> sibling;
+    int draws = 0;
+
+protected:
+    void draw(Renderer& r, const DrawState& s) override {
+        ++draws;
+        ColorLayer::draw(r, s);
+        if (auto n = sibling.lock()) n->removeFromParent();
+        removeFromParent();
+    }
+};
+
+TEST_F(CoreRenderTest, NodesRemovedWhileDrawingFinishTheFrame) {
+    auto remover = std::make_shared<Remover>();
+    remover->setContentSize({20, 20});
+    auto after = ColorLayer::create({0, 0, 255, 255}, 20, 20);
+    after->setPosition(50, 50);
+    std::weak_ptr<Node> weakAfter = after, weakRemover = remover;
+    remover->sibling = after;
+    scene->addChild(remover);
+    scene->addChild(after);
+    after.reset();
+    render();
+    EXPECT_TRUE(nearColor(pixel(60, 60), {0, 0, 255, 255}));  // drawn this frame all the same
+    EXPECT_EQ(remover->draws, 1);
+    remover.reset();
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    director().frame(0, true);  // the frame's end lets them go
+    EXPECT_TRUE(weakAfter.expired());
+    EXPECT_TRUE(weakRemover.expired());
+}
+
+// Only so many sizes stay open; a size closed meanwhile opens again and measures the same.
+TEST_F(CoreRenderTest, TextKeepsItsSizeAcrossManyFontSizes) {
+    std::vector<Size> first;
+    for (int round = 0; round < 2; ++round) {
+        for (int px = 8; px < 48; ++px) {
+            auto l = Label::create("学识", static_cast<float>(px));
+            l->enableOutline({0, 0, 0, 255}, px % 3);
+            if (round == 0)
+                first.push_back(l->getContentSize());
+            else
+                EXPECT_EQ(l->getContentSize(), first[static_cast<std::size_t>(px - 8)]) << px;
+        }
+    }
+}
+
 TEST_F(CoreRenderTest, SpriteSheetFramesIncludingRotated) {
     // A 4x2 sheet: left half red, right half green; frame "g" is stored turned.
     testsupport::writeSolidPng((tempDir / "res/plist/sheet.png").string(), 4, 2, {255, 0, 0, 255});

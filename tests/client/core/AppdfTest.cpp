@@ -380,6 +380,8 @@ TEST(AppdfDataToTimeStamp, ReadsDigitRunsAsLocalTime) {
         {"2024-01-01 99999999999999999999:00:00", -1},
         {json::array({1e300, 1, 1}), -1},
         {json::array({2024, 1, 1, -1e300}), -1},
+        {json::array({-1e300, 1, 1}), -1},  // the year's and the month's shifts once overflowed here
+        {json::array({2024, -1e22, 1}), -1},
         {json::array({2147483648.0 + 1900, 1, 1}), -1},
         {json::array({2024, 2147483648.0 + 1, 1}), -1},
     };
