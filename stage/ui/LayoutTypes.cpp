@@ -144,19 +144,17 @@ void scrollFields(ScrollView& v, const json& d, ScrollDirection def) {
     if (layout::has(d, "innerSize")) v.setInnerContainerSize(layout::size(d, "innerSize", {}));
 }
 
-NineSlice slice(const json& d) {
-    NineSlice s;
-    s.enabled = layout::flag(d, "scale9", false);
-    if (layout::has(d, "capInsets")) s.capInsets = rect(d, "capInsets");
-    return s;
+// Nine-slice fields of the picture widgets: "scale9" and "capInsets".
+template <class W>
+void sliceFields(W& w, const json& d) {
+    w.setScale9Enabled(layout::flag(d, "scale9", false));
+    if (layout::has(d, "capInsets")) w.setCapInsets(rect(d, "capInsets"));
 }
 
 NodePtr makeButton(const json& d) {
     auto b = Button::create();
     widgetFields(*b, d);
-    NineSlice s = slice(d);
-    b->setScale9Enabled(s.enabled);
-    b->setCapInsets(s.capInsets);
+    sliceFields(*b, d);
     std::string name;
     TextureResType type{};
     if (picture(d, "normal", "normalFrame", name, type)) b->loadTextureNormal(name, type);
@@ -183,9 +181,7 @@ NodePtr makeButton(const json& d) {
 NodePtr makeImageView(const json& d) {
     auto v = ImageView::create();
     widgetFields(*v, d);
-    NineSlice s = slice(d);
-    v->setScale9Enabled(s.enabled);
-    v->setCapInsets(s.capInsets);
+    sliceFields(*v, d);
     v->setSizeFromPicture(layout::flag(d, "adaptSize", true));
     v->setFlippedX(layout::flag(d, "flipX", false));
     v->setFlippedY(layout::flag(d, "flipY", false));
@@ -267,9 +263,7 @@ NodePtr makeTableView(const json& d) {
 NodePtr makeLoadingBar(const json& d) {
     auto b = LoadingBar::create();
     widgetFields(*b, d);
-    NineSlice s = slice(d);
-    b->setScale9Enabled(s.enabled);
-    b->setCapInsets(s.capInsets);
+    sliceFields(*b, d);
     std::string name;
     TextureResType type{};
     if (picture(d, "picture", "frame", name, type)) b->loadTexture(name, type);
