@@ -11,7 +11,9 @@
 namespace FunExternal {
 
 namespace {
-int play(const char* file) { return stage::Audio::instance().playEffect(file); }
+int play(const char* file) {
+    return stage::Audio::instance().playEffect(file);
+}
 }  // namespace
 
 void setGray(const stage::NodePtr& node) {
@@ -22,10 +24,18 @@ void removeGray(const stage::NodePtr& node) {
     if (node) node->setGrey(false);
 }
 
-int playClickEffect() { return play("sound/click.mp3"); }
-int playRightEffect() { return play("sound/6.mp3"); }
-int playErrorEffect() { return play("sound/7.mp3"); }
-int playGetRewardEffect() { return play("sound/3.mp3"); }
+int playClickEffect() {
+    return play("sound/click.mp3");
+}
+int playRightEffect() {
+    return play("sound/6.mp3");
+}
+int playErrorEffect() {
+    return play("sound/7.mp3");
+}
+int playGetRewardEffect() {
+    return play("sound/3.mp3");
+}
 
 void playOpenDialogAnimation(const stage::NodePtr& node, std::function<void()> callback) {
     if (!node) return;
@@ -71,7 +81,9 @@ bool registerTouchEvent(const stage::NodePtr& node, NodeHooks hooks, bool bSwall
         if (e == stage::NodeEvent::Enter) {
             auto l = stage::TouchListener::create();
             l->swallowTouches = bSwallow;
-            l->onTouchBegan = [hooks](stage::Touch& t) { return hooks.onTouchBegan && hooks.onTouchBegan(t); };
+            l->onTouchBegan = [hooks](stage::Touch& t) {
+                return hooks.onTouchBegan && hooks.onTouchBegan(t);
+            };
             l->onTouchMoved = [hooks](stage::Touch& t) {
                 if (hooks.onTouchMoved) hooks.onTouchMoved(t);
             };

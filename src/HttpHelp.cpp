@@ -1,10 +1,9 @@
 #include "HttpHelp.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cmath>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "Appdf.h"
@@ -76,7 +75,9 @@ std::string headerValue(std::string_view text) {
 }
 
 // JSON text that never throws: bytes that are not UTF-8 (an account from the host, say) become U+FFFD.
-std::string jsonText(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string jsonText(const Json& v) {
+    return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 void defaultHandling(const Json& reply) {
     if (!reply.is_object() || flag(reply, "success") || flag(reply, "processed")) return;
@@ -85,7 +86,9 @@ void defaultHandling(const Json& reply) {
         return;
     }
     // A present field counts even when it is empty or null; the toast then shows nothing.
-    Json text = reply.contains("message") ? reply["message"] : reply.contains("msg") ? reply["msg"] : Json("网络错误");
+    Json text = reply.contains("message") ? reply["message"]
+                : reply.contains("msg")   ? reply["msg"]
+                                          : Json("网络错误");
     UIHelp::getInstance()->onErrorMessage(reply.contains("code") ? reply["code"] : Json(), text);
 }
 
@@ -171,7 +174,9 @@ private:
 
 }  // namespace
 
-std::string HTTP_URL() { return config::serverUrl(); }
+std::string HTTP_URL() {
+    return config::serverUrl();
+}
 
 const std::string& APP_CODE() {
     auto& loaded = loadedAppCode();
@@ -187,14 +192,16 @@ void load() {
     loadedAppCode() = answer.text;
 }
 
-void reset() { loadedAppCode().reset(); }
+void reset() {
+    loadedAppCode().reset();
+}
 
 std::string percentEncode(std::string_view text) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
             out.push_back(static_cast<char>(c));
         } else {
             out.push_back('%');
@@ -294,7 +301,8 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
     auto& user = GlobalUserItem::instance();
     req.headers.emplace_back("appcode", headerValue(APP_CODE()));
     if (user.token && !user.token->empty()) req.headers.emplace_back("token", headerValue(*user.token));
-    if (user.userInfo.playerId > 0) req.headers.emplace_back("playerId", std::to_string(user.userInfo.playerId));
+    if (user.userInfo.playerId > 0)
+        req.headers.emplace_back("playerId", std::to_string(user.userInfo.playerId));
     std::string logged = maskUrl(req.url);
     stage::log("request:" + logged);
     req.prepare = prepareReply;

@@ -1,8 +1,7 @@
 #pragma once
 // Server data and argument maps are JSON values; the full header stays in the .cpp files that read them.
-#include <nlohmann/json_fwd.hpp>
-
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 
 using Json = nlohmann::json;
 // A record shared by reference: openers and dialogs rewrite the same object.

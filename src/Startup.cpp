@@ -1,7 +1,6 @@
 #include "Startup.h"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 
 #include "HttpHelp.h"

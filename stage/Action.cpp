@@ -15,7 +15,9 @@ void Action::start(Node* target) {
     stopped_ = false;
 }
 
-void Action::stop() { stopped_ = true; }
+void Action::stop() {
+    stopped_ = true;
+}
 
 void IntervalAction::start(Node* target) {
     Action::start(target);
@@ -48,13 +50,17 @@ void MoveTo::start(Node* t) {
     IntervalAction::start(t);
     from_ = t->getPosition();
 }
-void MoveTo::update(float t) { target_->setPosition(from_ + (to_ - from_) * t); }
+void MoveTo::update(float t) {
+    target_->setPosition(from_ + (to_ - from_) * t);
+}
 
 void MoveBy::start(Node* t) {
     IntervalAction::start(t);
     from_ = t->getPosition();
 }
-void MoveBy::update(float t) { target_->setPosition(from_ + delta_ * t); }
+void MoveBy::update(float t) {
+    target_->setPosition(from_ + delta_ * t);
+}
 
 void ScaleTo::start(Node* t) {
     IntervalAction::start(t);
@@ -75,13 +81,17 @@ void RotateTo::start(Node* t) {
     IntervalAction::start(t);
     from_ = t->getRotation();
 }
-void RotateTo::update(float t) { target_->setRotation(from_ + (to_ - from_) * t); }
+void RotateTo::update(float t) {
+    target_->setRotation(from_ + (to_ - from_) * t);
+}
 
 void RotateBy::start(Node* t) {
     IntervalAction::start(t);
     from_ = t->getRotation();
 }
-void RotateBy::update(float t) { target_->setRotation(from_ + by_ * t); }
+void RotateBy::update(float t) {
+    target_->setRotation(from_ + by_ * t);
+}
 
 void FadeTo::start(Node* t) {
     IntervalAction::start(t);
@@ -114,10 +124,18 @@ void CallFunc::execute() {
     if (fn_) fn_();
 }
 
-void Show::execute() { target_->setVisible(true); }
-void Hide::execute() { target_->setVisible(false); }
-void Place::execute() { target_->setPosition(pos_); }
-void RemoveSelf::execute() { target_->removeFromParent(true); }
+void Show::execute() {
+    target_->setVisible(true);
+}
+void Hide::execute() {
+    target_->setVisible(false);
+}
+void Place::execute() {
+    target_->setPosition(pos_);
+}
+void RemoveSelf::execute() {
+    target_->removeFromParent(true);
+}
 
 void Sequence::start(Node* target) {
     Action::start(target);
@@ -229,7 +247,9 @@ double Repeat::step(double dt) {
     }
 }
 
-double Repeat::getDuration() const { return times_ < 0 ? INFINITY : inner_->getDuration() * times_; }
+double Repeat::getDuration() const {
+    return times_ < 0 ? INFINITY : inner_->getDuration() * times_;
+}
 
 void Repeat::stop() {
     Action::stop();
@@ -250,17 +270,23 @@ void Ease::start(Node* target) {
     inner_->start(target);
 }
 
-void Ease::update(float t) { inner_->update(t >= 1.0f ? 1.0f : curve_(t)); }
+void Ease::update(float t) {
+    inner_->update(t >= 1.0f ? 1.0f : curve_(t));
+}
 
 void Ease::stop() {
     IntervalAction::stop();
     inner_->stop();
 }
 
-ActionPtr Ease::clone() const { return create(inner_->clone(), curve_); }
+ActionPtr Ease::clone() const {
+    return create(inner_->clone(), curve_);
+}
 
 namespace ease {
-float linear(float t) { return t; }
+float linear(float t) {
+    return t;
+}
 
 float elasticOut(float t, float period) {
     if (t <= 0 || t >= 1) return t;
@@ -275,7 +301,9 @@ float elasticIn(float t, float period) {
     return -std::pow(2.0f, 10 * t) * std::sin((t - s) * 2 * std::numbers::pi_v<float> / period);
 }
 
-float sineOut(float t) { return std::sin(t * std::numbers::pi_v<float> / 2); }
+float sineOut(float t) {
+    return std::sin(t * std::numbers::pi_v<float> / 2);
+}
 
 float backOut(float t) {
     const float overshoot = 1.70158f;
@@ -308,7 +336,9 @@ void Animate::update(float t) {
     }
 }
 
-void Animate::stop() { IntervalAction::stop(); }
+void Animate::stop() {
+    IntervalAction::stop();
+}
 
 void ProgressFromTo::update(float t) {
     if (auto* bar = dynamic_cast<ProgressTimer*>(target_)) bar->setPercentage(from_ + (to_ - from_) * t);

@@ -266,7 +266,9 @@ private:
 class Spawn : public Action {
 public:
     explicit Spawn(std::vector<ActionPtr> actions) : actions_(std::move(actions)) {}
-    static ActionPtr create(std::vector<ActionPtr> actions) { return std::make_shared<Spawn>(std::move(actions)); }
+    static ActionPtr create(std::vector<ActionPtr> actions) {
+        return std::make_shared<Spawn>(std::move(actions));
+    }
     void start(Node* target) override;
     double step(double dt) override;
     double getDuration() const override;
@@ -281,7 +283,9 @@ class Repeat : public Action {
 public:
     // times < 0 repeats forever.
     Repeat(ActionPtr inner, int times) : inner_(std::move(inner)), times_(times) {}
-    static ActionPtr create(ActionPtr inner, int times) { return std::make_shared<Repeat>(std::move(inner), times); }
+    static ActionPtr create(ActionPtr inner, int times) {
+        return std::make_shared<Repeat>(std::move(inner), times);
+    }
     void start(Node* target) override;
     double step(double dt) override;
     double getDuration() const override;
@@ -369,7 +373,9 @@ private:
 class ProgressFromTo : public IntervalAction {
 public:
     ProgressFromTo(double d, float from, float to) : IntervalAction(d), from_(from), to_(to) {}
-    static ActionPtr create(double d, float from, float to) { return std::make_shared<ProgressFromTo>(d, from, to); }
+    static ActionPtr create(double d, float from, float to) {
+        return std::make_shared<ProgressFromTo>(d, from, to);
+    }
     void update(float t) override;
     ActionPtr clone() const override { return create(duration_, from_, to_); }
 

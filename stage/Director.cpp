@@ -11,9 +11,13 @@
 
 namespace stage {
 
-Scene::Scene() { setContentSize(Director::instance().getWinSize()); }
+Scene::Scene() {
+    setContentSize(Director::instance().getWinSize());
+}
 
-std::shared_ptr<Scene> Scene::create() { return std::make_shared<Scene>(); }
+std::shared_ptr<Scene> Scene::create() {
+    return std::make_shared<Scene>();
+}
 
 Director& Director::instance() {
     // Never destroyed: textures and nodes held by other process-wide objects may outlive any
@@ -83,7 +87,8 @@ void Director::render() {
             fadeLength_ = 0;
         } else {
             auto a = static_cast<std::uint8_t>(std::clamp(255.0 * (1 - t), 0.0, 255.0));
-            renderer_->drawColor(Quad::fromRect(Affine{}, {0, 0, design_.width, design_.height}), {0, 0, 0, a});
+            renderer_->drawColor(Quad::fromRect(Affine{}, {0, 0, design_.width, design_.height}),
+                                 {0, 0, 0, a});
         }
     }
     renderer_->endFrame();
@@ -92,11 +97,14 @@ void Director::render() {
 std::int64_t Director::wallSeconds() const {
     if (fixedWall_) return *fixedWall_;
     if (wallClock_) return wallClock_();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
-void Director::setWallSeconds(std::int64_t s) { fixedWall_ = s; }
+void Director::setWallSeconds(std::int64_t s) {
+    fixedWall_ = s;
+}
 
 int Director::addFramePump(std::function<void()> pump, std::function<bool()> pending) {
     int id = nextPump_++;
@@ -138,7 +146,9 @@ void Director::flushReleases() {
     }
 }
 
-bool Director::saveScreenshot(const std::string& path) { return renderer_->saveScreenshot(path); }
+bool Director::saveScreenshot(const std::string& path) {
+    return renderer_->saveScreenshot(path);
+}
 
 void Director::reset() {
     touches_.clear();
@@ -170,8 +180,9 @@ int Director::runWindowed(const RunOptions& options) {
         log(std::string("window: cannot start video: ") + SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.windowWidth, options.windowHeight, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.windowWidth, options.windowHeight, SDL_WINDOW_RESIZABLE);
     if (!window) {
         log(std::string("window: cannot open: ") + SDL_GetError());
         return 1;
@@ -198,24 +209,30 @@ int Director::runWindowed(const RunOptions& options) {
             int w = 0, h = 0;
             SDL_GetWindowSize(window, &w, &h);
             switch (ev.type) {
-                case SDL_QUIT: requestQuit(); break;
+                case SDL_QUIT:
+                    requestQuit();
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (ev.button.button == SDL_BUTTON_LEFT) {
                         mouseDown = true;
-                        injectTouch(TouchPhase::Began, windowToDesign({float(ev.button.x), float(ev.button.y)}, w, h));
+                        injectTouch(TouchPhase::Began,
+                                    windowToDesign({float(ev.button.x), float(ev.button.y)}, w, h));
                     }
                     break;
                 case SDL_MOUSEMOTION:
                     if (mouseDown)
-                        injectTouch(TouchPhase::Moved, windowToDesign({float(ev.motion.x), float(ev.motion.y)}, w, h));
+                        injectTouch(TouchPhase::Moved,
+                                    windowToDesign({float(ev.motion.x), float(ev.motion.y)}, w, h));
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (ev.button.button == SDL_BUTTON_LEFT && mouseDown) {
                         mouseDown = false;
-                        injectTouch(TouchPhase::Ended, windowToDesign({float(ev.button.x), float(ev.button.y)}, w, h));
+                        injectTouch(TouchPhase::Ended,
+                                    windowToDesign({float(ev.button.x), float(ev.button.y)}, w, h));
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
             if (quitRequested_) break;
             got = SDL_PollEvent(&ev);
@@ -240,10 +257,11 @@ void Director::present(SDL_Window* window) {
     SDL_Surface* win = SDL_GetWindowSurface(window);
     if (!win) return;
     SDL_FillRect(win, nullptr, SDL_MapRGB(win->format, 0, 0, 0));
-    float scale = std::min(static_cast<float>(win->w) / design_.width, static_cast<float>(win->h) / design_.height);
+    float scale =
+        std::min(static_cast<float>(win->w) / design_.width, static_cast<float>(win->h) / design_.height);
     SDL_Rect dst{static_cast<int>((win->w - design_.width * scale) / 2),
-                 static_cast<int>((win->h - design_.height * scale) / 2), static_cast<int>(design_.width * scale),
-                 static_cast<int>(design_.height * scale)};
+                 static_cast<int>((win->h - design_.height * scale) / 2),
+                 static_cast<int>(design_.width * scale), static_cast<int>(design_.height * scale)};
     SDL_BlitScaled(renderer_->frameSurface(), nullptr, win, &dst);
     SDL_UpdateWindowSurface(window);
 }

@@ -27,9 +27,9 @@ enum class TransitionKind { None, Fade };
 
 struct RunOptions {
     bool headless = true;
-    int frames = -1;          // headless: stop after this many frames (-1: until quit)
+    int frames = -1;  // headless: stop after this many frames (-1: until quit)
     double frameSeconds = 1.0 / 60;
-    std::string screenshot;   // headless: saved after the last frame
+    std::string screenshot;  // headless: saved after the last frame
     int windowWidth = 320 * 2;
     int windowHeight = 360 * 2;
     std::string title = "petwatch";

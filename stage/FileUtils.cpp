@@ -43,7 +43,9 @@ FileUtils::FileUtils() : writablePath_(defaultWritablePath()) {
     dataRoot_ = withSlash(ec ? std::string("./") : cwd.string());
 }
 
-void FileUtils::setDataRoot(std::string root) { dataRoot_ = withSlash(std::move(root)); }
+void FileUtils::setDataRoot(std::string root) {
+    dataRoot_ = withSlash(std::move(root));
+}
 
 void FileUtils::addSearchPath(std::string path) {
     path = withSlash(std::move(path));
@@ -52,9 +54,13 @@ void FileUtils::addSearchPath(std::string path) {
     searchPaths_.push_back(std::move(path));
 }
 
-void FileUtils::clearSearchPaths() { searchPaths_.clear(); }
+void FileUtils::clearSearchPaths() {
+    searchPaths_.clear();
+}
 
-void FileUtils::setWritablePath(std::string path) { writablePath_ = withSlash(std::move(path)); }
+void FileUtils::setWritablePath(std::string path) {
+    writablePath_ = withSlash(std::move(path));
+}
 
 std::string FileUtils::fullPathForFilename(std::string_view name) const {
     if (name.empty() || name.find('\0') != std::string_view::npos) return {};
@@ -70,7 +76,9 @@ std::string FileUtils::fullPathForFilename(std::string_view name) const {
     return {};
 }
 
-bool FileUtils::isFileExist(std::string_view name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(std::string_view name) const {
+    return !fullPathForFilename(name).empty();
+}
 
 std::optional<std::string> FileUtils::getStringFromFile(std::string_view name) const {
     std::string path = fullPathForFilename(name);

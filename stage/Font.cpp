@@ -123,16 +123,20 @@ int pixelSize(float size) {
 
 int toWrapAlign(HAlign a) {
     switch (a) {
-        case HAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
-        case HAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
-        default: return TTF_WRAPPED_ALIGN_LEFT;
+        case HAlign::Center:
+            return TTF_WRAPPED_ALIGN_CENTER;
+        case HAlign::Right:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+        default:
+            return TTF_WRAPPED_ALIGN_LEFT;
     }
 }
 
 SDL_Surface* renderWith(TTF_Font* f, std::string_view text, const TextStyle& style, SDL_Color color) {
     TTF_SetFontWrappedAlign(f, toWrapAlign(style.align));
     std::string s(text);
-    SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), color, static_cast<Uint32>(style.wrapWidth));
+    SDL_Surface* raw =
+        TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), color, static_cast<Uint32>(style.wrapWidth));
     if (!raw) return nullptr;
     if (raw->format->format == SDL_PIXELFORMAT_ARGB8888) return raw;  // what blended text already is
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);

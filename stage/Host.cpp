@@ -8,7 +8,9 @@ std::unique_ptr<Host>& slot() {
 }
 }  // namespace
 
-Host& Host::current() { return *slot(); }
+Host& Host::current() {
+    return *slot();
+}
 
 void Host::install(std::unique_ptr<Host> host) {
     slot() = host ? std::move(host) : std::make_unique<DesktopHost>();

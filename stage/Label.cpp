@@ -94,7 +94,8 @@ void Label::draw(Renderer& renderer, const DrawState& state) {
     if (valign_ == VAlign::Center) y = (box.height - h) / 2;
     Color3B c = getColor();
     renderer.drawTexture(*texture_, Quad::fromRect(state.world, {x, y, w, h}),
-                         UvQuad::fromPixels(*texture_, {0, 0, w, h}), {c.r, c.g, c.b, state.opacity}, isGrey());
+                         UvQuad::fromPixels(*texture_, {0, 0, w, h}), {c.r, c.g, c.b, state.opacity},
+                         isGrey());
 }
 
 void Label::copyLabelProperties(const Label& from) {

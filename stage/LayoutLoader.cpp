@@ -1,10 +1,9 @@
 #include "stage/LayoutLoader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
@@ -17,7 +16,9 @@ namespace stage {
 using nlohmann::json;
 
 namespace layout {
-bool has(const json& d, const char* key) { return d.is_object() && d.contains(key) && !d[key].is_null(); }
+bool has(const json& d, const char* key) {
+    return d.is_object() && d.contains(key) && !d[key].is_null();
+}
 
 namespace {
 // Lengths, angles and counts in a layout; beyond this a value is a mistake, and past a float's range
@@ -81,7 +82,8 @@ Size size(const json& d, const char* key, Size def) {
 Color3B color(const json& d, const char* key, Color3B def) {
     if (!has(d, key)) return def;
     const json& v = d[key];
-    if (!v.is_array() || v.size() < 3) throw LayoutError(std::string("field '") + key + "' must be [r, g, b]");
+    if (!v.is_array() || v.size() < 3)
+        throw LayoutError(std::string("field '") + key + "' must be [r, g, b]");
     std::uint8_t c[3];
     for (int i = 0; i < 3; ++i) {
         if (!v[i].is_number_integer() || v[i].get<int>() < 0 || v[i].get<int>() > 255)
@@ -120,9 +122,13 @@ LayoutLoader::LayoutLoader() {
         Label::Changes once(*l);
         l->setString(layout::text(d, "text"));
         std::string a = layout::text(d, "align", "left");
-        l->setHorizontalAlignment(a == "center" ? HAlign::Center : a == "right" ? HAlign::Right : HAlign::Left);
+        l->setHorizontalAlignment(a == "center"  ? HAlign::Center
+                                  : a == "right" ? HAlign::Right
+                                                 : HAlign::Left);
         std::string v = layout::text(d, "valign", "top");
-        l->setVerticalAlignment(v == "center" ? VAlign::Center : v == "bottom" ? VAlign::Bottom : VAlign::Top);
+        l->setVerticalAlignment(v == "center"   ? VAlign::Center
+                                : v == "bottom" ? VAlign::Bottom
+                                                : VAlign::Top);
         if (layout::has(d, "size")) l->setDimensions(layout::size(d, "size", {}));
         if (layout::has(d, "outline")) {
             Color3B oc = layout::color(d, "outlineColor", Color3B::black());
@@ -146,7 +152,9 @@ LayoutLoader::LayoutLoader() {
     ui::registerLayoutTypes(*this);
 }
 
-void LayoutLoader::registerType(const std::string& type, Create create) { types_[type] = std::move(create); }
+void LayoutLoader::registerType(const std::string& type, Create create) {
+    types_[type] = std::move(create);
+}
 
 std::string LayoutLoader::moduleToFile(std::string_view dotted) {
     std::string out(dotted);

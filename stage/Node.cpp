@@ -23,7 +23,9 @@ Node::~Node() {
     for (auto& c : children_) c->parent_ = nullptr;
 }
 
-NodePtr Node::create() { return std::make_shared<Node>(); }
+NodePtr Node::create() {
+    return std::make_shared<Node>();
+}
 
 void Node::setLocalZOrder(int z) {
     if (z == zOrder_) return;
@@ -31,9 +33,13 @@ void Node::setLocalZOrder(int z) {
     if (parent_) parent_->sortDirty_ = true;
 }
 
-void Node::addChild(NodePtr child) { addChild(std::move(child), child ? child->zOrder_ : 0); }
+void Node::addChild(NodePtr child) {
+    addChild(std::move(child), child ? child->zOrder_ : 0);
+}
 
-void Node::addChild(NodePtr child, int zOrder) { attachChild(std::move(child), zOrder); }
+void Node::addChild(NodePtr child, int zOrder) {
+    attachChild(std::move(child), zOrder);
+}
 
 void Node::addChild(NodePtr child, int zOrder, int tag) {
     if (child) child->tag_ = tag;
@@ -57,17 +63,22 @@ void Node::attachChild(NodePtr child, int zOrder) {
     if (running_) child->enterTree();
 }
 
-NodePtr Node::getParentPtr() const { return parent_ ? parent_->shared_from_this() : nullptr; }
+NodePtr Node::getParentPtr() const {
+    return parent_ ? parent_->shared_from_this() : nullptr;
+}
 
 void Node::removeFromParent(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
 }
 
-void Node::removeChild(const NodePtr& child, bool cleanup) { removeChild(child.get(), cleanup); }
+void Node::removeChild(const NodePtr& child, bool cleanup) {
+    removeChild(child.get(), cleanup);
+}
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->parent_ != this) return;
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const NodePtr& c) { return c.get() == child; });
+    auto it =
+        std::find_if(children_.begin(), children_.end(), [&](const NodePtr& c) { return c.get() == child; });
     if (it == children_.end()) return;
     NodePtr keep = *it;  // alive until the end of the frame, even if removed from inside itself
     if (keep->running_) keep->exitTree();
@@ -188,21 +199,32 @@ ActionPtr Node::runAction(ActionPtr action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::instance().getActionManager().removeAllFor(this); }
-void Node::stopAction(const ActionPtr& action) { Director::instance().getActionManager().remove(action); }
-void Node::stopActionByTag(int tag) { Director::instance().getActionManager().removeByTag(this, tag); }
-ActionPtr Node::getActionByTag(int tag) const { return Director::instance().getActionManager().getByTag(this, tag); }
-std::size_t Node::getNumberOfRunningActions() const { return Director::instance().getActionManager().countFor(this); }
+void Node::stopAllActions() {
+    Director::instance().getActionManager().removeAllFor(this);
+}
+void Node::stopAction(const ActionPtr& action) {
+    Director::instance().getActionManager().remove(action);
+}
+void Node::stopActionByTag(int tag) {
+    Director::instance().getActionManager().removeByTag(this, tag);
+}
+ActionPtr Node::getActionByTag(int tag) const {
+    return Director::instance().getActionManager().getByTag(this, tag);
+}
+std::size_t Node::getNumberOfRunningActions() const {
+    return Director::instance().getActionManager().countFor(this);
+}
 
 ScheduleHandle Node::schedule(std::function<void(float)> callback, float interval, float delay) {
-    auto h = Director::instance().getScheduler().schedule(weak_from_this(), true, std::move(callback), interval, -1,
-                                                         delay);
+    auto h = Director::instance().getScheduler().schedule(weak_from_this(), true, std::move(callback),
+                                                          interval, -1, delay);
     timers_.push_back(h);
     return h;
 }
 
 ScheduleHandle Node::scheduleOnce(std::function<void(float)> callback, float delay) {
-    auto h = Director::instance().getScheduler().schedule(weak_from_this(), true, std::move(callback), 0, 0, delay);
+    auto h = Director::instance().getScheduler().schedule(weak_from_this(), true, std::move(callback), 0, 0,
+                                                          delay);
     timers_.push_back(h);
     return h;
 }
@@ -250,8 +272,8 @@ Affine Node::getNodeToWorldTransform() const {
 
 Rect Node::getBoundingBox() const {
     Affine m = getNodeToParentTransform();
-    Vec2 pts[4] = {m.apply({0, 0}), m.apply({contentSize_.width, 0}), m.apply({contentSize_.width, contentSize_.height}),
-                   m.apply({0, contentSize_.height})};
+    Vec2 pts[4] = {m.apply({0, 0}), m.apply({contentSize_.width, 0}),
+                   m.apply({contentSize_.width, contentSize_.height}), m.apply({0, contentSize_.height})};
     float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
     for (auto& p : pts) {
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);

@@ -51,7 +51,8 @@ public:
     virtual TexturePtr textureFromSurface(SDL_Surface* surface) = 0;
     virtual void dropCachedTextures() = 0;
 
-    virtual void drawTexture(const Texture& tex, const Quad& quad, const UvQuad& uv, Color4B tint, bool grey) = 0;
+    virtual void drawTexture(const Texture& tex, const Quad& quad, const UvQuad& uv, Color4B tint,
+                             bool grey) = 0;
     virtual void drawColor(const Quad& quad, Color4B color) = 0;
     // A thin box with a label, for pictures that are not there.
     virtual void drawPlaceholder(const Quad& quad, std::string_view label, std::uint8_t opacity) = 0;

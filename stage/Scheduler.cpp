@@ -72,11 +72,14 @@ void Scheduler::update(double dt) {
             if (due <= 0) break;
         }
     }
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->cancelled; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->cancelled; }),
+        entries_.end());
 }
 
-void Scheduler::clear() { entries_.clear(); }
+void Scheduler::clear() {
+    entries_.clear();
+}
 
 double Scheduler::secondsToNextCall() const {
     double next = std::numeric_limits<double>::infinity();
@@ -117,7 +120,8 @@ void ActionManager::removeByTag(const Node* target, int tag) {
 
 std::shared_ptr<Action> ActionManager::getByTag(const Node* target, int tag) const {
     for (const auto& e : entries_)
-        if (e.targetRaw == target && e.action->getTag() == tag && !e.action->isStopped() && !e.action->isDone())
+        if (e.targetRaw == target && e.action->getTag() == tag && !e.action->isStopped() &&
+            !e.action->isDone())
             return e.action;
     return nullptr;
 }
@@ -153,11 +157,11 @@ void ActionManager::update(double dt) {
 }
 
 void ActionManager::compact() {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const Entry& e) {
-                                      return e.action->isStopped() || e.action->isDone() || e.target.expired();
-                                  }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(
+            entries_.begin(), entries_.end(),
+            [](const Entry& e) { return e.action->isStopped() || e.action->isDone() || e.target.expired(); }),
+        entries_.end());
 }
 
 void ActionManager::clear() {

@@ -1,10 +1,9 @@
 #include "stage/Skeleton.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <numbers>
 
 #include "stage/LayoutLoader.h"

@@ -1,10 +1,9 @@
 #pragma once
-#include <nlohmann/json_fwd.hpp>
-
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,11 +1,10 @@
 #include "stage/SkeletonData.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "stage/Director.h"
 #include "stage/FileUtils.h"

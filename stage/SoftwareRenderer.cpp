@@ -79,7 +79,8 @@ public:
         // The frame is the whole screen: shown as it is, never blended over what the window had.
         SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        if (!renderer_) throw std::runtime_error(std::string("renderer: no software renderer: ") + SDL_GetError());
+        if (!renderer_)
+            throw std::runtime_error(std::string("renderer: no software renderer: ") + SDL_GetError());
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     }
@@ -189,9 +190,8 @@ public:
         for (int i = 0; i < 4; ++i) line(q.p[i], q.p[(i + 1) % 4]);
         if (label.empty()) return;
         // The file's base name, small, inside the box; long names are cut to the box.
-        std::string_view base = label.substr(label.find_last_of('/') == std::string_view::npos
-                                                 ? 0
-                                                 : label.find_last_of('/') + 1);
+        std::string_view base =
+            label.substr(label.find_last_of('/') == std::string_view::npos ? 0 : label.find_last_of('/') + 1);
         float minX = std::min({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
         float maxX = std::max({q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x});
         float minY = std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
@@ -210,7 +210,10 @@ public:
         float h = std::min(static_cast<float>(it->second->height()), maxY - minY - 2);
         // In the top-left corner, so the names of large frames stay clear of what is drawn on them.
         float cx = minX + 1 + w / 2, cy = maxY - 1 - h / 2;
-        Quad tq{{{cx - w / 2, cy - h / 2}, {cx + w / 2, cy - h / 2}, {cx + w / 2, cy + h / 2}, {cx - w / 2, cy + h / 2}}};
+        Quad tq{{{cx - w / 2, cy - h / 2},
+                 {cx + w / 2, cy - h / 2},
+                 {cx + w / 2, cy + h / 2},
+                 {cx - w / 2, cy + h / 2}}};
         Rect px{0, 0, w, h};
         drawTexture(*it->second, tq, UvQuad::fromPixels(*it->second, px), {90, 100, 120, opacity}, false);
     }
@@ -238,11 +241,14 @@ public:
         applyClip();
     }
 
-    bool saveScreenshot(const std::string& path) const override { return IMG_SavePNG(surface_, path.c_str()) == 0; }
+    bool saveScreenshot(const std::string& path) const override {
+        return IMG_SavePNG(surface_, path.c_str()) == 0;
+    }
 
     Color4B pixelAt(int x, int y) const override {
         if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
+                                                    y * surface_->pitch);
         Uint32 p = row[x];
         return {static_cast<std::uint8_t>((p >> 16) & 0xff), static_cast<std::uint8_t>((p >> 8) & 0xff),
                 static_cast<std::uint8_t>(p & 0xff), static_cast<std::uint8_t>(p >> 24)};
@@ -315,6 +321,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Renderer> createSoftwareRenderer(Size design) { return std::make_unique<SoftwareRenderer>(design); }
+std::unique_ptr<Renderer> createSoftwareRenderer(Size design) {
+    return std::make_unique<SoftwareRenderer>(design);
+}
 
 }  // namespace stage

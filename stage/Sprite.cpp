@@ -23,9 +23,13 @@ bool isPictureFile(const std::string& fullPath) {
     return true;
 }
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
-std::shared_ptr<Sprite> Sprite::create() { return std::make_shared<Sprite>(); }
+std::shared_ptr<Sprite> Sprite::create() {
+    return std::make_shared<Sprite>();
+}
 
 std::shared_ptr<Sprite> Sprite::create(const std::string& file) {
     auto s = create();
@@ -80,7 +84,8 @@ UvQuad frameUv(const SpriteFrame& f, Rect part, bool flipX, bool flipY) {
     if (flipY) py0 = 1 - py0, py1 = 1 - py1;
     auto uvOf = [&](float dx, float dy) -> Vec2 {  // dx right, dy up in display
         if (!f.rotated) {
-            return {(f.rect.minX() + dx * f.rect.size.width) / tw, (f.rect.minY() + (1 - dy) * f.rect.size.height) / th};
+            return {(f.rect.minX() + dx * f.rect.size.width) / tw,
+                    (f.rect.minY() + (1 - dy) * f.rect.size.height) / th};
         }
         // Stored turned clockwise: display left→ texture top, display top → texture right.
         float texW = f.rect.size.height, texH = f.rect.size.width;
@@ -89,19 +94,23 @@ UvQuad frameUv(const SpriteFrame& f, Rect part, bool flipX, bool flipY) {
     return {{uvOf(px0, py0), uvOf(px1, py0), uvOf(px1, py1), uvOf(px0, py1)}};
 }
 
-Color4B tintOf(Color3B c, std::uint8_t opacity) { return {c.r, c.g, c.b, opacity}; }
+Color4B tintOf(Color3B c, std::uint8_t opacity) {
+    return {c.r, c.g, c.b, opacity};
+}
 }  // namespace
 
-void Sprite::drawFrame(Renderer& r, const SpriteFrame& frame, const Affine& world, Rect rect, Color4B tint, bool grey,
-                       bool flipX, bool flipY) {
+void Sprite::drawFrame(Renderer& r, const SpriteFrame& frame, const Affine& world, Rect rect, Color4B tint,
+                       bool grey, bool flipX, bool flipY) {
     if (!frame.texture) return;
-    r.drawTexture(*frame.texture, Quad::fromRect(world, rect), frameUv(frame, {0, 0, 1, 1}, flipX, flipY), tint, grey);
+    r.drawTexture(*frame.texture, Quad::fromRect(world, rect), frameUv(frame, {0, 0, 1, 1}, flipX, flipY),
+                  tint, grey);
 }
 
 void Sprite::drawFramePart(Renderer& r, const SpriteFrame& frame, const Affine& world, Rect rect, Rect part,
                            Color4B tint, bool grey) {
     if (!frame.texture) return;
-    r.drawTexture(*frame.texture, Quad::fromRect(world, rect), frameUv(frame, part, false, false), tint, grey);
+    r.drawTexture(*frame.texture, Quad::fromRect(world, rect), frameUv(frame, part, false, false), tint,
+                  grey);
 }
 
 void Sprite::draw(Renderer& renderer, const DrawState& state) {
@@ -119,11 +128,12 @@ void Sprite::draw(Renderer& renderer, const DrawState& state) {
     float w = f.rect.size.width, h = f.rect.size.height;
     // A trimmed frame sits inside its original size, moved by its offset; the node's content size
     // stretches the original.
-    float sx = orig.width > 0 ? size.width / orig.width : 1, sy = orig.height > 0 ? size.height / orig.height : 1;
+    float sx = orig.width > 0 ? size.width / orig.width : 1,
+          sy = orig.height > 0 ? size.height / orig.height : 1;
     float x0 = ((orig.width - w) / 2 + (flipX_ ? -f.offset.x : f.offset.x)) * sx;
     float y0 = ((orig.height - h) / 2 + (flipY_ ? -f.offset.y : f.offset.y)) * sy;
-    drawFrame(renderer, f, state.world, {x0, y0, w * sx, h * sy}, tintOf(getColor(), state.opacity), isGrey(), flipX_,
-              flipY_);
+    drawFrame(renderer, f, state.world, {x0, y0, w * sx, h * sy}, tintOf(getColor(), state.opacity), isGrey(),
+              flipX_, flipY_);
 }
 
 void Sprite::copySpriteProperties(const Sprite& from) {
@@ -140,7 +150,9 @@ NodePtr Sprite::cloneSelf() const {
     return s;
 }
 
-ColorLayer::ColorLayer() { setContentSize(Director::instance().getWinSize()); }
+ColorLayer::ColorLayer() {
+    setContentSize(Director::instance().getWinSize());
+}
 
 std::shared_ptr<ColorLayer> ColorLayer::create(Color4B c) {
     auto l = std::make_shared<ColorLayer>();
@@ -158,7 +170,8 @@ std::shared_ptr<ColorLayer> ColorLayer::create(Color4B c, float w, float h) {
 void ColorLayer::draw(Renderer& renderer, const DrawState& state) {
     Size s = getContentSize();
     Color3B c = getColor();
-    renderer.drawColor(Quad::fromRect(state.world, {0, 0, s.width, s.height}), {c.r, c.g, c.b, state.opacity});
+    renderer.drawColor(Quad::fromRect(state.world, {0, 0, s.width, s.height}),
+                       {c.r, c.g, c.b, state.opacity});
 }
 
 NodePtr ColorLayer::cloneSelf() const {
@@ -167,7 +180,9 @@ NodePtr ColorLayer::cloneSelf() const {
     return l;
 }
 
-ProgressTimer::ProgressTimer() { setAnchorPoint({0.5f, 0.5f}); }
+ProgressTimer::ProgressTimer() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 std::shared_ptr<ProgressTimer> ProgressTimer::create(std::shared_ptr<Sprite> sprite) {
     auto p = std::make_shared<ProgressTimer>();
@@ -180,7 +195,9 @@ void ProgressTimer::setSprite(std::shared_ptr<Sprite> sprite) {
     if (sprite_) setContentSize(sprite_->getContentSize());
 }
 
-void ProgressTimer::setPercentage(float p) { percentage_ = std::clamp(p, 0.0f, 100.0f); }
+void ProgressTimer::setPercentage(float p) {
+    percentage_ = std::clamp(p, 0.0f, 100.0f);
+}
 
 Rect ProgressTimer::visiblePart() const {
     float alpha = percentage_ / 100.0f;
@@ -195,7 +212,8 @@ void ProgressTimer::draw(Renderer& renderer, const DrawState& state) {
     Size s = getContentSize();
     Rect part = visiblePart();
     if (part.size.width <= 0 || part.size.height <= 0) return;
-    Rect rect{part.minX() * s.width, part.minY() * s.height, part.size.width * s.width, part.size.height * s.height};
+    Rect rect{part.minX() * s.width, part.minY() * s.height, part.size.width * s.width,
+              part.size.height * s.height};
     Color3B c = getColor();
     if (auto frame = sprite_->getSpriteFrame(); frame && frame->texture) {
         Sprite::drawFramePart(renderer, *frame, state.world, rect, part, {c.r, c.g, c.b, state.opacity},

@@ -37,8 +37,8 @@ public:
     static void drawFrame(Renderer& r, const SpriteFrame& frame, const Affine& world, Rect rect, Color4B tint,
                           bool grey, bool flipX = false, bool flipY = false);
     // A sub-rectangle of the frame in 0..1 of its display size (x right, y up), drawn over `rect`.
-    static void drawFramePart(Renderer& r, const SpriteFrame& frame, const Affine& world, Rect rect, Rect part,
-                              Color4B tint, bool grey);
+    static void drawFramePart(Renderer& r, const SpriteFrame& frame, const Affine& world, Rect rect,
+                              Rect part, Color4B tint, bool grey);
 
 protected:
     void draw(Renderer& renderer, const DrawState& state) override;

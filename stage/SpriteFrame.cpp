@@ -53,13 +53,16 @@ using tinyxml2::XMLElement;
 
 // Next sibling value of a <key>.
 XMLElement* valueOf(XMLElement* dict, const char* key) {
-    for (XMLElement* k = dict ? dict->FirstChildElement("key") : nullptr; k; k = k->NextSiblingElement("key")) {
+    for (XMLElement* k = dict ? dict->FirstChildElement("key") : nullptr; k;
+         k = k->NextSiblingElement("key")) {
         if (k->GetText() && std::string_view(k->GetText()) == key) return k->NextSiblingElement();
     }
     return nullptr;
 }
 
-bool isTrue(XMLElement* e) { return e && std::string_view(e->Name()) == "true"; }
+bool isTrue(XMLElement* e) {
+    return e && std::string_view(e->Name()) == "true";
+}
 }  // namespace
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
@@ -87,7 +90,8 @@ void SpriteFrameCache::addSpriteFramesFromString(std::string_view plistText, con
     std::string textureName;
     if (XMLElement* t = valueOf(meta, "textureFileName"); t && t->GetText()) textureName = t->GetText();
     if (textureName.empty()) {
-        std::string base = label.substr(label.find_last_of('/') == std::string::npos ? 0 : label.find_last_of('/') + 1);
+        std::string base =
+            label.substr(label.find_last_of('/') == std::string::npos ? 0 : label.find_last_of('/') + 1);
         textureName = base.substr(0, base.find_last_of('.')) + ".png";
     }
     auto safe = FileUtils::safeJoin(folder, textureName);
@@ -113,7 +117,8 @@ void SpriteFrameCache::addSpriteFramesFromString(std::string_view plistText, con
         float w = f->rotated ? r[3] : r[2], h = f->rotated ? r[2] : r[3];
         if (r[0] < 0 || r[1] < 0 || r[0] + w > static_cast<float>(tex->width()) + 0.5f ||
             r[1] + h > static_cast<float>(tex->height()) + 0.5f)
-            throw std::runtime_error("sprite sheet " + label + ": frame " + f->name + " lies outside its texture");
+            throw std::runtime_error("sprite sheet " + label + ": frame " + f->name +
+                                     " lies outside its texture");
         XMLElement* offEl = valueOf(d, "offset");
         if (!offEl) offEl = valueOf(d, "spriteOffset");
         auto o = numbers(offEl ? offEl->GetText() : nullptr);
@@ -132,7 +137,9 @@ SpriteFramePtr SpriteFrameCache::getSpriteFrameByName(std::string_view name) con
     return it == frames_.end() ? nullptr : it->second;
 }
 
-void SpriteFrameCache::addSpriteFrame(SpriteFramePtr frame, const std::string& name) { frames_[name] = std::move(frame); }
+void SpriteFrameCache::addSpriteFrame(SpriteFramePtr frame, const std::string& name) {
+    frames_[name] = std::move(frame);
+}
 
 void SpriteFrameCache::clear() {
     frames_.clear();

@@ -12,10 +12,10 @@ namespace stage {
 class SpriteFrame {
 public:
     TexturePtr texture;
-    Rect rect;            // pixels in the texture, top-left origin, as stored (before un-rotating)
-    bool rotated = false; // stored turned 90° clockwise
-    Vec2 offset;          // centre offset of the trimmed rect inside the original, y up
-    Size originalSize;    // untrimmed size
+    Rect rect;             // pixels in the texture, top-left origin, as stored (before un-rotating)
+    bool rotated = false;  // stored turned 90° clockwise
+    Vec2 offset;           // centre offset of the trimmed rect inside the original, y up
+    Size originalSize;     // untrimmed size
     std::string name;
 
     static std::shared_ptr<SpriteFrame> fromTexture(TexturePtr tex, std::string name = {});
@@ -30,7 +30,8 @@ public:
     // the same name) beside it. Throws std::runtime_error naming the file and the reason.
     void addSpriteFramesWithFile(const std::string& plistName);
     // Parses plist text; `folder` is where its texture lies (full path, ends with '/').
-    void addSpriteFramesFromString(std::string_view plistText, const std::string& folder, const std::string& label);
+    void addSpriteFramesFromString(std::string_view plistText, const std::string& folder,
+                                   const std::string& label);
     bool isSheetLoaded(const std::string& plistName) const { return sheets_.count(plistName) > 0; }
     SpriteFramePtr getSpriteFrameByName(std::string_view name) const;
     void addSpriteFrame(SpriteFramePtr frame, const std::string& name);

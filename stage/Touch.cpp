@@ -9,7 +9,9 @@
 
 namespace stage {
 
-Node* TouchListener::getNode() const { return node_.lock().get(); }
+Node* TouchListener::getNode() const {
+    return node_.lock().get();
+}
 
 void TouchDispatcher::add(const std::shared_ptr<TouchListener>& listener, const std::shared_ptr<Node>& node) {
     if (!listener || !node) return;

@@ -85,7 +85,9 @@ std::string report(std::string_view text, std::string_view where) {
 }
 }  // namespace
 
-std::string reportError(std::string_view text) { return report(text, "call"); }
+std::string reportError(std::string_view text) {
+    return report(text, "call");
+}
 
 bool trap(std::string_view where, const std::function<void()>& fn) {
     try {

@@ -5,7 +5,6 @@
 #include "stage/LayoutLoader.h"
 
 void installActionTimeline() {
-    stage::LayoutLoader::instance().registerType("ActionTimeline", [](const nlohmann::json&) {
-        return ActionTimeline::create();
-    });
+    stage::LayoutLoader::instance().registerType(
+        "ActionTimeline", [](const nlohmann::json&) { return ActionTimeline::create(); });
 }

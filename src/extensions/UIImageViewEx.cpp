@@ -73,7 +73,9 @@ std::uint64_t awaitDownload(const stage::Node* node) {
     return id;
 }
 
-void supersedeDownload(const stage::Node* node) { pendingByNode().erase(node); }
+void supersedeDownload(const stage::Node* node) {
+    pendingByNode().erase(node);
+}
 
 // True when download `id` is still the latest asked of its node; it is then no longer pending.
 bool takeDownload(const stage::Node* node, std::uint64_t id) {
@@ -86,7 +88,9 @@ bool takeDownload(const stage::Node* node, std::uint64_t id) {
 
 }  // namespace
 
-std::string cacheFileFor(const std::string& url) { return sha256Hex(url) + extensionOf(url); }
+std::string cacheFileFor(const std::string& url) {
+    return sha256Hex(url) + extensionOf(url);
+}
 
 void loadTextureEx(const stage::NodePtr& node, const std::string& name, const std::string& path) {
     if (!node) return;
@@ -121,24 +125,26 @@ void loadTextureFromURL(const stage::NodePtr& node, const std::string& url) {
     req.method = stage::HttpRequest::Method::Get;
     req.timeout = std::chrono::seconds(10);
     std::weak_ptr<stage::Node> weak = node;
-    stage::HttpClient::instance().send(std::move(req), [weak, key, id, folder, cached](const stage::HttpResponse& res) {
-        bool latest = takeDownload(key, id);
-        bool ok = res.transportOk && res.status == 200 && !res.body.empty() && res.body.size() <= kMaxPictureBytes;
-        auto& files = stage::FileUtils::instance();
-        if (ok) {
-            files.createDirectory(folder);
-            // Checked in a side file first, so the cache never holds what is not a picture.
-            std::string probe = cached + ".part";
-            ok = files.writeFileAtomic(probe, res.body) && stage::isPictureFile(probe) &&
-                 std::rename(probe.c_str(), cached.c_str()) == 0;
-            std::remove(probe.c_str());
-        }
-        if (!ok) {
-            stage::log("loadTextureFromURL down failed");
-            return;
-        }
-        if (auto n = weak.lock(); n && latest && n->isRunning()) showFile(n, cached);
-    });
+    stage::HttpClient::instance().send(
+        std::move(req), [weak, key, id, folder, cached](const stage::HttpResponse& res) {
+            bool latest = takeDownload(key, id);
+            bool ok = res.transportOk && res.status == 200 && !res.body.empty() &&
+                      res.body.size() <= kMaxPictureBytes;
+            auto& files = stage::FileUtils::instance();
+            if (ok) {
+                files.createDirectory(folder);
+                // Checked in a side file first, so the cache never holds what is not a picture.
+                std::string probe = cached + ".part";
+                ok = files.writeFileAtomic(probe, res.body) && stage::isPictureFile(probe) &&
+                     std::rename(probe.c_str(), cached.c_str()) == 0;
+                std::remove(probe.c_str());
+            }
+            if (!ok) {
+                stage::log("loadTextureFromURL down failed");
+                return;
+            }
+            if (auto n = weak.lock(); n && latest && n->isRunning()) showFile(n, cached);
+        });
 }
 
 void setSpriteFrameEx(const stage::NodePtr& node, const std::string& name) {

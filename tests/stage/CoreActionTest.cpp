@@ -26,28 +26,49 @@ TEST_F(CoreActionTest, EndStates) {
         std::function<void(Node&)> check;
     };
     std::vector<Case> cases = {
-        {"MoveTo", [] { return MoveTo::create(0.5, {10, 20}); },
+        {"MoveTo",
+         [] {
+             return MoveTo::create(0.5, {10, 20});
+         },
          [](Node& n) { EXPECT_EQ(n.getPosition(), Vec2(10, 20)); }},
-        {"MoveBy", [] { return MoveBy::create(0.5, {5, -5}); },
+        {"MoveBy",
+         [] {
+             return MoveBy::create(0.5, {5, -5});
+         },
          [](Node& n) { EXPECT_EQ(n.getPosition(), Vec2(105, 95)); }},
         {"ScaleTo xy", [] { return ScaleTo::create(0.3, 2, -1); },
          [](Node& n) {
              EXPECT_FLOAT_EQ(n.getScaleX(), 2);
              EXPECT_FLOAT_EQ(n.getScaleY(), -1);
          }},
-        {"ScaleBy", [] { return ScaleBy::create(0.3, 3); }, [](Node& n) { EXPECT_FLOAT_EQ(n.getScaleX(), 3); }},
-        {"RotateBy", [] { return RotateBy::create(2, 360); }, [](Node& n) { EXPECT_FLOAT_EQ(n.getRotation(), 360); }},
-        {"RotateTo", [] { return RotateTo::create(1, 45); }, [](Node& n) { EXPECT_FLOAT_EQ(n.getRotation(), 45); }},
+        {"ScaleBy", [] { return ScaleBy::create(0.3, 3); },
+         [](Node& n) { EXPECT_FLOAT_EQ(n.getScaleX(), 3); }},
+        {"RotateBy", [] { return RotateBy::create(2, 360); },
+         [](Node& n) { EXPECT_FLOAT_EQ(n.getRotation(), 360); }},
+        {"RotateTo", [] { return RotateTo::create(1, 45); },
+         [](Node& n) { EXPECT_FLOAT_EQ(n.getRotation(), 45); }},
         {"FadeOut", [] { return FadeOut::create(0.25); }, [](Node& n) { EXPECT_EQ(n.getOpacity(), 0); }},
         {"FadeTo", [] { return FadeTo::create(0.25, 180); }, [](Node& n) { EXPECT_EQ(n.getOpacity(), 180); }},
-        {"JumpBy lands", [] { return JumpBy::create(1, {30, 0}, 40, 2); },
+        {"JumpBy lands",
+         [] {
+             return JumpBy::create(1, {30, 0}, 40, 2);
+         },
          [](Node& n) { EXPECT_EQ(n.getPosition(), Vec2(130, 100)); }},
-        {"JumpTo lands", [] { return JumpTo::create(1, {0, 0}, 40, 1); },
+        {"JumpTo lands",
+         [] {
+             return JumpTo::create(1, {0, 0}, 40, 1);
+         },
          [](Node& n) { EXPECT_EQ(n.getPosition(), Vec2(0, 0)); }},
         {"Hide", [] { return Hide::create(); }, [](Node& n) { EXPECT_FALSE(n.isVisible()); }},
-        {"Repeat", [] { return Repeat::create(MoveBy::create(0.1, {1, 0}), 3); },
+        {"Repeat",
+         [] {
+             return Repeat::create(MoveBy::create(0.1, {1, 0}), 3);
+         },
          [](Node& n) { EXPECT_NEAR(n.getPositionX(), 103, 1e-4); }},
-        {"Spawn", [] { return Spawn::create({MoveBy::create(0.2, {10, 0}), FadeTo::create(0.4, 0)}); },
+        {"Spawn",
+         [] {
+             return Spawn::create({MoveBy::create(0.2, {10, 0}), FadeTo::create(0.4, 0)});
+         },
          [](Node& n) {
              EXPECT_EQ(n.getPosition(), Vec2(110, 100));
              EXPECT_EQ(n.getOpacity(), 0);
@@ -121,7 +142,8 @@ TEST_F(CoreActionTest, DelaysDieWithTheirNode) {
     int fired = 0;
     n->runAction(Sequence::create({DelayTime::create(0.5), CallFunc::create([&] { ++fired; })}));
     auto repeat = node();
-    repeat->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.1), CallFunc::create([&] { ++fired; })})));
+    repeat->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.1), CallFunc::create([&] { ++fired; })})));
     director().advance(0.05);
     n->removeFromParent();
     repeat->removeFromParent();
@@ -212,8 +234,10 @@ TEST_F(CoreActionTest, SameTimeEventsFireInAFixedOrder) {
     std::vector<std::string> order;
     auto a = node();
     auto b = node();
-    b->runAction(Sequence::create({DelayTime::create(0.5), CallFunc::create([&] { order.push_back("action b"); })}));
-    a->runAction(Sequence::create({DelayTime::create(0.5), CallFunc::create([&] { order.push_back("action a"); })}));
+    b->runAction(
+        Sequence::create({DelayTime::create(0.5), CallFunc::create([&] { order.push_back("action b"); })}));
+    a->runAction(
+        Sequence::create({DelayTime::create(0.5), CallFunc::create([&] { order.push_back("action a"); })}));
     a->scheduleOnce([&](float) { order.push_back("timer a"); }, 0.5f);
     b->scheduleOnce([&](float) { order.push_back("timer b"); }, 0.5f);
     director().advance(0.6);

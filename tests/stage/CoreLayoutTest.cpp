@@ -57,10 +57,11 @@ TEST_F(CoreLayoutTest, ErrorsNameTheFileAndTheReason) {
         const char* fileInMessage;
         const char* reason;
     };
-    for (Case c : {Case{"ui.Missing", "ui/Missing.json", "not found"}, Case{"ui.Broken", "ui/Broken.json", "JSON"},
-                   Case{"ui.List", "ui/List.json", "object"}, Case{"ui.BadType", "ui/BadType.json", "Gizmo"},
-                   Case{"ui.BadField", "ui/BadField.json", "btn_ok"}, Case{"ui.BadColour", "ui/BadColour.json", "0 to 255"},
-                   Case{"..evil", "", "refused"}}) {
+    for (Case c :
+         {Case{"ui.Missing", "ui/Missing.json", "not found"}, Case{"ui.Broken", "ui/Broken.json", "JSON"},
+          Case{"ui.List", "ui/List.json", "object"}, Case{"ui.BadType", "ui/BadType.json", "Gizmo"},
+          Case{"ui.BadField", "ui/BadField.json", "btn_ok"},
+          Case{"ui.BadColour", "ui/BadColour.json", "0 to 255"}, Case{"..evil", "", "refused"}}) {
         SCOPED_TRACE(c.module);
         try {
             LayoutLoader::instance().loadModule(c.module);

@@ -25,7 +25,8 @@ TEST_F(CoreNodeTest, DrawOrderIsZThenInsertion) {
         int z;
     };
     // later-added ties draw above; negative z below the parent
-    for (Row r : {Row{"a", 1}, Row{"b", 0}, Row{"c", 1}, Row{"d", -1}, Row{"e", 0}}) parent->addChild(named(r.name), r.z);
+    for (Row r : {Row{"a", 1}, Row{"b", 0}, Row{"c", 1}, Row{"d", -1}, Row{"e", 0}})
+        parent->addChild(named(r.name), r.z);
     std::string order;
     for (auto& c : parent->getSortedChildren()) order += c->getName();
     EXPECT_EQ(order, "dbeac");
@@ -68,7 +69,9 @@ TEST_F(CoreNodeTest, EnterAndExitOrder) {
         p->out = &events;
         p->id = id;
         p->addEventListener([&events, id](NodeEvent e) {
-            events.push_back(id + (e == NodeEvent::Enter ? ".enter" : e == NodeEvent::Exit ? ".exit" : ".cleanup"));
+            events.push_back(id + (e == NodeEvent::Enter  ? ".enter"
+                                   : e == NodeEvent::Exit ? ".exit"
+                                                          : ".cleanup"));
         });
         return p;
     };
@@ -78,8 +81,8 @@ TEST_F(CoreNodeTest, EnterAndExitOrder) {
     EXPECT_EQ(events, (std::vector<std::string>{"p.onEnter", "p.enter", "c.onEnter", "c.enter"}));
     events.clear();
     parent->removeFromParent();
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"p.exit", "p.onExit", "c.exit", "c.onExit", "p.cleanup", "c.cleanup"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"p.exit", "p.onExit", "c.exit", "c.onExit", "p.cleanup",
+                                                "c.cleanup"}));
     EXPECT_FALSE(parent->isRunning());
 }
 
@@ -119,7 +122,8 @@ TEST_F(CoreNodeTest, RemovalInsideOwnCallbackKeepsNodeAliveUntilFrameEnd) {
     n->setName("me");
     std::weak_ptr<Selfish> weak = n;
     scene->addChild(n);
-    n->runAction(Sequence::create({DelayTime::create(0.1), CallFunc::create([raw = n.get()] { raw->selfRemove(); })}));
+    n->runAction(
+        Sequence::create({DelayTime::create(0.1), CallFunc::create([raw = n.get()] { raw->selfRemove(); })}));
     n.reset();
     director().advance(0.05);
     ASSERT_FALSE(weak.expired());

@@ -137,7 +137,8 @@ TEST_F(CoreRenderTest, GreyKeepsAlphaAndOpacityCascades) {
     render();
     auto g = pixel(20, 20);
     int luma = static_cast<int>(0.299 * 200 + 0.587 * 100 + 0.114 * 50 + 0.5);
-    EXPECT_TRUE(nearColor(g, {static_cast<uint8_t>(luma), static_cast<uint8_t>(luma), static_cast<uint8_t>(luma), 255}, 2));
+    EXPECT_TRUE(nearColor(
+        g, {static_cast<uint8_t>(luma), static_cast<uint8_t>(luma), static_cast<uint8_t>(luma), 255}, 2));
     auto f = pixel(60, 20);  // half of the colour over black
     EXPECT_NEAR(f.r, 100, 3);
     EXPECT_NEAR(f.g, 50, 3);
@@ -296,8 +297,9 @@ TEST_F(CoreRenderTest, SpriteSheetFramesIncludingRotated) {
     auto s = Sprite::createWithSpriteFrameName("a.png");
     EXPECT_EQ(s->getContentSize(), Size(2, 2));
     EXPECT_THROW(cache.addSpriteFramesWithFile("plist/none.plist"), std::runtime_error);
-    writeFile("res/plist/bad.plist", "<plist><dict><key>frames</key><dict><key>x</key><dict>"
-                                     "<key>frame</key><string>{{3,0},{9,9}}</string></dict></dict></dict></plist>");
+    writeFile("res/plist/bad.plist",
+              "<plist><dict><key>frames</key><dict><key>x</key><dict>"
+              "<key>frame</key><string>{{3,0},{9,9}}</string></dict></dict></dict></plist>");
     testsupport::writeSolidPng((tempDir / "res/plist/bad.png").string(), 4, 2, {1, 1, 1, 255});
     EXPECT_THROW(cache.addSpriteFramesWithFile("plist/bad.plist"), std::runtime_error);
     EXPECT_EQ(cache.getSpriteFrameByName("x"), nullptr);

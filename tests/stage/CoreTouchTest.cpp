@@ -114,8 +114,8 @@ TEST_F(CoreTouchTest, ListenersAddedOrRemovedDuringDispatch) {
     auto b = box("b", {0, 0, 50, 50}, false);
     auto l = TouchListener::create();
     l->onTouchBegan = [&](Touch&) {
-        a->removeTouchListeners();              // a is below: no longer asked
-        box("late", {0, 0, 50, 50}, false);    // added now: not asked for this touch
+        a->removeTouchListeners();           // a is below: no longer asked
+        box("late", {0, 0, 50, 50}, false);  // added now: not asked for this touch
         return false;
     };
     b->addTouchListener(l);
@@ -147,8 +147,8 @@ TEST_F(CoreTouchTest, InterceptingAncestorTakesTheTouch) {
     director().injectTouch(TouchPhase::Moved, {10, 40});
     director().injectTouch(TouchPhase::Moved, {10, 60});
     director().injectTouch(TouchPhase::Ended, {10, 60});
-    EXPECT_EQ(log, (std::vector<std::string>{"child.began", "scroller.began", "child.cancelled", "scroller.moved",
-                                             "scroller.moved", "scroller.ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"child.began", "scroller.began", "child.cancelled",
+                                             "scroller.moved", "scroller.moved", "scroller.ended"}));
 }
 
 TEST_F(CoreTouchTest, WindowPointsMapToDesignUnderShowAll) {

@@ -1,17 +1,17 @@
 #include "support/ClientTest.h"
 
-#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "HttpHelp.h"
 #include "Startup.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
-#include "packages/mvc/ViewBase.h"
 #include "config.h"
+#include "packages/mvc/ViewBase.h"
 #include "stage/Audio.h"
 #include "stage/FileUtils.h"
 #include "stage/Host.h"
@@ -123,7 +123,8 @@ void collectTexts(stage::Node* n, std::vector<std::string>& out) {
         out.push_back(l->getString());
     if (auto* t = dynamic_cast<stage::ui::Text*>(n); t && t->getOpacity() > 0 && !t->getString().empty())
         out.push_back(t->getString());
-    if (auto* b = dynamic_cast<stage::ui::Button*>(n); b && !b->getTitleText().empty()) out.push_back(b->getTitleText());
+    if (auto* b = dynamic_cast<stage::ui::Button*>(n); b && !b->getTitleText().empty())
+        out.push_back(b->getTitleText());
     for (auto& c : n->getSortedChildren()) collectTexts(c.get(), out);
 }
 }  // namespace
@@ -141,13 +142,18 @@ std::vector<std::string> ClientTest::toasts() {
     auto column = s->getChildByName("listView");
     if (!column) return out;
     for (auto& item : column->getChildren())
-        if (auto l = std::dynamic_pointer_cast<stage::Label>(item->findByName("toast_lab"))) out.push_back(l->getString());
+        if (auto l = std::dynamic_pointer_cast<stage::Label>(item->findByName("toast_lab")))
+            out.push_back(l->getString());
     return out;
 }
 
-bool ClientTest::popWaitShowing() { return UIHelp::getInstance()->isPopWaitShowing(); }
+bool ClientTest::popWaitShowing() {
+    return UIHelp::getInstance()->isPopWaitShowing();
+}
 
-bool ClientTest::logContains(std::string_view needle) const { return logCount(needle) > 0; }
+bool ClientTest::logContains(std::string_view needle) const {
+    return logCount(needle) > 0;
+}
 
 std::size_t ClientTest::logCount(std::string_view needle) const {
     std::size_t n = 0;

@@ -23,6 +23,8 @@ ScopedFakeAndroidHost::ScopedFakeAndroidHost(FakeAndroidHost::Answers answers) {
     stage::Host::install(std::move(fake));
 }
 
-ScopedFakeAndroidHost::~ScopedFakeAndroidHost() { stage::Host::install(nullptr); }
+ScopedFakeAndroidHost::~ScopedFakeAndroidHost() {
+    stage::Host::install(nullptr);
+}
 
 }  // namespace testsupport

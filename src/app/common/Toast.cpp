@@ -54,7 +54,8 @@ void showToast(const Json& message, float delaytime) {
     label->setOpacity(0);
     auto bg = stage::ui::ImageView::create("Default/frame_1.png");
     bg->setScale9Enabled(true);
-    float pictureHeight = bg->getPicture().has() ? bg->getPicture().size().height : label->getContentSize().height;
+    float pictureHeight =
+        bg->getPicture().has() ? bg->getPicture().size().height : label->getContentSize().height;
     stage::Size size{label->getContentSize().width + 100, pictureHeight + 20};
     bg->setContentSize(size);
     bg->setOpacity(180);

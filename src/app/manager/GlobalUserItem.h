@@ -21,7 +21,7 @@ struct UserInfo {
 // The one record of the logged-in player for the whole run. Written only from successful replies;
 // never stored, so every run starts empty.
 class GlobalUserItem {
-  public:
+public:
     static GlobalUserItem& instance();
     // Back to the state of a new run.
     static void reset();

@@ -1,8 +1,7 @@
 #include "app/manager/UIHelp.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "app/common/PopWait.h"
@@ -81,7 +80,9 @@ std::vector<std::shared_ptr<ViewBase>> UIHelp::shownViews() const {
     return out;
 }
 
-void UIHelp::postMessage(const std::string& event) { postMessage(event, Json::object()); }
+void UIHelp::postMessage(const std::string& event) {
+    postMessage(event, Json::object());
+}
 
 void UIHelp::postMessage(const std::string& event, const Json& data) {
     // Receivers as the lists stand now: a screen opened during delivery does not hear this message,
@@ -91,7 +92,8 @@ void UIHelp::postMessage(const std::string& event, const Json& data) {
     for (auto& w : shown) {
         auto v = w.lock();
         if (!v) continue;
-        bool stillShown = std::any_of(views.begin(), views.end(), [&](const auto& x) { return x.lock() == v; });
+        bool stillShown =
+            std::any_of(views.begin(), views.end(), [&](const auto& x) { return x.lock() == v; });
         if (stillShown) v->onMessageEvent(event, data);
     }
     for (auto& w : heard) {
@@ -106,11 +108,17 @@ void UIHelp::showAward(JsonPtr data) {
     showLayer<AwardView>(ViewArgs::withData(std::move(data)), LayerZIndex::Dialog);
 }
 
-void UIHelp::showToast(const Json& message, float delaytime) { ::showToast(message, delaytime); }
+void UIHelp::showToast(const Json& message, float delaytime) {
+    ::showToast(message, delaytime);
+}
 
-void UIHelp::showToast(const std::string& message, float delaytime) { ::showToast(Json(message), delaytime); }
+void UIHelp::showToast(const std::string& message, float delaytime) {
+    ::showToast(Json(message), delaytime);
+}
 
-void UIHelp::onErrorMessage(const Json& /*code*/, const Json& message) { ::showToast(message, 2); }
+void UIHelp::onErrorMessage(const Json& /*code*/, const Json& message) {
+    ::showToast(message, 2);
+}
 
 void UIHelp::showPopWait(float delaytime, const std::string& str) {
     if (popWait_) dismissPopWait();

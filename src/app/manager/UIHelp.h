@@ -31,7 +31,8 @@ public:
 
     // Opens a screen of the class `view` makes, at `zorder`, under the one root node of the running
     // scene, and lists it when it is still in the tree after its onEnter.
-    std::shared_ptr<ViewBase> showLayer(const ViewFactory& view, ViewArgs args = {}, int zorder = LayerZIndex::Layer);
+    std::shared_ptr<ViewBase> showLayer(const ViewFactory& view, ViewArgs args = {},
+                                        int zorder = LayerZIndex::Layer);
     template <class T>
     std::shared_ptr<T> showLayer(ViewArgs args = {}, int zorder = LayerZIndex::Layer);
     void hideLayer(const ViewBase* view);
@@ -69,6 +70,7 @@ private:
 
 template <class T>
 std::shared_ptr<T> UIHelp::showLayer(ViewArgs args, int zorder) {
-    return std::static_pointer_cast<T>(showLayer([](ViewArgs a) -> std::shared_ptr<ViewBase> { return T::create(std::move(a)); },
-                                                 std::move(args), zorder));
+    return std::static_pointer_cast<T>(
+        showLayer([](ViewArgs a) -> std::shared_ptr<ViewBase> { return T::create(std::move(a)); },
+                  std::move(args), zorder));
 }

@@ -1,7 +1,6 @@
 #include "packages/mvc/AppBase.h"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 
 #include "packages/mvc/ViewBase.h"
@@ -12,7 +11,9 @@ ViewRegistry& ViewRegistry::instance() {
     return r;
 }
 
-void ViewRegistry::add(const std::string& module, Loader loader) { loaders_[module] = std::move(loader); }
+void ViewRegistry::add(const std::string& module, Loader loader) {
+    loaders_[module] = std::move(loader);
+}
 
 const ViewRegistry::Loader* ViewRegistry::find(const std::string& module) const {
     auto it = loaders_.find(module);
@@ -30,7 +31,9 @@ ViewFactory ViewRegistry::resolve(const std::string& module) const {
     }
 }
 
-void ViewRegistry::remove(const std::string& module) { loaders_.erase(module); }
+void ViewRegistry::remove(const std::string& module) {
+    loaders_.erase(module);
+}
 
 AppBase::AppBase(const AppConfigs& configs) {
     if (configs.viewsRoot) viewsRoot_ = *configs.viewsRoot;
@@ -58,5 +61,6 @@ std::shared_ptr<ViewBase> AppBase::createView(const std::string& name) {
     }
     std::string roots;
     for (std::size_t i = 0; i < viewsRoot_.size(); ++i) roots += (i ? "," : "") + viewsRoot_[i];
-    throw std::runtime_error("AppBase:createView() - not found view \"" + name + "\" in search paths \"" + roots + "\"");
+    throw std::runtime_error("AppBase:createView() - not found view \"" + name + "\" in search paths \"" +
+                             roots + "\"");
 }

@@ -19,7 +19,10 @@ public:
     void add(const std::string& module, Loader loader);
     template <class T>
     void addView(const std::string& module) {
-        add(module, [] { return ViewFactory([](ViewArgs a) -> std::shared_ptr<ViewBase> { return T::create(std::move(a)); }); });
+        add(module, [] {
+            return ViewFactory(
+                [](ViewArgs a) -> std::shared_ptr<ViewBase> { return T::create(std::move(a)); });
+        });
     }
     const Loader* find(const std::string& module) const;
     // The factory a module yields; empty when the module is not there, fails to load (printed as

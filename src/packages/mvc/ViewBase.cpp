@@ -58,7 +58,8 @@ stage::NodePtr ViewBase::createResoueceNode(const std::string& name) {
         stage::log(e.what());
     }
     if (!root)
-        throw std::runtime_error("ViewBase:createResoueceNode() - load resouce node from file \"" + name + "\" failed");
+        throw std::runtime_error("ViewBase:createResoueceNode() - load resouce node from file \"" + name +
+                                 "\" failed");
     addChild(root, 0);
     _rootNode = root;
     return root;
@@ -122,13 +123,13 @@ void ViewBase::onButtonClicked(stage::Node* ref, int type) {
     }
 }
 
-void ViewBase::onGetRequest(const std::string& name, const Json& params, bool showPop, ReplyCallback onCallBack,
-                            ReplyCallback onError) {
+void ViewBase::onGetRequest(const std::string& name, const Json& params, bool showPop,
+                            ReplyCallback onCallBack, ReplyCallback onError) {
     onRequest("get", name, params, showPop, std::move(onCallBack), std::move(onError));
 }
 
-void ViewBase::onPostRequest(const std::string& name, const Json& params, bool showPop, ReplyCallback onCallBack,
-                             ReplyCallback onError) {
+void ViewBase::onPostRequest(const std::string& name, const Json& params, bool showPop,
+                             ReplyCallback onCallBack, ReplyCallback onError) {
     onRequest("post", name, params, showPop, std::move(onCallBack), std::move(onError));
 }
 
@@ -136,24 +137,29 @@ void ViewBase::onRequest(const std::string& method, const std::string& name, con
                          ReplyCallback onCallBack, ReplyCallback onError) {
     if (showPop) UIHelp::getInstance()->showPopWait();
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    HttpHelp::onHttpJsionTable(HttpHelp::HTTP_URL() + name, method, params,
-                               [weak, showPop, onCallBack = std::move(onCallBack), onError = std::move(onError)](Json& reply) {
-                                   if (showPop) UIHelp::getInstance()->dismissPopWait();
-                                   // Existence is judged now: a screen that closed hears nothing.
-                                   auto self = weak.lock();
-                                   if (!self || !self->isRunning()) return;
-                                   bool ok = reply.value("success", false);
-                                   if (ok) {
-                                       if (onCallBack) onCallBack(reply);
-                                   } else if (onError) {
-                                       onError(reply);
-                                   }
-                               });
+    HttpHelp::onHttpJsionTable(
+        HttpHelp::HTTP_URL() + name, method, params,
+        [weak, showPop, onCallBack = std::move(onCallBack), onError = std::move(onError)](Json& reply) {
+            if (showPop) UIHelp::getInstance()->dismissPopWait();
+            // Existence is judged now: a screen that closed hears nothing.
+            auto self = weak.lock();
+            if (!self || !self->isRunning()) return;
+            bool ok = reply.value("success", false);
+            if (ok) {
+                if (onCallBack) onCallBack(reply);
+            } else if (onError) {
+                onError(reply);
+            }
+        });
 }
 
-void ViewBase::toast(const std::string& message, float delaytime) { showToast(Json(message), delaytime); }
+void ViewBase::toast(const std::string& message, float delaytime) {
+    showToast(Json(message), delaytime);
+}
 
-void ViewBase::toast(const Json& message, float delaytime) { showToast(message, delaytime); }
+void ViewBase::toast(const Json& message, float delaytime) {
+    showToast(message, delaytime);
+}
 
 ViewBase* ViewBase::showWithScene() {
     setVisible(true);

@@ -36,10 +36,10 @@ public:
     // The touch handler a button gets from addClickListener.
     void onButtonClicked(stage::Node* ref, int type);
 
-    void onGetRequest(const std::string& name, const Json& params, bool showPop, ReplyCallback onCallBack = {},
-                      ReplyCallback onError = {});
-    void onPostRequest(const std::string& name, const Json& params, bool showPop, ReplyCallback onCallBack = {},
-                       ReplyCallback onError = {});
+    void onGetRequest(const std::string& name, const Json& params, bool showPop,
+                      ReplyCallback onCallBack = {}, ReplyCallback onError = {});
+    void onPostRequest(const std::string& name, const Json& params, bool showPop,
+                       ReplyCallback onCallBack = {}, ReplyCallback onError = {});
     void onRequest(const std::string& method, const std::string& name, const Json& params, bool showPop,
                    ReplyCallback onCallBack, ReplyCallback onError);
 

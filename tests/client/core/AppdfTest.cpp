@@ -19,7 +19,7 @@ namespace {
 
 // Collects the log lines written while it lives.
 class LogCapture {
-  public:
+public:
     LogCapture() {
         stage::setLogToStdout(false);
         stage::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
@@ -33,7 +33,7 @@ class LogCapture {
 
 // Runs a test in a fixed time zone and puts the previous one back afterwards.
 class ScopedTimeZone {
-  public:
+public:
     explicit ScopedTimeZone(const char* tz) {
         if (const char* old = std::getenv("TZ")) old_ = old;
         setenv("TZ", tz, 1);
@@ -47,7 +47,7 @@ class ScopedTimeZone {
         tzset();
     }
 
-  private:
+private:
     std::optional<std::string> old_;
 };
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/manager/UIHelp.h"
@@ -34,7 +35,9 @@ public:
         addChild(picture);
         addClickListener(picture);
     }
-    void onClicked(Node* ref, int tag) override { clicks.push_back(ref->getName() + ":" + std::to_string(tag)); }
+    void onClicked(Node* ref, int tag) override {
+        clicks.push_back(ref->getName() + ":" + std::to_string(tag));
+    }
     bool hasClickHandler() const override { return handler; }
     void onEnter() override {
         if (closeOnEnter) removeFromParent();
@@ -49,7 +52,9 @@ public:
         heard->push_back(getName2() + " message " + m);
         if (onMessage) onMessage();
     }
-    void onListenEvent(const std::string& m, const Json&) override { heard->push_back(getName2() + " listen " + m); }
+    void onListenEvent(const std::string& m, const Json&) override {
+        heard->push_back(getName2() + " listen " + m);
+    }
     std::string getName2() const { return label; }
 
     std::shared_ptr<ui::Button> button;
@@ -87,7 +92,8 @@ TEST_F(FrameworkTest, StartsIntoTheOneSceneWithTheFirstScreen) {
 TEST_F(FrameworkTest, CreateViewTriesEachRootInOrder) {
     auto& registry = ViewRegistry::instance();
     registry.addView<ProbeView>("second.root.Probe");
-    registry.add("broken.root.Probe", []() -> ViewFactory { throw std::runtime_error("syntax error near 'end'"); });
+    registry.add("broken.root.Probe",
+                 []() -> ViewFactory { throw std::runtime_error("syntax error near 'end'"); });
     AppBase twoRoots(AppConfigs{std::vector<std::string>{"first.root", "second.root"}, std::nullopt});
     auto v = twoRoots.createView("Probe");
     ASSERT_TRUE(v);
@@ -99,7 +105,8 @@ TEST_F(FrameworkTest, CreateViewTriesEachRootInOrder) {
         broken.createView("Probe");
         ADD_FAILURE() << "created";
     } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "AppBase:createView() - not found view \"Probe\" in search paths \"broken.root\"");
+        EXPECT_STREQ(e.what(),
+                     "AppBase:createView() - not found view \"Probe\" in search paths \"broken.root\"");
     }
     EXPECT_TRUE(logContains("load view error: syntax error near 'end'"));
     AppBase defaults;
@@ -235,8 +242,8 @@ TEST_F(FrameworkTest, MessagesReachShownScreensThenListenersFromASnapshot) {
     UIHelp::getInstance()->setListener(a);  // twice: still one entry
     std::shared_ptr<ProbeView> late;
     b->onMessage = [&] {
-        c->removeFromParent();         // leaves during delivery: hears nothing further
-        late = make("late", true);    // opens during delivery: hears nothing of this one
+        c->removeFromParent();      // leaves during delivery: hears nothing further
+        late = make("late", true);  // opens during delivery: hears nothing of this one
     };
     UIHelp::getInstance()->postMessage("refreshUserInfo");
     EXPECT_EQ(*heard, (std::vector<std::string>{"a message refreshUserInfo", "b message refreshUserInfo",
@@ -278,8 +285,8 @@ TEST_F(FrameworkTest, ToastsStackInAColumnAndLeaveOnTheirOwnTime) {
     float mid = director().getWinSize().height / 2;
     auto bottom = [](const NodePtr& n) { return n->getPositionY() - n->getContentSize().height / 2; };
     auto top = [](const NodePtr& n) { return n->getPositionY() + n->getContentSize().height / 2; };
-    EXPECT_NEAR(bottom(items[2]), mid, 0.01);                 // newest on the middle line
-    EXPECT_NEAR(bottom(items[1]), top(items[2]) + 2, 0.01);   // older ones above, 2 apart
+    EXPECT_NEAR(bottom(items[2]), mid, 0.01);                // newest on the middle line
+    EXPECT_NEAR(bottom(items[1]), top(items[2]) + 2, 0.01);  // older ones above, 2 apart
     EXPECT_NEAR(bottom(items[0]), top(items[1]) + 2, 0.01);
     EXPECT_GT(items[2]->getContentSize().height, items[1]->getContentSize().height);  // two lines
 

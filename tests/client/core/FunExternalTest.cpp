@@ -17,7 +17,7 @@ using testsupport::ClientTest;
 namespace {
 
 class FunExternalTest : public ClientTest {
-  protected:
+protected:
     void SetUp() override {
         ClientTest::SetUp();
         boot();

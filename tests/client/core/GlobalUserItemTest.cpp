@@ -10,7 +10,7 @@ using nlohmann::json;
 namespace {
 
 class GlobalUserItemTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         GlobalUserItem::reset();
         stage::setLogToStdout(false);

@@ -22,7 +22,7 @@ namespace {
 
 // A shown screen that sends requests and hears the bus.
 class RequestView : public ViewBase {
-  public:
+public:
     static std::shared_ptr<RequestView> create(ViewArgs a = {}) { return build<RequestView>(std::move(a)); }
     void onMessageEvent(const std::string& m, const Json& data) override { messages.emplace_back(m, data); }
     std::vector<std::pair<std::string, Json>> messages;
@@ -37,7 +37,7 @@ struct Outcome {
 };
 
 class HttpHelpTest : public ClientTest {
-  protected:
+protected:
     void SetUp() override {
         ClientTest::SetUp();
         boot();

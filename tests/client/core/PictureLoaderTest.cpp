@@ -25,7 +25,7 @@ namespace {
 enum class Kind { Image, Sprite };
 
 class PictureLoaderTest : public ClientTest, public ::testing::WithParamInterface<Kind> {
-  protected:
+protected:
     void SetUp() override {
         ClientTest::SetUp();
         boot();

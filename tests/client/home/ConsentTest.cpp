@@ -57,7 +57,9 @@ struct AgreeCase {
     const char* toast;  // null: agreed
 };
 
-void PrintTo(const AgreeCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const AgreeCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ConsentAgreeTest : public ConsentTest, public ::testing::WithParamInterface<AgreeCase> {};
 

@@ -197,8 +197,10 @@ TEST_F(SkeletonTracks, TimelinesInterpolateBetweenKeys) {
         const char* bone;
         float x, y, rotation, scale;
     } cases[] = {
-        {"walk", false, 1, "body", 50, 20, 0, 1},       {"walk", true, 2.5, "body", 25, 20, 0, 1},
-        {"walk", false, 2.5, "body", 100, 20, 0, 1},    {"wave", false, 0.25, "head", 0, 50, 45, 1},
+        {"walk", false, 1, "body", 50, 20, 0, 1},
+        {"walk", true, 2.5, "body", 25, 20, 0, 1},
+        {"walk", false, 2.5, "body", 100, 20, 0, 1},
+        {"wave", false, 0.25, "head", 0, 50, 45, 1},
         {"hop", false, 0.5, "body", 0, 20, 0, 1.5f},     // stepped translate holds; the s-curve passes its
                                                          // middle
         {"hop", false, 0.25, "body", 0, 20, 0, 1.182f},  // the s-curve starts slower than a straight line

@@ -68,7 +68,9 @@ Reply defaultFallback(const RecordedRequest& r) {
     return Reply::json({{"code", 404}, {"message", "no reply scripted for " + r.method + " " + r.path}}, 404);
 }
 
-Reply stoppingReply() { return Reply::text("server stopping", 503); }
+Reply stoppingReply() {
+    return Reply::text("server stopping", 503);
+}
 }  // namespace
 
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
@@ -190,7 +192,9 @@ FakeGameServer::FakeGameServer(Options options) : impl_(std::make_unique<Impl>()
     }
 }
 
-FakeGameServer::~FakeGameServer() { stop(); }
+FakeGameServer::~FakeGameServer() {
+    stop();
+}
 
 std::string FakeGameServer::baseUrl() const {
     return std::string(https_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
