@@ -187,6 +187,15 @@ std::int64_t toInt64(double value) {
     return static_cast<std::int64_t>(value);
 }
 
+std::string textOf(const json* value) {
+    if (!value) return {};
+    if (value->is_string()) return value->get<std::string>();
+    if (value->is_number_unsigned()) return std::to_string(value->get<std::uint64_t>());
+    if (value->is_number_integer()) return std::to_string(value->get<std::int64_t>());
+    if (value->is_number()) return numberToString(value->get<double>());
+    return {};
+}
+
 std::string numberToString(double value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
         return std::to_string(static_cast<long long>(value));

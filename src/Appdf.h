@@ -104,6 +104,10 @@ std::optional<std::string> getUserDataString(const json* obj, std::string_view k
 template <Arithmetic T>
 std::optional<std::string> getUserDataString(T) = delete;
 
+// A value shown as the server sent it: a text as it is, a whole number in all its digits, any other
+// number in its plain form (numberToString); nothing for every other value, absent included.
+std::string textOf(const json* value);
+
 // ---- Display formats -------------------------------------------------------------------------------
 
 // Below 10^weight the plain number; up to below 10^(weight+1) thousands with one decimal and "k";

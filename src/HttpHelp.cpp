@@ -384,4 +384,10 @@ void getPlayHoldList() {
     });
 }
 
+void saveQuestion(const Json& groupId) {
+    Json body =
+        Json::array({{{"playerId", GlobalUserItem::instance().userInfo.playerId}, {"groupId", groupId}}});
+    onHttpJsionTable(HTTP_URL() + "/question/saveQuestion", "post", body, [](Json&) {});
+}
+
 }  // namespace HttpHelp

@@ -47,6 +47,8 @@ void loginIn(const std::string& account, const std::string& pwd, std::function<v
              std::function<void()> finished = {});
 void getPlayInfo();
 void getPlayHoldList();
+// Marks a question group as answered, whichever screen asked it and whether or not it is still open.
+void saveQuestion(const Json& groupId);
 
 // For the log: the values under "pwd", "account", "authCode" and "token" masked at any depth.
 Json maskSecrets(const Json& value);

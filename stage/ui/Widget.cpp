@@ -142,12 +142,16 @@ bool Widget::allowsDescendantTap(Vec2, Vec2, int) const {
     return true;
 }
 
-bool Widget::countsAsOnWidget(Vec2 p, int touchId) const {
-    if (!hitTestWidget(p) || !isInsideClippingAncestors(p)) return false;
-    for (const Node* n = getParent(); n; n = n->getParent())
-        if (auto* w = dynamic_cast<const Widget*>(n); w && !w->allowsDescendantTap(touchBegan_, p, touchId))
+bool Widget::isTapForAncestors(const Node& node, Vec2 began, Vec2 ended, int touchId) {
+    for (const Node* n = node.getParent(); n; n = n->getParent())
+        if (auto* w = dynamic_cast<const Widget*>(n); w && !w->allowsDescendantTap(began, ended, touchId))
             return false;
     return true;
+}
+
+bool Widget::countsAsOnWidget(Vec2 p, int touchId) const {
+    if (!hitTestWidget(p) || !isInsideClippingAncestors(p)) return false;
+    return isTapForAncestors(*this, touchBegan_, p, touchId);
 }
 
 void Widget::fireTouchEvent(TouchEventType type) {

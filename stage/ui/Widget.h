@@ -58,6 +58,10 @@ public:
     bool isHoldingTouch(int touchId) const { return heldTouch_ && *heldTouch_ == touchId; }
     bool isHoldingAnyTouch() const { return heldTouch_.has_value(); }
 
+    // The tap rule of every scroll container above `node`: true when none of them counts a touch that
+    // began and ended at these points (a drag of the container) as something other than a tap.
+    static bool isTapForAncestors(const Node& node, Vec2 began, Vec2 ended, int touchId);
+
     // The area that takes touches, in world coordinates: the content rectangle.
     virtual bool hitTestWidget(Vec2 worldPoint) const { return hitTest(worldPoint); }
 

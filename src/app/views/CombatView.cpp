@@ -6,6 +6,7 @@
 
 #include "Appdf.h"
 #include "FunExternal.h"
+#include "HttpHelp.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "app/views/common/AwardSeam.h"
@@ -30,16 +31,6 @@ constexpr std::pair<const char*, const char*> kRewardFields[] = {
 
 Json playerId() {
     return GlobalUserItem::instance().userInfo.playerId;
-}
-
-void setText(const stage::NodePtr& node, const std::string& s) {
-    if (auto t = std::dynamic_pointer_cast<stage::ui::Text>(node)) t->setString(s);
-}
-
-const Json& dataOf(const Json& reply) {
-    static const Json none = Json::object();
-    auto it = reply.find("data");
-    return it == reply.end() ? none : *it;
 }
 
 CombatView::Hit readHit(const Json& record, bool isWatch) {
@@ -78,11 +69,10 @@ void CombatView::onCreate(const ViewArgs& args) {
 }
 
 void CombatView::loadUI() {
-    auto root = getRootNode();
-    FunExternal::playOpenLayerAnimation(root);
-    auto top = root->findByName("top");
-    my.model = root->findByName("my_model");
-    fight.model = root->findByName("fight_model");
+    FunExternal::playOpenLayerAnimation(getRootNode());
+    auto top = child("top");
+    my.model = child("my_model");
+    fight.model = child("fight_model");
     for (Side* side : {&my, &fight}) {
         if (!side->model) continue;
         side->badge = side->model->findByName("score");
@@ -133,7 +123,7 @@ void CombatView::closeAfterFailure() {
 }
 
 void CombatView::onEnterReply(Json& reply) {
-    initFight(dataOf(reply));
+    initFight(replyData(reply));
 }
 
 void CombatView::enterFightWithTrave() {
@@ -201,7 +191,7 @@ void CombatView::GetQuestion() {
     onGetRequest(
         "/question/getOneQuestion", {{"num", 1}, {"playerId", playerId()}}, false,
         [this](Json& reply) {
-            const Json& group = dataOf(reply);
+            const Json& group = replyData(reply);
             const Json* id = appdf::field(group, "id");
             *groupId = id ? *id : Json();
             const Json* questions = appdf::field(group, "questions");
@@ -238,13 +228,12 @@ void CombatView::doFight(bool isWatch) {
             return;
     }
     onPostRequest(
-        path, params, true, [this, isWatch](Json& reply) { parseFight(isWatch, dataOf(reply)); },
+        path, params, true, [this, isWatch](Json& reply) { parseFight(isWatch, replyData(reply)); },
         [this](Json&) { closeAfterFailure(); });
 }
 
 void CombatView::saveQuestion(const Json& id) {
-    Json body = Json::array({{{"playerId", playerId()}, {"groupId", id}}});
-    onPostRequest("/question/saveQuestion", body, false);
+    HttpHelp::saveQuestion(id);
 }
 
 std::vector<std::vector<CombatView::Hit>> CombatView::buildHitList(const Json& sessions) {

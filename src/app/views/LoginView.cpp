@@ -44,8 +44,7 @@ void LoginView::onCreate(const ViewArgs&) {
     progress->setVisible(false);
 
     // The number is a setting of the build, so the layout cannot hold it.
-    if (auto icp = std::dynamic_pointer_cast<stage::ui::Text>(_rootNode->findByName("txt_icp")))
-        icp->setString("备案号:" + config::filingNumber());
+    setText(child("txt_icp"), "备案号:" + config::filingNumber());
 
     if (stage::UserDefault::instance().getBoolForKey(kPolicyKey, false)) {
         showProgress();

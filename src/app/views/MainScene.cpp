@@ -6,6 +6,7 @@
 #include "Appdf.h"
 #include "FunExternal.h"
 #include "HttpHelp.h"
+#include "app/common/RowBinder.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "app/views/LoginView.h"
@@ -17,7 +18,6 @@
 #include "stage/FileUtils.h"
 #include "stage/Log.h"
 #include "stage/Skeleton.h"
-#include "stage/Touch.h"
 #include "stage/UserDefault.h"
 #include "stage/ui/ScrollView.h"
 #include "stage/ui/Text.h"
@@ -29,7 +29,6 @@ constexpr double kDetailDelay = 0.1;
 constexpr float kPetItemWidth = 160, kPetItemHeight = 180;
 constexpr stage::Vec2 kPetPoint{80, 100};
 constexpr float kPetTapSide = 140;
-constexpr float kTapSlop = 5;
 
 // The area folders a screen class may live in, below each views root.
 constexpr std::array<std::string_view, 9> kAreaFolders = {
@@ -45,22 +44,13 @@ std::optional<std::int64_t> wholeNumber(std::optional<double> v) {
 void MainScene::onCreate(const ViewArgs&) {
     setName("MainScene");
     _rootNode->setVisible(false);
-    auto bg = _rootNode->getChildByName("bg");
     for (std::size_t i = 0; i < furnishings.size(); ++i)
-        furnishings[i] = bg->getChildByName("sp" + std::to_string(i + 1));
-    usercenter = _rootNode->findByName("usercenter");
-    btn_close = _rootNode->findByName("btn_close");
-    btn_activity = _rootNode->findByName("btn_activity");
-    btn_travel = _rootNode->findByName("btn_travel");
-    btn_knowledge = _rootNode->findByName("btn_knowledge");
-    btn_kefu = _rootNode->findByName("btn_kefu");
-    btn_friend = _rootNode->findByName("btn_friend");
-    btn_message = _rootNode->findByName("btn_message");
-    vip = _rootNode->findByName("vip");
-    pet_hot = _rootNode->findByName("pet_hot");
-    tv_gold = std::dynamic_pointer_cast<stage::ui::Text>(_rootNode->findByName("tv_gold"));
-    score = std::dynamic_pointer_cast<stage::ui::Text>(_rootNode->findByName("score"));
-    scrollView = std::dynamic_pointer_cast<stage::ui::ScrollView>(_rootNode->findByName("scrollView"));
+        furnishings[i] = child("bg/sp" + std::to_string(i + 1));
+    vip = child("vip");
+    pet_hot = child("pet_hot");
+    tv_gold = child<stage::ui::Text>("tv_gold");
+    score = child<stage::ui::Text>("score");
+    scrollView = child<stage::ui::ScrollView>("scrollView");
 
     // The layer stack needs the running scene, which exists only once this screen is in it.
     _rootNode->runAction(
@@ -80,13 +70,36 @@ void MainScene::onExit() {
 void MainScene::loadUI() {
     _rootNode->setVisible(true);
     FunExternal::setGray(vip);
-    for (auto& b : {usercenter, btn_close, btn_activity, btn_travel, btn_knowledge, btn_kefu})
-        addClickListener(b);
-    btn_friend->setVisible(false);
-    btn_message->setVisible(false);
+    addClickListener(child("btn_close"), [this] {
+        openExitDialog();
+        if (!GlobalUserItem::instance().isLogin()) toast(std::string("正在登录中..."), 2);
+    });
+    // Every way into an area waits for the login.
+    for (auto [button, view] :
+         {std::pair{"usercenter", "UserCenterView"}, std::pair{"btn_activity", "ActivityView"},
+          std::pair{"btn_travel", "TravelView"}, std::pair{"btn_knowledge", "KnowledgeView"},
+          std::pair{"btn_kefu", "ServerceView"}}) {
+        addClickListener(child(button), [this, view = std::string_view(view)] {
+            if (!GlobalUserItem::instance().isLogin()) {
+                toast(std::string("正在登录中..."), 2);
+                return;
+            }
+            openView(view);
+        });
+    }
+    child("btn_friend")->setVisible(false);
+    child("btn_message")->setVisible(false);
     pet_hot->setVisible(false);
     scrollView->setScrollBarEnabled(false);
     for (auto& sp : furnishings) sp->setVisible(false);
+    auto item = stage::Node::create();
+    item->setName("pet_item");
+    item->setContentSize({kPetItemWidth, kPetItemHeight});
+    auto area = scrollView->getContentSize();
+    item->setPosition((area.width - kPetItemWidth) / 2, (area.height - kPetItemHeight) / 2);
+    petRow = RowBinder::create(scrollView->getInnerContainer(), item,
+                               [](stage::Node& row, const Json& entry, std::size_t) { showPet(row, entry); });
+    petRow->onTap([this](std::size_t, const Json& entry) { clickPetItem(entry, shownPetIndex); }, "pet_tap");
     built = true;
     fetchDetailsSoon();
 }
@@ -147,24 +160,6 @@ bool MainScene::openView(std::string_view view) {
     return false;
 }
 
-void MainScene::onClicked(stage::Node* ref, int) {
-    if (ref == btn_close.get()) openExitDialog();
-    if (!GlobalUserItem::instance().isLogin()) {
-        toast(std::string("正在登录中..."), 2);
-        return;
-    }
-    if (ref == usercenter.get())
-        openView("UserCenterView");
-    else if (ref == btn_activity.get())
-        openView("ActivityView");
-    else if (ref == btn_travel.get())
-        openView("TravelView");
-    else if (ref == btn_knowledge.get())
-        openView("KnowledgeView");
-    else if (ref == btn_kefu.get())
-        openView("ServerceView");
-}
-
 void MainScene::openExitDialog() {
     auto dialog = buildWithOpener<CommonDialog>(this);
     dialog->setNormal("", "是否要退出?\n记得再来学习哦!");
@@ -185,7 +180,7 @@ void MainScene::petList() {
     std::weak_ptr<stage::Node> weak = weak_from_this();
     onPostRequest("/player/pet/list", params, true, [weak](Json& reply) {
         auto self = std::static_pointer_cast<MainScene>(weak.lock());
-        const Json* pets = appdf::getUserDataTable(appdf::field(reply, "data"), "playerPets");
+        const Json* pets = appdf::getUserDataTable(replyData(reply), "playerPets");
         if (!self || !pets || !pets->is_array()) return;
         self->playerPets = std::make_shared<Json>(*pets);
         GlobalUserItem::instance().setPlayerPets(*pets);
@@ -216,23 +211,19 @@ double MainScene::redDotSum(const Json& pets) {
 }
 
 void MainScene::loadPets() {
-    if (!playerPets) return;
-    int index = stage::UserDefault::instance().getIntegerForKey("showpet_index", 1);
-    auto inner = scrollView->getInnerContainer();
-    inner->removeAllChildren();
-    auto item = stage::Node::create();
-    item->setName("pet_item");
-    item->setContentSize({kPetItemWidth, kPetItemHeight});
-    auto area = scrollView->getContentSize();
-    item->setPosition((area.width - kPetItemWidth) / 2, (area.height - kPetItemHeight) / 2);
-    inner->addChild(item);
-
+    if (!playerPets || !petRow) return;
+    shownPetIndex = stage::UserDefault::instance().getIntegerForKey("showpet_index", 1);
     pet_hot->setVisible(redDotSum(*playerPets) > 0);
-
     // The stored position belongs to the device, the list to whoever logged in: it may point past it.
-    const Json* entry =
-        index >= 1 ? appdf::element(*playerPets, static_cast<std::size_t>(index - 1)) : nullptr;
-    auto look = entry ? petSkeleton(*entry) : std::nullopt;
+    const Json* entry = shownPetIndex >= 1
+                            ? appdf::element(*playerPets, static_cast<std::size_t>(shownPetIndex - 1))
+                            : nullptr;
+    // One row, empty when there is no pet to show.
+    petRow->bind(std::make_shared<Json>(Json::array({entry ? *entry : Json()})));
+}
+
+void MainScene::showPet(stage::Node& item, const Json& entry) {
+    auto look = petSkeleton(entry);
     if (!look) return;
     std::string folder = "spine/" + look->skeleton + "/" + look->skeleton;
     if (!stage::FileUtils::instance().isFileExist(folder + ".json")) {
@@ -251,31 +242,14 @@ void MainScene::loadPets() {
     pet->setPosition(kPetPoint);
     pet->clearTracks();
     pet->setAnimation(0, look->animation, true);
-    item->addChild(pet);
+    item.addChild(pet);
 
     auto tapArea = stage::Node::create();
     tapArea->setName("pet_tap");
     tapArea->setContentSize({kPetTapSide, kPetTapSide});
     tapArea->setAnchorPoint({0.5f, 0.5f});
     tapArea->setPosition(kPetPoint);
-    item->addChild(tapArea);
-    auto listener = stage::TouchListener::create();
-    listener->swallowTouches = false;
-    std::weak_ptr<stage::Node> weakArea = tapArea;
-    listener->onTouchBegan = [weakArea](stage::Touch& t) {
-        auto a = weakArea.lock();
-        return a && a->hitTest(t.location) && a->isInsideClippingAncestors(t.location);
-    };
-    std::weak_ptr<stage::Node> weak = weak_from_this();
-    Json picked = *entry;
-    listener->onTouchEnded = [weak, weakArea, picked, index](stage::Touch& t) {
-        auto a = weakArea.lock();
-        auto self = std::static_pointer_cast<MainScene>(weak.lock());
-        if (!a || !self || !a->hitTest(t.location)) return;
-        if ((t.location - t.startLocation).length() >= kTapSlop) return;
-        self->clickPetItem(picked, index);
-    };
-    tapArea->addTouchListener(listener);
+    item.addChild(tapArea);
 }
 
 void MainScene::clickPetItem(const Json&, int) {

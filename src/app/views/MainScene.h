@@ -7,6 +7,8 @@
 
 #include "packages/mvc/ViewBase.h"
 
+class RowBinder;
+
 namespace stage::ui {
 class ScrollView;
 class Text;
@@ -44,7 +46,6 @@ public:
     void onEnter() override;
     void onExit() override;
     void onListenEvent(const std::string& msg, const Json& data) override;
-    void onClicked(stage::Node* ref, int tag) override;
 
     void petList();
     void loadPets();
@@ -68,12 +69,15 @@ private:
     void openExitDialog();
     void openTakenOverDialog();
     void fetchDetailsSoon();
+    // The pet's skeleton and its tap area on the pet row, when the entry names a pet that can be shown.
+    static void showPet(stage::Node& item, const Json& entry);
 
     bool built = false;
     JsonPtr playerPets;
     std::array<stage::NodePtr, 5> furnishings;  // sp1..sp5, by EquipageType 1..5
-    stage::NodePtr usercenter, btn_close, btn_activity, btn_travel, btn_knowledge, btn_kefu, btn_friend,
-        btn_message, vip, pet_hot;
+    stage::NodePtr vip, pet_hot;
+    std::shared_ptr<RowBinder> petRow;
+    int shownPetIndex = 1;
     std::shared_ptr<stage::ui::Text> tv_gold, score;
     std::shared_ptr<stage::ui::ScrollView> scrollView;
 };

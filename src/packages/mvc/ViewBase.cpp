@@ -6,6 +6,7 @@
 #include "HttpHelp.h"
 #include "app/common/Toast.h"
 #include "app/manager/UIHelp.h"
+#include "extensions/UIImageViewEx.h"
 #include "stage/Director.h"
 #include "stage/LayoutLoader.h"
 #include "stage/Log.h"
@@ -13,6 +14,7 @@
 #include "stage/Touch.h"
 #include "stage/ui/Button.h"
 #include "stage/ui/ImageView.h"
+#include "stage/ui/Text.h"
 
 const Json* ViewArgs::value(const std::string& key) const {
     if (!values || !values->is_object()) return nullptr;
@@ -66,11 +68,26 @@ stage::NodePtr ViewBase::createResoueceNode(const std::string& name) {
 }
 
 void ViewBase::addClickListener(const stage::NodePtr& node) {
+    wireClick(node, [this](stage::Node* ref) { onClicked(ref, ref->getTag()); });
+}
+
+void ViewBase::addClickListener(const stage::NodePtr& node, std::function<void()> handler) {
+    wireClick(node, [handler = std::move(handler)](stage::Node*) { handler(); });
+}
+
+void ViewBase::addCloseButton(const stage::NodePtr& button) {
+    wireClick(button, [this](stage::Node*) { removeFromParent(); });
+}
+
+void ViewBase::wireClick(const stage::NodePtr& node, std::function<void(stage::Node*)> dispatch) {
+    // The dispatcher lives in the node's own listener, which dies with the node; it reaches the screen
+    // only through the weak reference.
     std::weak_ptr<ViewBase> weak = std::static_pointer_cast<ViewBase>(shared_from_this());
     if (auto button = std::dynamic_pointer_cast<stage::ui::Button>(node)) {
-        button->addTouchEventListener([weak](stage::ui::Widget* w, stage::ui::TouchEventType type) {
-            if (auto self = weak.lock()) self->onButtonClicked(w, static_cast<int>(type));
-        });
+        button->addTouchEventListener(
+            [weak, dispatch = std::move(dispatch)](stage::ui::Widget* w, stage::ui::TouchEventType type) {
+                if (auto self = weak.lock()) self->dispatchButton(w, static_cast<int>(type), dispatch);
+            });
         return;
     }
     auto picture = std::dynamic_pointer_cast<stage::ui::ImageView>(node);
@@ -84,11 +101,12 @@ void ViewBase::addClickListener(const stage::NodePtr& node) {
         p->setScale(0.95f);
         return true;
     };
-    listener->onTouchEnded = [weak, weakPic](stage::Touch&) {
+    listener->onTouchEnded = [weak, weakPic, dispatch = std::move(dispatch)](stage::Touch&) {
         auto p = weakPic.lock();
         if (!p) return;
         p->setScale(1);
-        if (auto self = weak.lock(); self && self->hasClickHandler()) self->onClicked(p.get(), p->getTag());
+        auto self = weak.lock();
+        if (self && self->hasClickHandler()) dispatch(p.get());
     };
     listener->onTouchCancelled = [weakPic](stage::Touch&) {
         if (auto p = weakPic.lock()) p->setScale(1);
@@ -97,12 +115,16 @@ void ViewBase::addClickListener(const stage::NodePtr& node) {
 }
 
 void ViewBase::onButtonClicked(stage::Node* ref, int type) {
+    dispatchButton(ref, type, [this](stage::Node* r) { onClicked(r, r->getTag()); });
+}
+
+void ViewBase::dispatchButton(stage::Node* ref, int type, const std::function<void(stage::Node*)>& dispatch) {
     using stage::ui::TouchEventType;
     auto phase = static_cast<TouchEventType>(type);
     if (phase == TouchEventType::Began) {
         ref->setScale(0.95f);
     } else if (phase == TouchEventType::Ended) {
-        auto keep = shared_from_this();  // onClicked may close the screen
+        auto keep = shared_from_this();  // the handler may close the screen
         auto keepRef = ref->shared_from_this();
         FunExternal::playClickEffect();
         if (hasClickHandler()) {
@@ -112,7 +134,7 @@ void ViewBase::onButtonClicked(stage::Node* ref, int type) {
             stage::log("cd:" + std::to_string(now - click_cd));
             if (now - click_cd >= 1) {
                 click_cd = now;
-                onClicked(ref, ref->getTag());
+                dispatch(ref);
             } else {
                 stage::log("btn_click cd time");
             }
@@ -121,6 +143,25 @@ void ViewBase::onButtonClicked(stage::Node* ref, int type) {
     } else if (phase == TouchEventType::Canceled) {
         ref->setScale(1);
     }
+}
+
+void ViewBase::setText(const stage::NodePtr& node, const std::string& text) {
+    if (auto t = std::dynamic_pointer_cast<stage::ui::Text>(node)) t->setString(text);
+}
+
+void ViewBase::show(const stage::NodePtr& node, bool visible) {
+    if (node) node->setVisible(visible);
+}
+
+void ViewBase::setPicture(const stage::NodePtr& node, const std::string& name, const std::string& folder) {
+    UIImageViewEx::loadTextureEx(node, name, folder);
+}
+
+const Json& ViewBase::replyData(const Json& reply) {
+    static const Json none;
+    if (!reply.is_object()) return none;
+    auto it = reply.find("data");
+    return it == reply.end() ? none : *it;
 }
 
 void ViewBase::onGetRequest(const std::string& name, const Json& params, bool showPop,
@@ -134,16 +175,17 @@ void ViewBase::onPostRequest(const std::string& name, const Json& params, bool s
 }
 
 void ViewBase::onRequest(const std::string& method, const std::string& name, const Json& params, bool showPop,
-                         ReplyCallback onCallBack, ReplyCallback onError) {
+                         ReplyCallback onCallBack, ReplyCallback onError, ReplyTo to) {
     if (showPop) UIHelp::getInstance()->showPopWait();
     std::weak_ptr<stage::Node> weak = weak_from_this();
     HttpHelp::onHttpJsionTable(
         HttpHelp::HTTP_URL() + name, method, params,
-        [weak, showPop, onCallBack = std::move(onCallBack), onError = std::move(onError)](Json& reply) {
+        [weak, showPop, to, onCallBack = std::move(onCallBack), onError = std::move(onError)](Json& reply) {
             if (showPop) UIHelp::getInstance()->dismissPopWait();
-            // Existence is judged now: a screen that closed hears nothing.
+            // Existence is judged now: a screen that closed hears nothing, unless it asked to.
             auto self = weak.lock();
-            if (!self || !self->isRunning()) return;
+            bool open = self && self->isRunning();
+            if (!open && to == ReplyTo::OpenScreen) return;
             bool ok = reply.value("success", false);
             if (ok) {
                 if (onCallBack) onCallBack(reply);

@@ -32,16 +32,41 @@ public:
     const std::string& getName() const { return _name; }
 
     stage::NodePtr createResoueceNode(const std::string& name);
+    // A tap on the node reaches onClicked: a button with the click sound and the whole-second
+    // cool-down, a picture without either (and the touch goes on to what lies beneath).
     void addClickListener(const stage::NodePtr& node);
+    // The same, but the tap runs `handler` instead of onClicked.
+    void addClickListener(const stage::NodePtr& node, std::function<void()> handler);
     // The touch handler a button gets from addClickListener.
     void onButtonClicked(stage::Node* ref, int type);
+
+    // ---- What every screen needs of its layout ----
+    // A node of the layout by name or "a/b/c" path, of the wanted kind; null when it is missing or of
+    // another kind.
+    template <class T = stage::Node>
+    std::shared_ptr<T> child(std::string_view path) const {
+        return _rootNode ? _rootNode->findAs<T>(path) : nullptr;
+    }
+    // Each does nothing when the node is missing (or, for a text, is no text node).
+    static void setText(const stage::NodePtr& node, const std::string& text);
+    static void show(const stage::NodePtr& node, bool visible);
+    // A picture from the folder `folder`, or from a web address through the picture cache.
+    static void setPicture(const stage::NodePtr& node, const std::string& name, const std::string& folder);
+    // A tap on the button closes the screen.
+    void addCloseButton(const stage::NodePtr& button);
+    // The `data` of a reply; JSON null when it has none.
+    static const Json& replyData(const Json& reply);
 
     void onGetRequest(const std::string& name, const Json& params, bool showPop,
                       ReplyCallback onCallBack = {}, ReplyCallback onError = {});
     void onPostRequest(const std::string& name, const Json& params, bool showPop,
                        ReplyCallback onCallBack = {}, ReplyCallback onError = {});
+    // Who hears the reply: by default only a screen still open; a request whose result must be kept
+    // once the server has acted on it (a reward granted) is answered after the screen has closed too,
+    // and its callbacks then check isRunning() before they touch the screen.
+    enum class ReplyTo { OpenScreen, EvenWhenClosed };
     void onRequest(const std::string& method, const std::string& name, const Json& params, bool showPop,
-                   ReplyCallback onCallBack, ReplyCallback onError);
+                   ReplyCallback onCallBack, ReplyCallback onError, ReplyTo to = ReplyTo::OpenScreen);
 
     void toast(const std::string& message, float delaytime = 2);
     void toast(const Json& message, float delaytime = 2);
@@ -81,4 +106,8 @@ protected:
     AppBase* _app = nullptr;
     std::weak_ptr<ViewBase> _scene;
     std::string _name;
+
+private:
+    void wireClick(const stage::NodePtr& node, std::function<void(stage::Node*)> dispatch);
+    void dispatchButton(stage::Node* ref, int type, const std::function<void(stage::Node*)>& dispatch);
 };

@@ -8,13 +8,6 @@
 #include "app/manager/GlobalUserItem.h"
 #include "app/views/common/AwardItem.h"
 #include "stage/Log.h"
-#include "stage/ui/Text.h"
-
-namespace {
-void setText(const stage::NodePtr& node, const std::string& text) {
-    if (auto t = std::dynamic_pointer_cast<stage::ui::Text>(node)) t->setString(text);
-}
-}  // namespace
 
 void AwardThreeView::onCreate(const ViewArgs& args) {
     AwardItem::rewrite(_data.get());
@@ -28,15 +21,21 @@ void AwardThreeView::onCreate(const ViewArgs& args) {
 }
 
 void AwardThreeView::loadUI() {
-    auto root = getRootNode();
-    FunExternal::playOpenLayerAnimation(root);
-    auto bg = root ? root->getChildByName("bg") : nullptr;
+    FunExternal::playOpenLayerAnimation(getRootNode());
+    auto bg = child("bg");
     if (!bg) return;
-    btn_close = std::dynamic_pointer_cast<stage::ui::Button>(bg->getChildByName("btn_close"));
-    btn_one = std::dynamic_pointer_cast<stage::ui::Button>(bg->getChildByName("btn_one"));
-    btn_three = std::dynamic_pointer_cast<stage::ui::Button>(bg->getChildByName("btn_three"));
-    for (const auto& b : {btn_close, btn_one, btn_three})
-        if (b) addClickListener(b);
+    btn_close = child<stage::ui::Button>("bg/btn_close");
+    btn_one = child<stage::ui::Button>("bg/btn_one");
+    btn_three = child<stage::ui::Button>("bg/btn_three");
+    addCloseButton(btn_close);
+    addClickListener(btn_one, [this] { take(1); });
+    addClickListener(btn_three, [this] {
+        if (!GlobalUserItem::instance().isVip()) {
+            toast(std::string("需要开通vip才可领取"), 2);
+            return;
+        }
+        take(3);
+    });
 
     const Json* first = _data ? appdf::element(*_data, 0) : nullptr;
     if (!first || !first->is_object()) {
@@ -71,18 +70,4 @@ void AwardThreeView::take(int multiple) {
     if (cb) cb(Json(multiple));
     HttpHelp::getPlayInfo();
     removeFromParent();
-}
-
-void AwardThreeView::onClicked(stage::Node* ref, int) {
-    if (btn_one && ref == btn_one.get()) {
-        take(1);
-    } else if (btn_three && ref == btn_three.get()) {
-        if (!GlobalUserItem::instance().isVip()) {
-            toast(std::string("需要开通vip才可领取"), 2);
-            return;
-        }
-        take(3);
-    } else if (btn_close && ref == btn_close.get()) {
-        removeFromParent();
-    }
 }

@@ -24,7 +24,6 @@ public:
 
     void onCreate(const ViewArgs& args) override;
     void loadUI();
-    void onClicked(stage::Node* ref, int tag) override;
 
     // 1 shows the coin panel; anything else, an absent or unreadable type included, the goods panel.
     int _type = TYPE_GOODS;

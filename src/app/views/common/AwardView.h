@@ -8,6 +8,8 @@
 #include "stage/ui/Layout.h"
 #include "stage/ui/ScrollView.h"
 
+class RowBinder;
+
 // Shows what the server has just granted: one block per item under the congratulation title, the
 // reward sound 0.5 s after opening, and on confirm a fresh fetch of the player's details so that
 // counters elsewhere catch up. `data` is the opener's own list of reward items; it is rewritten in
@@ -23,10 +25,9 @@ public:
     // Places one block per item: one or two on the panel, three or more in the scrolling row.
     void refreshView();
     void setConfirmCallBack(std::function<void()> cb) { confirmCb = std::move(cb); }
-    void onClicked(stage::Node* ref, int tag) override;
 
     // The blocks made for the items, in list order.
-    const std::vector<stage::NodePtr>& itemBlocks() const { return blocks; }
+    const std::vector<stage::NodePtr>& itemBlocks() const;
 
     std::function<void()> confirmCb;
     stage::NodePtr bg;
@@ -35,5 +36,7 @@ public:
     stage::ui::ButtonPtr btn_confirm, btn_close;
 
 private:
-    std::vector<stage::NodePtr> blocks;
+    void fillBlock(stage::Node& block, const Json& item, std::size_t index);
+
+    std::shared_ptr<RowBinder> blocks;
 };

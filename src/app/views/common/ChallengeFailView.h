@@ -12,7 +12,6 @@ public:
 
     void onCreate(const ViewArgs& args) override;
     void loadUI();
-    void onClicked(stage::Node* ref, int tag) override;
 
     // The advice line for what the opener passed: a text, a number, or anything else (the fallback).
     static std::string suggestionLine(const Json* suggest);
@@ -21,5 +20,4 @@ private:
     void openScreen(const std::string& module);
 
     std::function<void(const Json&)> callback;
-    stage::NodePtr btnClose, btnPet, btnBook, btnHome;
 };

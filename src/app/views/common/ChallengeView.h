@@ -1,6 +1,8 @@
 #pragma once
 #include "packages/mvc/ViewBase.h"
 
+class RowBinder;
+
 // The pre-battle dialog: the opponents and the rewards of a fight, a button that starts it and one
 // that steps back. It keeps nothing of its own and answers only through the opener's callbacks.
 class ChallengeView : public ViewBase {
@@ -14,11 +16,10 @@ public:
     void loadUI();
     void updateView();
     void updateListView();
-    void onClicked(stage::Node* ref, int tag) override;
 
     std::function<void(const Json&)> callback;
     std::function<void(const Json&)> closecb;
 
 private:
-    stage::NodePtr btnClose, btnChallenge, panelNpc, itemNpc, listview, itemDemo;
+    std::shared_ptr<RowBinder> npcs, drops;
 };

@@ -3,11 +3,6 @@
 #include "FunExternal.h"
 
 namespace {
-template <class T>
-std::shared_ptr<T> childAs(const stage::NodePtr& parent, std::string_view name) {
-    return parent ? std::dynamic_pointer_cast<T>(parent->getChildByName(name)) : nullptr;
-}
-
 void showText(const stage::ui::TextPtr& label, const std::optional<std::string>& text) {
     if (!label) return;
     bool shown = text && !text->empty();
@@ -28,26 +23,23 @@ void CommonDialog::onCreate(const ViewArgs&) {
 }
 
 void CommonDialog::loadUI() {
-    auto root = getRootNode();
-    FunExternal::playOpenDialogAnimation(root);
-    auto bg = root ? root->getChildByName("bg") : nullptr;
-
-    btn_close = childAs<stage::ui::Button>(bg, "btn_close");
-    btn_cancel = childAs<stage::ui::Button>(bg, "btn_cancel");
-    btn_confirm = childAs<stage::ui::Button>(bg, "btn_confirm");
-    for (const auto& b : {btn_close, btn_cancel, btn_confirm})
-        if (b) addClickListener(b);
-
-    scrollView = childAs<stage::ui::ScrollView>(bg, "ScrollView");
+    FunExternal::playOpenDialogAnimation(getRootNode());
+    btn_close = child<stage::ui::Button>("bg/btn_close");
+    btn_cancel = child<stage::ui::Button>("bg/btn_cancel");
+    btn_confirm = child<stage::ui::Button>("bg/btn_confirm");
+    addClickListener(btn_close, [this] { answer(nullptr); });
+    addClickListener(btn_cancel, [this] { answer(cancelCb); });
+    addClickListener(btn_confirm, [this] { answer(confirmCb); });
+    scrollView = child<stage::ui::ScrollView>("bg/ScrollView");
     if (scrollView) {
         scrollView->setScrollBarEnabled(false);
         // The title and text were laid out in the view; they live in its content from now on.
         auto content = scrollView->getInnerContainer();
-        labelMultilineContent = childAs<stage::ui::Text>(content, "txt_multiline");
-        labelMultilineTitle = childAs<stage::ui::Text>(content, "txt_title");
+        labelMultilineContent = content->findAs<stage::ui::Text>("txt_multiline");
+        labelMultilineTitle = content->findAs<stage::ui::Text>("txt_title");
     }
-    labelTitle = childAs<stage::ui::Text>(bg, "txt_title");
-    labelContent = childAs<stage::ui::Text>(bg, "txt_content");
+    labelTitle = child<stage::ui::Text>("bg/txt_title");
+    labelContent = child<stage::ui::Text>("bg/txt_content");
     refreshView();
 }
 
@@ -84,15 +76,8 @@ void CommonDialog::setOneBtn() {
     if (btn_confirm) btn_confirm->setPositionX(160);
 }
 
-void CommonDialog::onClicked(stage::Node* ref, int) {
+void CommonDialog::answer(std::function<void()> own) {
     // Copies: a callback may close the opener, and with it this dialog and its callbacks.
-    std::function<void()> own;
-    if (btn_confirm && ref == btn_confirm.get())
-        own = confirmCb;
-    else if (btn_cancel && ref == btn_cancel.get())
-        own = cancelCb;
-    else if (!btn_close || ref != btn_close.get())
-        return;
     auto close = closeCb;
     if (own) own();
     if (close) close();

@@ -37,7 +37,6 @@ public:
     // Runs after the button's own callback, for every button.
     void setCloseCallBack(std::function<void()> cb) { closeCb = std::move(cb); }
     void setOneBtn();
-    void onClicked(stage::Node* ref, int tag) override;
 
     bool isScrollMode() const { return txtScrollContent.has_value(); }
 
@@ -49,4 +48,7 @@ public:
     stage::ui::ScrollViewPtr scrollView;
     stage::ui::TextPtr labelMultilineTitle, labelMultilineContent;
     stage::ui::TextPtr labelTitle, labelContent;
+
+private:
+    void answer(std::function<void()> own);
 };

@@ -10,12 +10,11 @@ void showPolicyText(const stage::NodePtr& panel, bool userAgreement) {
     if (!panel) return;
     // Box heights fitted to each whole text at font size 14 on a 298-point line.
     const float height = userAgreement ? 1950 : 1600;
-    if (auto title = std::dynamic_pointer_cast<stage::ui::Text>(panel->findByName("txt_title")))
-        title->setString(userAgreement ? "用户协议" : "隐私政策");
-    auto scroll = std::dynamic_pointer_cast<stage::ui::ScrollView>(panel->findByName("ScrollView"));
+    ViewBase::setText(panel->findByName("txt_title"), userAgreement ? "用户协议" : "隐私政策");
+    auto scroll = panel->findAs<stage::ui::ScrollView>("ScrollView");
     if (!scroll) return;
     scroll->setInnerContainerSize({300, height});
-    if (auto text = std::dynamic_pointer_cast<stage::ui::Text>(scroll->findByName("txt_content"))) {
+    if (auto text = scroll->findAs<stage::ui::Text>("txt_content")) {
         // A text is laid out anew on every change, and these are long: clear it, set the box, then
         // lay out the new text once.
         text->setString({});
@@ -35,24 +34,25 @@ void PolicyDialog::onCreate(const ViewArgs&) {
 void PolicyDialog::loadUI() {
     setName("PolicyDialog");
     FunExternal::playOpenDialogAnimation(_rootNode);
-    panel = _rootNode->getChildByName("bg");
-    btn_cancel = panel->findByName("btn_cancel");
-    btn_confirm = panel->findByName("btn_confirm");
-    addClickListener(btn_cancel);
-    addClickListener(btn_confirm);
-    bg_user = _rootNode->getChildByName("bg_user");
+    panel = child("bg");
+    bg_user = child("bg_user");
     bg_user->setVisible(false);
-    btn_user = panel->findByName("btn_user");
-    btn_ys = panel->findByName("btn_ys");
-    addClickListener(btn_user);
-    addClickListener(btn_ys);
-    if (auto content = std::dynamic_pointer_cast<stage::ui::Text>(panel->findByName("txt_content"))) {
+    addClickListener(child("bg/btn_user"), [this] { showReader(true); });
+    addClickListener(child("bg/btn_ys"), [this] { showReader(false); });
+    addClickListener(child("bg_user/btn_close"), [this] {
+        bg_user->setVisible(false);
+        panel->setVisible(true);
+    });
+    addClickListener(child("bg/btn_cancel"), [this] {
+        if (cancelCb) cancelCb();
+        stage::Director::instance().requestQuit();
+    });
+    addClickListener(child("bg/btn_confirm"), [this] { confirm(); });
+    if (auto content = child<stage::ui::Text>("bg/txt_content")) {
         // Each change lays the text out anew; the layout usually has these already.
         if (content->getFontSize() != 14) content->setFontSize(14);
         if (content->getTextAreaSize() != stage::Size{300, 150}) content->setTextAreaSize({300, 150});
     }
-    btn_close = bg_user->findByName("btn_close");
-    addClickListener(btn_close);
 }
 
 void PolicyDialog::showReader(bool userAgreement) {
@@ -63,26 +63,13 @@ void PolicyDialog::showReader(bool userAgreement) {
     panel->setVisible(false);
 }
 
-void PolicyDialog::onClicked(stage::Node* ref, int) {
-    if (ref == btn_user.get()) {
-        showReader(true);
-    } else if (ref == btn_ys.get()) {
-        showReader(false);
-    } else if (ref == btn_close.get()) {
-        bg_user->setVisible(false);
-        panel->setVisible(true);
-    } else if (ref == btn_cancel.get()) {
-        if (cancelCb) cancelCb();
-        stage::Director::instance().requestQuit();
-    } else if (ref == btn_confirm.get()) {
-        if (!readUser) {
-            toast(std::string("请阅读《用户协议》..."), 2);
-        } else if (!readPrivacy) {
-            toast(std::string("请阅读《隐私政策》..."), 2);
-        } else {
-            auto keep = shared_from_this();
-            if (confirmCb) confirmCb();
-            removeFromParent();
-        }
+void PolicyDialog::confirm() {
+    if (!readUser) {
+        toast(std::string("请阅读《用户协议》..."), 2);
+    } else if (!readPrivacy) {
+        toast(std::string("请阅读《隐私政策》..."), 2);
+    } else {
+        if (confirmCb) confirmCb();
+        removeFromParent();
     }
 }

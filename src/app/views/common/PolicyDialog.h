@@ -17,7 +17,6 @@ public:
     std::string resourceFilename() const override { return "ui.common.PolicyDialog"; }
     void onCreate(const ViewArgs& args) override;
     void loadUI();
-    void onClicked(stage::Node* ref, int tag) override;
 
     void setConfirmCallBack(std::function<void()> cb) { confirmCb = std::move(cb); }
     void setCancelCallBack(std::function<void()> cb) { cancelCb = std::move(cb); }
@@ -27,8 +26,9 @@ public:
 
 private:
     void showReader(bool userAgreement);
+    void confirm();
 
     std::function<void()> confirmCb, cancelCb;
     bool readUser = false, readPrivacy = false;
-    stage::NodePtr panel, btn_user, btn_ys, btn_cancel, btn_confirm, bg_user, btn_close;
+    stage::NodePtr panel, bg_user;
 };

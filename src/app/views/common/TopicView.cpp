@@ -7,15 +7,10 @@
 #include "FunExternal.h"
 #include "extensions/UIImageViewEx.h"
 #include "stage/Action.h"
-#include "stage/ui/Text.h"
 
 namespace {
 const Json* questionList(const JsonPtr& data) {
     return data && data->is_array() ? data.get() : nullptr;
-}
-
-void setText(const stage::NodePtr& node, const std::string& s) {
-    if (auto t = std::dynamic_pointer_cast<stage::ui::Text>(node)) t->setString(s);
 }
 }  // namespace
 
@@ -30,13 +25,11 @@ void TopicView::onCreate(const ViewArgs& args) {
 
 void TopicView::loadUI() {
     FunExternal::playOpenLayerAnimation(getRootNode());
-    auto root = getRootNode();
-    auto content = root->findByName("content");
-    title = content ? content->findByName("title") : nullptr;
-    txt = content ? content->findByName("txt") : nullptr;
-    bottom = root->findByName("bottom");
-    itemDemo = root->findByName("item_demo");
-    if (itemDemo) itemDemo->setVisible(false);
+    title = child("content/title");
+    txt = child("content/txt");
+    bottom = child("bottom");
+    itemDemo = child("item_demo");
+    show(itemDemo, false);
 }
 
 void TopicView::after(float seconds, std::function<void()> step) {
@@ -67,8 +60,7 @@ void TopicView::updateView() {
             auto button = std::dynamic_pointer_cast<stage::ui::Button>(itemDemo->clone());
             if (!button) break;
             bool right = isRightOption(*question, choice);
-            auto plate = button->findByName("img_txt");
-            setText(plate ? plate->findByName("txt") : nullptr,
+            setText(button->findPath("img_txt/txt"),
                     appdf::getUserDataString(choice, "content").value_or(""));
             if (auto mark = button->findByName("img")) {
                 UIImageViewEx::setSpriteFrameEx(mark, right ? "ui_right.png" : "ui_error.png");

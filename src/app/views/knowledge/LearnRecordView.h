@@ -4,6 +4,8 @@
 
 #include "packages/mvc/ViewBase.h"
 
+class RowBinder;
+
 // The learning milestones: the count of answered questions and the milestones as a zig-zag path,
 // each reached one offering its reward.
 class LearnRecordView : public ViewBase {
@@ -18,19 +20,17 @@ public:
     void refresh();
     void loadRecord();
     void clickItemCell(const Json& data, int index);
-    void onClicked(stage::Node* ref, int tag) override;
     void GetReward(const Json& progressId);
-
-    // A release closer than this to where the press began is a tap; farther, a drag of the list.
-    static constexpr float kTapDistance = 5;
 
     JsonPtr taskData;  // the last milestones received
     double progress = 0;
 
 private:
-    void wireClaim(const stage::NodePtr& button, const Json& milestone, int index);
+    // `index` from 1.
+    void fillRow(stage::Node& row, const Json& milestone, std::size_t index);
 
-    stage::NodePtr btnClose, txtNum, listview, itemDemo;
+    stage::NodePtr txtNum;
+    std::shared_ptr<RowBinder> rows;
     // Milestones whose claim is under way.
     std::set<std::string> claiming;
 };

@@ -5,6 +5,8 @@
 #include "packages/mvc/ViewBase.h"
 #include "stage/ui/TableView.h"
 
+class RowBinder;
+
 // The learning tasks: a table of the player's tasks; each is a five-question quiz whose share of
 // right answers the server turns into a reward.
 class LearnTestView : public ViewBase {
@@ -19,12 +21,10 @@ public:
     void refresh();
     void loadRecord();
     void clickItemCell(int index, stage::ui::TableViewCell* cell);
-    void onClicked(stage::Node* ref, int tag) override;
     void GetQuestion(const Json& id);
     void finishedTask(double ratio, const Json& id, const Json& groupId);
-    void saveQuestion(const Json& groupId);
     // Works whether or not a screen is still open.
-    static void saveGroup(const Json& groupId);
+    static void saveQuestion(const Json& groupId);
 
     // The task is open to the player: not member-only, or the player is a member.
     static bool isOpenTo(const Json& task, bool vip);
@@ -33,10 +33,10 @@ public:
     std::shared_ptr<stage::ui::TableView> tableView;
 
 private:
-    stage::ui::TableViewCellPtr cellAt(stage::ui::TableView* table, int index);
+    static void fillRow(stage::Node& item, const Json& task);
     void release(const Json& id);
 
-    stage::NodePtr btnClose, btnMileage, panel, itemDemo;
+    std::shared_ptr<RowBinder> rows;
     // Tasks whose quiz is under way or finished since the list last arrived.
     std::set<std::string> busy;
 };

@@ -1,0 +1,208 @@
+#include "app/common/RowBinder.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Appdf.h"
+#include "stage/Touch.h"
+#include "stage/ui/ListView.h"
+#include "stage/ui/TableView.h"
+
+namespace {
+// A table's row is the only child of its cell; it keeps this name unless the fill renames it.
+constexpr const char* kTableRowName = "item";
+
+stage::NodePtr rowOf(const stage::NodePtr& cell) {
+    return cell && !cell->getChildren().empty() ? cell->getChildren().front() : nullptr;
+}
+
+bool anyContainerDragging(const stage::Node& node) {
+    for (const stage::Node* n = node.getParent(); n; n = n->getParent())
+        if (auto* sv = dynamic_cast<const stage::ui::ScrollView*>(n); sv && sv->isDragging()) return true;
+    return false;
+}
+
+// A row's own widgets must not take the touch from the table, which reports the tap on the row.
+void passTouches(const stage::NodePtr& node) {
+    if (auto w = std::dynamic_pointer_cast<stage::ui::Widget>(node)) {
+        w->setTouchEnabled(false);
+        w->setSwallowTouches(false);
+    }
+}
+}  // namespace
+
+RowBinder::RowBinder(stage::NodePtr container, stage::NodePtr rowTemplate, Fill fill)
+    : container_(std::move(container)), template_(std::move(rowTemplate)), fill_(std::move(fill)) {}
+
+std::shared_ptr<RowBinder> RowBinder::create(stage::NodePtr container, stage::NodePtr rowTemplate,
+                                             Fill fill) {
+    return std::shared_ptr<RowBinder>(
+        new RowBinder(std::move(container), std::move(rowTemplate), std::move(fill)));
+}
+
+std::shared_ptr<stage::ui::TableView> RowBinder::tableIn(const stage::NodePtr& panel) {
+    if (!panel) return nullptr;
+    auto table = stage::ui::TableView::create(panel->getContentSize());
+    table->setName("tableView");
+    table->setDirection(stage::ui::ScrollDirection::Vertical);
+    table->setVerticalFillOrder(stage::ui::TableView::FillOrder::TopDown);
+    table->setScrollBarEnabled(false);
+    panel->addChild(table);
+    return table;
+}
+
+void RowBinder::onTap(Tap tap, std::string target) {
+    tap_ = std::move(tap);
+    tapTarget_ = std::move(target);
+}
+
+void RowBinder::setContainer(stage::NodePtr container) {
+    clearRows();
+    container_ = std::move(container);
+    tableWired_ = false;
+}
+
+std::size_t RowBinder::size() const {
+    return list_ && list_->is_array() ? list_->size() : 0;
+}
+
+void RowBinder::clearRows() {
+    if (auto list = std::dynamic_pointer_cast<stage::ui::ListView>(container_)) {
+        list->removeAllItems();
+    } else {
+        for (auto& row : rows_) row->removeFromParent();
+    }
+    rows_.clear();
+}
+
+void RowBinder::bind(std::shared_ptr<const Json> list) {
+    list_ = std::move(list);
+    if (auto table = std::dynamic_pointer_cast<stage::ui::TableView>(container_)) {
+        wireTable();
+        table->reloadData();
+        return;
+    }
+    clearRows();
+    if (!container_ || !template_) return;
+    auto listView = std::dynamic_pointer_cast<stage::ui::ListView>(container_);
+    for (std::size_t i = 0; i < size(); ++i) {
+        auto row = makeRow(i);
+        if (listView)
+            listView->pushBackCustomItem(row);
+        else
+            container_->addChild(row);
+        rows_.push_back(row);
+    }
+}
+
+stage::NodePtr RowBinder::makeRow(std::size_t index) {
+    auto row = template_->clone();
+    row->setVisible(true);
+    if (fill_) fill_(*row, (*list_)[index], index);
+    wireTap(row, index);
+    return row;
+}
+
+void RowBinder::wireTable() {
+    auto table = std::dynamic_pointer_cast<stage::ui::TableView>(container_);
+    if (tableWired_ || !table) return;
+    tableWired_ = true;
+    std::weak_ptr<RowBinder> weak = weak_from_this();
+    table->setNumberOfCellsSource([weak](stage::ui::TableView*) {
+        auto self = weak.lock();
+        return self ? static_cast<int>(self->size()) : 0;
+    });
+    auto rowSize = template_ ? template_->getContentSize() : stage::Size{};
+    table->setCellSizeSource([rowSize](stage::ui::TableView*, int) { return rowSize; });
+    table->setCellSource([weak](stage::ui::TableView* t, int index) {
+        auto cell = t->dequeueCell();
+        if (!cell) cell = stage::ui::TableViewCell::create();
+        auto self = weak.lock();
+        if (!self || !self->template_ || index < 0 || static_cast<std::size_t>(index) >= self->size())
+            return cell;
+        auto row = rowOf(cell);
+        if (!row) {
+            row = self->template_->clone();
+            row->setName(kTableRowName);
+            row->setVisible(true);
+            row->setAnchorPoint({0, 0});
+            row->setPosition(0, 0);
+            passTouches(row);
+            cell->addChild(row);
+        }
+        auto i = static_cast<std::size_t>(index);
+        if (self->fill_) self->fill_(*row, (*self->list_)[i], i);
+        return cell;
+    });
+    table->setCellTouchedCallback([weak](stage::ui::TableView*, stage::ui::TableViewCell* cell) {
+        auto self = weak.lock();
+        if (self && cell && cell->getIdx() >= 0) self->report(static_cast<std::size_t>(cell->getIdx()));
+    });
+}
+
+stage::NodePtr RowBinder::rowAt(std::size_t index) const {
+    if (auto table = std::dynamic_pointer_cast<stage::ui::TableView>(container_)) {
+        return rowOf(table->cellAtIndex(static_cast<int>(index)));
+    }
+    return index < rows_.size() ? rows_[index] : nullptr;
+}
+
+void RowBinder::report(std::size_t index) {
+    if (!tap_ || index >= size()) return;
+    // Held for the call: the handler may bind a new list, or drop the binder.
+    auto keep = shared_from_this();
+    auto list = list_;
+    auto tap = tap_;
+    tap(index, (*list)[index]);
+}
+
+void RowBinder::wireTap(const stage::NodePtr& row, std::size_t index) {
+    if (!tap_) return;
+    auto target = tapTarget_.empty() ? row : row->findByName(tapTarget_);
+    if (!target) return;
+    std::weak_ptr<RowBinder> weak = weak_from_this();
+    auto dragged = std::make_shared<bool>(false);
+
+    if (auto widget = std::dynamic_pointer_cast<stage::ui::Widget>(target);
+        widget && widget->isTouchEnabled()) {
+        // Shared with the container, so that a drag that starts on it scrolls the list; the widget's
+        // own end rule is the containers' tap rule.
+        widget->setSwallowTouches(false);
+        widget->addTouchEventListener(
+            [weak, index, dragged](stage::ui::Widget* w, stage::ui::TouchEventType type) {
+                using stage::ui::TouchEventType;
+                if (type == TouchEventType::Began) {
+                    *dragged = false;
+                    w->setScale(0.95f);
+                } else if (type == TouchEventType::Moved) {
+                    if (anyContainerDragging(*w)) *dragged = true;
+                } else {
+                    w->setScale(1);
+                    if (type != TouchEventType::Ended || *dragged) return;
+                    if (auto self = weak.lock()) self->report(index);
+                }
+            });
+        return;
+    }
+
+    auto listener = stage::TouchListener::create();
+    listener->swallowTouches = false;
+    std::weak_ptr<stage::Node> weakTarget = target;
+    listener->onTouchBegan = [weakTarget, dragged](stage::Touch& t) {
+        auto n = weakTarget.lock();
+        if (!n || !n->isVisibleInTree() || !n->hitTest(t.location) ||
+            !n->isInsideClippingAncestors(t.location))
+            return false;
+        *dragged = false;
+        return true;
+    };
+    listener->onTouchMoved = [weakTarget, dragged](stage::Touch&) {
+        if (auto n = weakTarget.lock(); n && anyContainerDragging(*n)) *dragged = true;
+    };
+    listener->onTouchEnded = [weak, weakTarget, dragged, index](stage::Touch& t) {
+        auto n = weakTarget.lock();
+        if (!n || *dragged || !n->hitTest(t.location)) return;
+        if (!stage::ui::Widget::isTapForAncestors(*n, t.startLocation, t.location, t.id)) return;
+        if (auto self = weak.lock()) self->report(index);
+    };
+    target->addTouchListener(listener);
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Json.h"
+#include "stage/Node.h"
+
+namespace stage::ui {
+class TableView;
+}
+
+// The rows of a list screen: one copy of a template node for each entry of a JSON list.
+//
+// The container decides how rows are held: a ListView gets them as its items; a TableView makes
+// them only while they are in view, in reused cells (each row is then the cell's child "item", and a
+// reused row is filled anew, so the fill must set everything it shows); any other node (a panel, a
+// ScrollView's inner container) simply holds them, and the fill places each one. Every bind shows the
+// list afresh; anything but a list shows no rows.
+//
+// A tap on a row (or on the row's descendant named by onTap) reports the row's index and entry. There
+// is one tap rule, the scroll containers': the touch ends on the row, less than the container's tap
+// distance from where it began, and no container around it was dragged meanwhile.
+class RowBinder : public std::enable_shared_from_this<RowBinder> {
+public:
+    using Fill = std::function<void(stage::Node& row, const Json& entry, std::size_t index)>;
+    using Tap = std::function<void(std::size_t index, const Json& entry)>;
+
+    static std::shared_ptr<RowBinder> create(stage::NodePtr container, stage::NodePtr rowTemplate, Fill fill);
+    // A vertical table, rows from the top, filling `panel` and added to it.
+    static std::shared_ptr<stage::ui::TableView> tableIn(const stage::NodePtr& panel);
+
+    // `target`: the name of the row's descendant that takes the tap; empty for the whole row. A table
+    // takes taps on the whole row.
+    void onTap(Tap tap, std::string target = {});
+    // Where the next bind puts the rows (one list may sit in different places by its length).
+    void setContainer(stage::NodePtr container);
+    void bind(std::shared_ptr<const Json> list);
+
+    std::size_t size() const;
+    // The rows made by the last bind, in list order; none for a table, whose rows come from rowAt.
+    const std::vector<stage::NodePtr>& rows() const { return rows_; }
+    // The row of entry `index`, or null (for a table: when it is not in view).
+    stage::NodePtr rowAt(std::size_t index) const;
+
+private:
+    RowBinder(stage::NodePtr container, stage::NodePtr rowTemplate, Fill fill);
+    void clearRows();
+    stage::NodePtr makeRow(std::size_t index);
+    void wireTable();
+    void wireTap(const stage::NodePtr& row, std::size_t index);
+    void report(std::size_t index);
+
+    stage::NodePtr container_;
+    stage::NodePtr template_;
+    Fill fill_;
+    Tap tap_;
+    std::string tapTarget_;
+    std::shared_ptr<const Json> list_;
+    std::vector<stage::NodePtr> rows_;
+    bool tableWired_ = false;
+};
