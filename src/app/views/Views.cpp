@@ -3,6 +3,7 @@
 #include "app/views/FriendView.h"
 #include "app/views/LoginView.h"
 #include "app/views/MainScene.h"
+#include "app/views/activity/ActivityView.h"
 #include "app/views/common/AwardThreeView.h"
 #include "app/views/common/AwardView.h"
 #include "app/views/common/ChallengeFailView.h"
@@ -36,4 +37,5 @@ void registerViews() {
     r.addView<PolicyDetailView>("src.app.views.common.PolicyDetailView");
     r.addView<ServerceView>("src.app.views.common.ServerceView");
     r.addView<MessageView>("src.app.views.common.MessageView");
+    r.addView<ActivityView>("src.app.views.activity.ActivityView");
 }
