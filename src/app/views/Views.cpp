@@ -4,6 +4,7 @@
 #include "app/views/LoginView.h"
 #include "app/views/MainScene.h"
 #include "app/views/activity/ActivityView.h"
+#include "app/views/activity/SignView.h"
 #include "app/views/common/AwardThreeView.h"
 #include "app/views/common/AwardView.h"
 #include "app/views/common/ChallengeFailView.h"
@@ -38,4 +39,5 @@ void registerViews() {
     r.addView<ServerceView>("src.app.views.common.ServerceView");
     r.addView<MessageView>("src.app.views.common.MessageView");
     r.addView<ActivityView>("src.app.views.activity.ActivityView");
+    r.addView<SignView>("src.app.views.activity.SignView");
 }
