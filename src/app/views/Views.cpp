@@ -4,6 +4,7 @@
 #include "app/views/LoginView.h"
 #include "app/views/MainScene.h"
 #include "app/views/activity/ActivityView.h"
+#include "app/views/activity/DrawView.h"
 #include "app/views/activity/SignView.h"
 #include "app/views/common/AwardThreeView.h"
 #include "app/views/common/AwardView.h"
@@ -40,4 +41,5 @@ void registerViews() {
     r.addView<MessageView>("src.app.views.common.MessageView");
     r.addView<ActivityView>("src.app.views.activity.ActivityView");
     r.addView<SignView>("src.app.views.activity.SignView");
+    r.addView<DrawView>("src.app.views.activity.DrawView");
 }
