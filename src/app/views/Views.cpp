@@ -6,6 +6,7 @@
 #include "app/views/activity/ActivityView.h"
 #include "app/views/activity/DrawView.h"
 #include "app/views/activity/SignView.h"
+#include "app/views/activity/WishView.h"
 #include "app/views/common/AwardThreeView.h"
 #include "app/views/common/AwardView.h"
 #include "app/views/common/ChallengeFailView.h"
@@ -42,4 +43,5 @@ void registerViews() {
     r.addView<ActivityView>("src.app.views.activity.ActivityView");
     r.addView<SignView>("src.app.views.activity.SignView");
     r.addView<DrawView>("src.app.views.activity.DrawView");
+    r.addView<WishView>("src.app.views.activity.WishView");
 }
