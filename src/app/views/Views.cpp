@@ -5,6 +5,7 @@
 #include "app/views/MainScene.h"
 #include "app/views/activity/ActivityView.h"
 #include "app/views/activity/DrawView.h"
+#include "app/views/activity/LimitVipView.h"
 #include "app/views/activity/SignView.h"
 #include "app/views/activity/WishView.h"
 #include "app/views/common/AwardThreeView.h"
@@ -44,4 +45,5 @@ void registerViews() {
     r.addView<SignView>("src.app.views.activity.SignView");
     r.addView<DrawView>("src.app.views.activity.DrawView");
     r.addView<WishView>("src.app.views.activity.WishView");
+    r.addView<LimitVipView>("src.app.views.activity.LimitVipView");
 }
