@@ -28,6 +28,14 @@ std::string plain(const Json* record, const char* key) {
     return appdf::numberToString(number(record, key));
 }
 
+// Appended, not `literal + string`: g++ 12 at -O2 and above warns falsely on the inserting form.
+std::string framed(const char* before, const std::string& middle, const char* after = "") {
+    std::string out(before);
+    out += middle;
+    out += after;
+    return out;
+}
+
 double coins() {
     return appdf::getUserDataValue(GlobalUserItem::instance().userDetail, "coin").value_or(0);
 }
@@ -125,16 +133,16 @@ void DrawView::refreshView() {
     show(price1, true);
     show(free, false);
     if (number(dial, "costFreeNum") > 0) {
-        setText(txtFree, "免费剩余次数:" + plain(dial, "costFreeNum") + "次");
+        setText(txtFree, framed("免费剩余次数:", plain(dial, "costFreeNum"), "次"));
         show(txtFree, true);
         show(price1, false);
         show(free, true);
     } else if (!GlobalUserItem::instance().isVip()) {
-        setText(txtVip, "VIP每天免费抽" + plain(dial, "vipCostFreeNum") + "次");
+        setText(txtVip, framed("VIP每天免费抽", plain(dial, "vipCostFreeNum"), "次"));
         show(txtVip, true);
     }
-    setText(price1, "x" + plain(dial, "gold"));
-    setText(price10, "x" + plain(dial, "tenGold"));
+    setText(price1, framed("x", plain(dial, "gold")));
+    setText(price10, framed("x", plain(dial, "tenGold")));
     show(price10, true);
 }
 
