@@ -20,6 +20,7 @@
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "app/views/CombatView.h"
+#include "app/views/activity/SignView.h"
 #include "app/views/common/TopicView.h"
 #include "config.h"
 #include "stage/Audio.h"
@@ -30,6 +31,7 @@
 #include "stage/Log.h"
 #include "stage/SpriteFrame.h"
 #include "stage/UserDefault.h"
+#include "stage/ui/ListView.h"
 #include "support/server/FakeGameServer.h"
 
 namespace bench {
@@ -312,6 +314,26 @@ World& homeAfterLogin() {
     need(w.settle() && w.settle(), "no details or pets");
     need(w.find("MainScene/scrollView/pet_item/pet") != nullptr, "the home shows no pet");
     need(w.find("LoginView") == nullptr, "the login screen stayed");
+    return w;
+}
+
+World& signInCalendar() {
+    std::ifstream in(sourceRoot() + "/tools/devserver/data/permit/list.json");
+    std::stringstream week;
+    week << in.rdbuf();
+    auto& w = World::boot([&](testsupport::FakeGameServer& s) {
+        s.on("GET", "/vostrel/permit/list", Reply::text(week.str(), 200, "application/json"));
+        s.on("POST", "/vostrel/player/pet/list", Reply::json(ok({{"playerPets", json::array()}})));
+    });
+    w.advance(0.05);
+    for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
+    GlobalUserItem::instance().userInfo.playerId = 7;
+    GlobalUserItem::instance().userDetail = {{"coin", 500}, {"isVip", 1}};
+    auto sign = UIHelp::getInstance()->showLayer<SignView>();
+    need(w.settle(), "no sign-in record");
+    w.advance(0.2);
+    auto list = sign->getRootNode()->findAs<stage::ui::ListView>("bg/listview");
+    need(list && list->getItems().size() == 7, "no calendar");
     return w;
 }
 

@@ -57,6 +57,8 @@ private:
 World& homeAfterLogin();
 // A tower battle in the middle of its replay, a hit on screen.
 World& battleMidHit();
+// The daily sign-in calendar of the development server's week, seven columns of two prizes.
+World& signInCalendar();
 
 // A PNG of the given size in the made-up art folder: a gradient with a half-clear edge, so blending
 // and scaling do real work. Returns the full path.

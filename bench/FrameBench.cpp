@@ -39,6 +39,10 @@ void BM_Frame_Battle_MidHit(benchmark::State& state) {
     frames(state, bench::battleMidHit(), "battle-mid-hit");
 }
 
+void BM_Frame_SignIn(benchmark::State& state) {
+    frames(state, bench::signInCalendar(), "sign-in");
+}
+
 }  // namespace
 
 BENCHMARK(BM_Frame_Home_ToastAndWait)
@@ -48,6 +52,11 @@ BENCHMARK(BM_Frame_Home_ToastAndWait)
     ->Apply(bench::standard);
 BENCHMARK(BM_Frame_Home)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(7)->Apply(bench::standard);
 BENCHMARK(BM_Frame_Battle_MidHit)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Frame_SignIn)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.3)
     ->Repetitions(7)

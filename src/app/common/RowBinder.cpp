@@ -51,8 +51,11 @@ std::shared_ptr<stage::ui::TableView> RowBinder::tableIn(const stage::NodePtr& p
 }
 
 void RowBinder::onTap(Tap tap, std::string target) {
-    tap_ = std::move(tap);
-    tapTarget_ = std::move(target);
+    taps_[0] = {std::move(target), std::move(tap)};
+}
+
+void RowBinder::addTap(std::string target, Tap tap) {
+    taps_.push_back({std::move(target), std::move(tap)});
 }
 
 void RowBinder::setContainer(stage::NodePtr container) {
@@ -98,7 +101,7 @@ stage::NodePtr RowBinder::makeRow(std::size_t index) {
     auto row = template_->clone();
     row->setVisible(true);
     if (fill_) fill_(*row, (*list_)[index], index);
-    wireTap(row, index);
+    for (std::size_t slot = 0; slot < taps_.size(); ++slot) wireTap(row, index, slot);
     return row;
 }
 
@@ -146,18 +149,19 @@ stage::NodePtr RowBinder::rowAt(std::size_t index) const {
     return index < rows_.size() ? rows_[index] : nullptr;
 }
 
-void RowBinder::report(std::size_t index) {
-    if (!tap_ || index >= size()) return;
+void RowBinder::report(std::size_t index, std::size_t slot) {
+    if (slot >= taps_.size() || !taps_[slot].tap || index >= size()) return;
     // Held for the call: the handler may bind a new list, or drop the binder.
     auto keep = shared_from_this();
     auto list = list_;
-    auto tap = tap_;
+    auto tap = taps_[slot].tap;
     tap(index, (*list)[index]);
 }
 
-void RowBinder::wireTap(const stage::NodePtr& row, std::size_t index) {
-    if (!tap_) return;
-    auto target = tapTarget_.empty() ? row : row->findByName(tapTarget_);
+void RowBinder::wireTap(const stage::NodePtr& row, std::size_t index, std::size_t slot) {
+    const TapSlot& wanted = taps_[slot];
+    if (!wanted.tap || (slot > 0 && wanted.target.empty())) return;
+    auto target = wanted.target.empty() ? row : row->findByName(wanted.target);
     if (!target) return;
     std::weak_ptr<RowBinder> weak = weak_from_this();
     auto dragged = std::make_shared<bool>(false);
@@ -168,7 +172,7 @@ void RowBinder::wireTap(const stage::NodePtr& row, std::size_t index) {
         // own end rule is the containers' tap rule.
         widget->setSwallowTouches(false);
         widget->addTouchEventListener(
-            [weak, index, dragged](stage::ui::Widget* w, stage::ui::TouchEventType type) {
+            [weak, index, slot, dragged](stage::ui::Widget* w, stage::ui::TouchEventType type) {
                 using stage::ui::TouchEventType;
                 if (type == TouchEventType::Began) {
                     *dragged = false;
@@ -178,7 +182,7 @@ void RowBinder::wireTap(const stage::NodePtr& row, std::size_t index) {
                 } else {
                     w->setScale(1);
                     if (type != TouchEventType::Ended || *dragged) return;
-                    if (auto self = weak.lock()) self->report(index);
+                    if (auto self = weak.lock()) self->report(index, slot);
                 }
             });
         return;
@@ -198,11 +202,11 @@ void RowBinder::wireTap(const stage::NodePtr& row, std::size_t index) {
     listener->onTouchMoved = [weakTarget, dragged](stage::Touch&) {
         if (auto n = weakTarget.lock(); n && anyContainerDragging(*n)) *dragged = true;
     };
-    listener->onTouchEnded = [weak, weakTarget, dragged, index](stage::Touch& t) {
+    listener->onTouchEnded = [weak, weakTarget, dragged, index, slot](stage::Touch& t) {
         auto n = weakTarget.lock();
         if (!n || *dragged || !n->hitTest(t.location)) return;
         if (!stage::ui::Widget::isTapForAncestors(*n, t.startLocation, t.location, t.id)) return;
-        if (auto self = weak.lock()) self->report(index);
+        if (auto self = weak.lock()) self->report(index, slot);
     };
     target->addTouchListener(listener);
 }

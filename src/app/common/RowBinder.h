@@ -35,6 +35,9 @@ public:
     // `target`: the name of the row's descendant that takes the tap; empty for the whole row. A table
     // takes taps on the whole row.
     void onTap(Tap tap, std::string target = {});
+    // A further descendant of each row (a row of two cells) that reports its own taps to `tap`, by
+    // the same rule. Not for tables.
+    void addTap(std::string target, Tap tap);
     // Where the next bind puts the rows (one list may sit in different places by its length).
     void setContainer(stage::NodePtr container);
     void bind(std::shared_ptr<const Json> list);
@@ -50,14 +53,18 @@ private:
     void clearRows();
     stage::NodePtr makeRow(std::size_t index);
     void wireTable();
-    void wireTap(const stage::NodePtr& row, std::size_t index);
-    void report(std::size_t index);
+    void wireTap(const stage::NodePtr& row, std::size_t index, std::size_t slot);
+    void report(std::size_t index, std::size_t slot = 0);
 
     stage::NodePtr container_;
     stage::NodePtr template_;
     Fill fill_;
-    Tap tap_;
-    std::string tapTarget_;
+    // Slot 0 is onTap's (its target empty for the whole row), the others addTap's.
+    struct TapSlot {
+        std::string target;
+        Tap tap;
+    };
+    std::vector<TapSlot> taps_{1};
     std::shared_ptr<const Json> list_;
     std::vector<stage::NodePtr> rows_;
     bool tableWired_ = false;

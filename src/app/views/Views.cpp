@@ -3,6 +3,11 @@
 #include "app/views/FriendView.h"
 #include "app/views/LoginView.h"
 #include "app/views/MainScene.h"
+#include "app/views/activity/ActivityView.h"
+#include "app/views/activity/DrawView.h"
+#include "app/views/activity/LimitVipView.h"
+#include "app/views/activity/SignView.h"
+#include "app/views/activity/WishView.h"
 #include "app/views/common/AwardThreeView.h"
 #include "app/views/common/AwardView.h"
 #include "app/views/common/ChallengeFailView.h"
@@ -36,4 +41,9 @@ void registerViews() {
     r.addView<PolicyDetailView>("src.app.views.common.PolicyDetailView");
     r.addView<ServerceView>("src.app.views.common.ServerceView");
     r.addView<MessageView>("src.app.views.common.MessageView");
+    r.addView<ActivityView>("src.app.views.activity.ActivityView");
+    r.addView<SignView>("src.app.views.activity.SignView");
+    r.addView<DrawView>("src.app.views.activity.DrawView");
+    r.addView<WishView>("src.app.views.activity.WishView");
+    r.addView<LimitVipView>("src.app.views.activity.LimitVipView");
 }

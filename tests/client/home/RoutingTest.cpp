@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HomeTest.h"
+#include "app/views/activity/ActivityView.h"
 #include "app/views/common/ServerceView.h"
 #include "app/views/knowledge/LearnTestView.h"
 
@@ -86,8 +87,14 @@ TEST_F(RoutingTest, ScreensNotBuiltYetOpenNothing) {
         const char* button;
         const char* view;
     };
-    for (const Case& c : {Case{"usercenter", "UserCenterView"}, Case{"btn_activity", "ActivityView"},
-                          Case{"btn_travel", "TravelView"}, Case{"btn_knowledge", "KnowledgeView"}}) {
+    // so has the activity menu
+    ASSERT_TRUE(click("MainScene/btn_activity"));
+    ASSERT_EQ(opened(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ActivityView>(shown().back()));
+    shown().back()->removeFromParent();
+
+    for (const Case& c : {Case{"usercenter", "UserCenterView"}, Case{"btn_travel", "TravelView"},
+                          Case{"btn_knowledge", "KnowledgeView"}}) {
         SCOPED_TRACE(c.button);
         ASSERT_TRUE(click(std::string("MainScene/") + c.button));
         EXPECT_EQ(opened(), 0u);
