@@ -31,12 +31,7 @@ protected:
         return UIHelp::getInstance()->showLayer<ChallengeFailView>(std::move(args));
     }
     bool tapIn(const std::shared_ptr<ViewBase>& v, const std::string& p) {
-        auto n = v->getRootNode()->findPath(p);
-        if (!n) return false;
-        wall += 1;
-        director().setWallSeconds(wall);
-        tapNode(n);
-        return true;
+        return clickNode(v->getRootNode()->findPath(p));
     }
     std::vector<std::string> heard;
 };

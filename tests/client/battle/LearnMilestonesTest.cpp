@@ -177,9 +177,7 @@ TEST_F(LearnMilestonesTest, Screenshot) {
     openPath(json::array({milestone(1, 3), milestone(2, 2), milestone(3, 1), milestone(4, 1)}), 36);
     advance(0.3);
     screenshot("battle_milestones.png");
-    wall += 1;
-    director().setWallSeconds(wall);
-    tapNode(screen->getRootNode()->findPath("bg/btn_close"));
+    ASSERT_TRUE(clickNode(screen->getRootNode()->findPath("bg/btn_close")));
     EXPECT_FALSE(screen->getParent());
 }
 

@@ -72,12 +72,7 @@ protected:
         advance(0.5);
         settle(limit);
     }
-    bool tapIn(const std::string& p) {
-        auto n = screen->getRootNode()->findPath(p);
-        if (!n) return false;
-        tapNode(n);
-        return true;
-    }
+    bool tapIn(const std::string& p) { return tapNode(screen->getRootNode()->findPath(p)); }
     std::shared_ptr<LearnTestView> screen;
 };
 
@@ -250,8 +245,7 @@ TEST_F(LearnTasksTest, ClosedDuringTheFinishTheGroupIsStillSaved) {
     }
     advance(0.5);
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(2)));
-    wall += 1;
-    director().setWallSeconds(wall);
+    nextSecond();
     ASSERT_TRUE(tapIn("bg/btn_close"));
     EXPECT_FALSE(screen->getParent());
     screen.reset();
@@ -272,15 +266,13 @@ TEST_F(LearnTasksTest, ButtonsAndScreenshot) {
     advance(0.3);
     screenshot("battle_task_list.png");
     on("GET", "/general/task/record/progress", ok({{"progress", 3}, {"progressBOS", json::array()}}));
-    wall += 1;
-    director().setWallSeconds(wall);
+    nextSecond();
     ASSERT_TRUE(tapIn("bg/btn_mileage"));
     EXPECT_TRUE(top<LearnRecordView>());
     settle();
     top<LearnRecordView>()->removeFromParent();
     EXPECT_EQ(sent("/general/task/record/list"), 1u);  // coming back does not reload
-    wall += 1;
-    director().setWallSeconds(wall);
+    nextSecond();
     ASSERT_TRUE(tapIn("bg/btn_close"));
     EXPECT_FALSE(screen->getParent());
 }

@@ -31,8 +31,7 @@ protected:
     }
     void setMember(const Json& isVip) { GlobalUserItem::instance().initDetail(Json{{"isVip", isVip}}); }
     static std::string textAt(const std::shared_ptr<AwardThreeView>& v, const std::string& path) {
-        auto t = v->getRootNode()->findAs<stage::ui::Text>(path);
-        return t ? t->getString() : "<no text>";
+        return textOf(at(v, path));
     }
     static stage::NodePtr at(const std::shared_ptr<AwardThreeView>& v, const std::string& path) {
         return v->getRootNode()->findPath(path);

@@ -41,19 +41,6 @@ protected:
                        {{"code", 200}, {"data", {{"coin", 880}, {"score", 12}, {"isVip", 0}}}}));
     }
 
-    // Presses and lifts at the middle of a node; false when it is missing or not shown.
-    bool tapNode(const stage::NodePtr& n) {
-        if (!n || !n->isVisibleInTree()) return false;
-        auto s = n->getContentSize();
-        tapAt(n->convertToWorldSpace({s.width / 2, s.height / 2}));
-        return true;
-    }
-    // A button's middle in world space, shown or not.
-    stage::Vec2 middleOf(const stage::NodePtr& n) {
-        auto s = n->getContentSize();
-        return n->convertToWorldSpace({s.width / 2, s.height / 2});
-    }
-
     // Non-empty texts of shown text widgets below `root`, in drawing order.
     static std::vector<std::string> textsUnder(const stage::NodePtr& root) {
         std::vector<std::string> out;
@@ -64,8 +51,6 @@ protected:
     std::size_t detailRequests() const { return server->requestsTo(kDetailPath).size(); }
 
     static JsonPtr list(Json items) { return std::make_shared<Json>(std::move(items)); }
-
-    void nextSecond() { director().setWallSeconds(director().wallSeconds() + 1); }
 
 private:
     static void collect(stage::Node* n, std::vector<std::string>& out) {

@@ -10,15 +10,6 @@ using namespace hometest;
 
 namespace {
 
-std::string text(const stage::NodePtr& n) {
-    auto t = std::dynamic_pointer_cast<stage::ui::Text>(n);
-    return t ? t->getString() : "<no text>";
-}
-
-bool has(const std::vector<std::string>& texts, const std::string& t) {
-    return std::find(texts.begin(), texts.end(), t) != texts.end();
-}
-
 TEST_F(HomeTest, NoHomeControlWorksBeforeTheLogin) {
     server->hold("/vostrel/login/login");
     bootToLoginButton();
@@ -37,8 +28,8 @@ TEST_F(HomeTest, CountersBeforeTheFirstDetailsAreTheLayoutsOwn) {
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(settle());
     advance(0.15);
-    EXPECT_EQ(text(find("MainScene/tv_gold")), "0");
-    EXPECT_EQ(text(find("MainScene/score")), "学识0");
+    EXPECT_EQ(textOf(find("MainScene/tv_gold")), "0");
+    EXPECT_EQ(textOf(find("MainScene/score")), "学识0");
     EXPECT_TRUE(find("MainScene/vip")->isGrey());
     EXPECT_FALSE(find("MainScene/pet_hot")->isVisible());
     server->release("/vostrel/player/playerDetail");
@@ -47,16 +38,16 @@ TEST_F(HomeTest, CountersBeforeTheFirstDetailsAreTheLayoutsOwn) {
 // Every arrival of details redraws the home and asks for the pets again.
 TEST_F(HomeTest, EachDetailsArrivalRedrawsTheHome) {
     bootAndLogin();
-    EXPECT_EQ(text(find("MainScene/tv_gold")), "12.8k");
+    EXPECT_EQ(textOf(find("MainScene/tv_gold")), "12.8k");
     EXPECT_FALSE(find("MainScene/vip")->isGrey());
     refreshDetails({{"coin", 42}, {"score", 7}, {"isVip", 0}});
-    EXPECT_EQ(text(find("MainScene/tv_gold")), "42");
-    EXPECT_EQ(text(find("MainScene/score")), "学识:7");
+    EXPECT_EQ(textOf(find("MainScene/tv_gold")), "42");
+    EXPECT_EQ(textOf(find("MainScene/score")), "学识:7");
     EXPECT_TRUE(find("MainScene/vip")->isGrey()) << "a membership that ended greys the mark again";
     refreshDetails({{"coin", 123456}, {"score", 356}, {"isVip", 2}});
-    EXPECT_EQ(text(find("MainScene/tv_gold")), "12.3w");
+    EXPECT_EQ(textOf(find("MainScene/tv_gold")), "12.3w");
     EXPECT_FALSE(find("MainScene/vip")->isGrey());
-    EXPECT_EQ(requests("/player/pet/list"), 3u);
+    EXPECT_EQ(sent("/player/pet/list"), 3u);
     EXPECT_EQ(logCount("--刷新界面"), 3u);
 }
 
@@ -79,8 +70,8 @@ TEST_F(HomeTest, CountersFormatTheDetails) {
         if (!c.coin.is_null()) detail["coin"] = c.coin;
         if (!c.score.is_null()) detail["score"] = c.score;
         refreshDetails(detail);
-        EXPECT_EQ(text(find("MainScene/tv_gold")), c.gold);
-        EXPECT_EQ(text(find("MainScene/score")), c.knowledge);
+        EXPECT_EQ(textOf(find("MainScene/tv_gold")), c.gold);
+        EXPECT_EQ(textOf(find("MainScene/score")), c.knowledge);
     }
 }
 
@@ -146,7 +137,7 @@ TEST_F(HomeTest, NoPlayerYetRefusesTheAreasButNotTheExit) {
 TEST_F(HomeTest, TakenOverAccountEndsTheRunFromAOneButtonNotice) {
     bootAndLogin();
     server->on("GET", "/vostrel/player/playerDetail",
-               testsupport::Reply::json(failed(4002, "账号已在别处登录")));
+               testsupport::Reply::json(failed("账号已在别处登录", 4002)));
     HttpHelp::getPlayInfo();
     HttpHelp::getPlayInfo();
     ASSERT_TRUE(settle());
@@ -166,7 +157,7 @@ TEST_F(HomeTest, TakenOverAccountEndsTheRunFromAOneButtonNotice) {
 }
 
 TEST_F(HomeTest, TakenOverLoginShowsTheNoticeOverTheLoginScreen) {
-    server->on("POST", "/vostrel/login/login", testsupport::Reply::json(failed(4002, "账号已在别处登录")));
+    server->on("POST", "/vostrel/login/login", testsupport::Reply::json(failed("账号已在别处登录", 4002)));
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(settle());

@@ -1,8 +1,5 @@
 #include "HomeTest.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <filesystem>
 
 #include "HttpHelp.h"
@@ -10,16 +7,9 @@
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
 #include "stage/UserDefault.h"
+#include "support/StageTest.h"
 
 namespace hometest {
-
-json ok(json data) {
-    return {{"code", 200}, {"message", "成功"}, {"data", std::move(data)}};
-}
-
-json failed(int code, const std::string& message) {
-    return {{"code", code}, {"message", message}};
-}
 
 json pet(json kind, json form, json red, json upgradeRed) {
     return {{"petId", std::move(kind)},
@@ -31,11 +21,7 @@ json pet(json kind, json form, json red, json upgradeRed) {
 }
 
 void writePng(const std::string& path, int w, int h) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 120, 40, 255));
-    IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
+    testsupport::writeSolidPng(path, w, h, {200, 120, 40, 255});
 }
 
 void StandIns::add(const std::string& module) {
@@ -98,22 +84,6 @@ void HomeTest::login() {
     advance(0.15);
     ASSERT_TRUE(settle());  // the details, then the pet list they ask for
     ASSERT_TRUE(settle());
-}
-
-bool HomeTest::tapNode(const stage::NodePtr& node) {
-    if (!node || !node->isVisibleInTree()) return false;
-    auto size = node->getContentSize();
-    tapAt(node->convertToWorldSpace({size.width / 2, size.height / 2}));
-    return true;
-}
-
-bool HomeTest::click(const std::string& path) {
-    return clickNode(find(path));
-}
-
-bool HomeTest::clickNode(const stage::NodePtr& node) {
-    director().setWallSeconds(director().wallSeconds() + 1);
-    return tapNode(node);
 }
 
 std::shared_ptr<MainScene> HomeTest::home() {

@@ -12,13 +12,15 @@
 #include "packages/mvc/AppBase.h"
 #include "packages/mvc/ViewBase.h"
 #include "support/ClientTest.h"
+#include "support/Replies.h"
 
 namespace hometest {
 
 using nlohmann::json;
+using testsupport::failed;
+using testsupport::has;
+using testsupport::ok;
 
-json ok(json data);
-json failed(int code, const std::string& message);
 json pet(json kind, json form, json red = 0, json upgradeRed = 0);
 
 // Writes a small PNG (for pictures the client should find).
@@ -57,17 +59,8 @@ protected:
         login();
     }
 
-    // Presses and lifts at the middle of a node; false when it is missing or hidden.
-    bool tapNode(const stage::NodePtr& node);
-    // A button click in the next wall-clock second, so the screen's cool-down lets it through.
-    bool click(const std::string& path);
-    bool clickNode(const stage::NodePtr& node);
-
     std::shared_ptr<MainScene> home();
     stage::NodePtr loginView() { return find("LoginView"); }
-    // Screens on the layer stack, bottom first.
-    std::vector<std::shared_ptr<ViewBase>> shown() { return UIHelp::getInstance()->shownViews(); }
-    std::size_t requests(const std::string& path) { return server->requestsTo("/vostrel" + path).size(); }
     // Posts a fresh "refreshUserInfo" through a details fetch and lets everything arrive.
     void refreshDetails(const json& detail);
 

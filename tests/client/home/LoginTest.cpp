@@ -10,12 +10,8 @@ using namespace hometest;
 
 namespace {
 
-bool has(const std::vector<std::string>& texts, const std::string& t) {
-    return std::find(texts.begin(), texts.end(), t) != texts.end();
-}
-
 TEST_F(HomeTest, FailedLoginToastsAndLeavesTheButtonForAnotherTry) {
-    server->on("POST", "/vostrel/login/login", testsupport::Reply::json(failed(500, "账号异常，请稍后再试")));
+    server->on("POST", "/vostrel/login/login", testsupport::Reply::json(failed("账号异常，请稍后再试")));
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(settle());
@@ -27,7 +23,7 @@ TEST_F(HomeTest, FailedLoginToastsAndLeavesTheButtonForAnotherTry) {
     server->on("POST", "/vostrel/login/login", testsupport::Reply::json(ok(loginData)));
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(requests("/login/login"), 2u);
+    EXPECT_EQ(sent("/login/login"), 2u);
     EXPECT_FALSE(loginView());
     EXPECT_TRUE(home()->isBuilt());
 }
@@ -54,7 +50,7 @@ TEST_F(HomeTest, SecondTapWhileTheLoginRunsSendsNothing) {
     ASSERT_TRUE(click("LoginView/btn_login"));
     server->release("/vostrel/login/login");
     ASSERT_TRUE(settle());
-    EXPECT_EQ(requests("/login/login"), 1u);
+    EXPECT_EQ(sent("/login/login"), 1u);
     EXPECT_FALSE(loginView());
     EXPECT_TRUE(home()->isBuilt());
 }

@@ -176,7 +176,7 @@ TEST_F(PetTest, EachListRebuildsThePetAndAFailedOneKeepsIt) {
     ASSERT_TRUE(second);
     EXPECT_NE(first, second) << "built anew, its animation from the start";
 
-    server->on("POST", "/vostrel/player/pet/list", testsupport::Reply::json(failed(500, "宠物列表获取失败")));
+    server->on("POST", "/vostrel/player/pet/list", testsupport::Reply::json(failed("宠物列表获取失败")));
     UIHelp::getInstance()->postMessage("refreshUserInfo");
     ASSERT_TRUE(settle());
     EXPECT_EQ(shownPet(), second);

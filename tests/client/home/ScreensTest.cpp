@@ -10,20 +10,11 @@
 #include "config.h"
 #include "stage/ui/ImageView.h"
 #include "stage/ui/Text.h"
+#include "support/TempDir.h"
 
 using namespace hometest;
 
 namespace {
-
-std::string textOf(const stage::NodePtr& n) {
-    auto t = std::dynamic_pointer_cast<stage::ui::Text>(n);
-    return t ? t->getString() : "<no text>";
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class ServiceTest : public HomeTest {
 protected:
@@ -31,7 +22,7 @@ protected:
         HomeTest::SetUp();
         auto png = (tempDir / "kefu.png").string();
         writePng(png, 32, 32);
-        picture = readAll(png);
+        picture = testsupport::readTextFile(png);
         server->on("GET", "/files/kefu.png", [this](const testsupport::RecordedRequest&) {
             return testsupport::Reply::text(picture, status, "image/png");
         });

@@ -46,9 +46,9 @@ TEST_F(HomeTest, LoginBuildsTheHomeWhichAsksForDetailsThenPets) {
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(server->waitForRequests(1, std::chrono::seconds(5)));
-    auto sent = server->requestsTo("/vostrel/login/login");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(*sent[0].json,
+    auto logins = server->requestsTo("/vostrel/login/login");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(*logins[0].json,
               (json{{"account", config::defaultAccount()}, {"pwd", config::loginPassword()}, {"type", 1}}));
     EXPECT_TRUE(popWaitShowing());
 
@@ -65,7 +65,7 @@ TEST_F(HomeTest, LoginBuildsTheHomeWhichAsksForDetailsThenPets) {
     for (int i = 1; i <= 5; ++i) EXPECT_FALSE(visible(find("MainScene/sp" + std::to_string(i))));
 
     advance(0.09);
-    EXPECT_EQ(requests("/player/playerDetail"), 0u);
+    EXPECT_EQ(sent("/player/playerDetail"), 0u);
     advance(0.02);
     ASSERT_TRUE(server->waitForRequests(2, std::chrono::seconds(5)));
     auto detail = server->requestsTo("/vostrel/player/playerDetail");
