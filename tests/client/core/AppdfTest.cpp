@@ -11,25 +11,12 @@
 
 #include "Appdf.h"
 #include "stage/FileUtils.h"
-#include "stage/Log.h"
+#include "support/LogCapture.h"
 
 using nlohmann::json;
+using testsupport::LogCapture;
 
 namespace {
-
-// Collects the log lines written while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        stage::setLogToStdout(false);
-        stage::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() {
-        stage::setLogSink({});
-        stage::setLogToStdout(true);
-    }
-    std::vector<std::string> lines;
-};
 
 // Runs a test in a fixed time zone and puts the previous one back afterwards.
 class ScopedTimeZone {

@@ -12,8 +12,8 @@
 
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
-#include "stage/Log.h"
 #include "stage/Skeleton.h"
+#include "support/LogCapture.h"
 
 namespace skeltest {
 namespace fs = std::filesystem;
@@ -67,8 +67,6 @@ protected:
         auto& fu = stage::FileUtils::instance();
         fu.clearSearchPaths();
         fu.addSearchPath(root_.string());
-        stage::setLogToStdout(false);
-        stage::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
         stage::Director::instance().reset();
         scene_ = stage::Scene::create();
         stage::Director::instance().runWithScene(scene_);
@@ -79,8 +77,6 @@ protected:
 
     void TearDown() override {
         stage::Director::instance().reset();
-        stage::setLogSink({});
-        stage::setLogToStdout(true);
         stage::FileUtils::instance().clearSearchPaths();
         std::error_code ec;
         fs::remove_all(root_, ec);
@@ -90,15 +86,9 @@ protected:
         return stage::Skeleton::createWithFiles("spine/pet/pet.json", "spine/pet/pet.atlas");
     }
 
-    bool logHas(std::string_view part) const {
-        for (const auto& l : log_)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-
     fs::path root_;
     stage::ScenePtr scene_;
-    std::vector<std::string> log_;
+    testsupport::LogCapture log_;
 };
 
 }  // namespace skeltest
