@@ -92,11 +92,6 @@ protected:
         return done();
     }
     static bool isCacheName(const std::string& f) { return f.size() == 68 && f.ends_with(".png"); }
-    Color4B pixelAt(Vec2 p) {
-        director().render();
-        auto h = director().getWinSize().height;
-        return director().getRenderer().pixelAt(static_cast<int>(p.x), static_cast<int>(h - 1 - p.y));
-    }
 
     fs::path res;
     int fixtures = 0;
@@ -144,7 +139,7 @@ TEST_P(PictureLoaderTest, AWebAddressIsDownloadedOnceAndThenServedFromTheCache) 
     EXPECT_EQ(shown(second), cached(url));  // at once, without a request
     ASSERT_TRUE(settle());
     EXPECT_EQ(server->requestCount(), 1u);
-    EXPECT_TRUE(testsupport::nearColor(pixelAt({200, 180}), {255, 0, 0, 255}));
+    EXPECT_TRUE(testsupport::nearColor(testsupport::renderedPixel({200, 180}), {255, 0, 0, 255}));
 }
 
 TEST_P(PictureLoaderTest, AWebAddressAnywhereInTheNameIsNoFileName) {
@@ -240,8 +235,8 @@ TEST_P(PictureLoaderTest, AddressesEndingInTheSameNameKeepTheirOwnPictures) {
     EXPECT_EQ(server->requestsTo("/b/pic.png").size(), 1u);
     EXPECT_NE(cached(server->url("/a/pic.png")), cached(server->url("/b/pic.png")));
     EXPECT_EQ(cacheFiles().size(), 2u);
-    EXPECT_TRUE(testsupport::nearColor(pixelAt({80, 180}), {255, 0, 0, 255}));
-    EXPECT_TRUE(testsupport::nearColor(pixelAt({240, 180}), {0, 0, 255, 255}));
+    EXPECT_TRUE(testsupport::nearColor(testsupport::renderedPixel({80, 180}), {255, 0, 0, 255}));
+    EXPECT_TRUE(testsupport::nearColor(testsupport::renderedPixel({240, 180}), {0, 0, 255, 255}));
 }
 
 TEST_P(PictureLoaderTest, ASlowDownloadDoesNotCoverAPictureChosenAfterIt) {

@@ -12,6 +12,7 @@
 #include "stage/Director.h"
 #include "stage/Log.h"
 #include "stage/ui/Widgets.h"
+#include "support/StageTest.h"
 
 // Test case tables print as their names (put inside each file's anonymous namespace).
 #define UITEST_PRINT_CASES_BY_NAME                                \
@@ -26,6 +27,7 @@
 namespace uitest {
 using namespace stage;
 using namespace stage::ui;
+using testsupport::rgbText;
 
 // A fresh director with one running scene of the design size; widgets under test go into it.
 class UiTest : public ::testing::Test {
@@ -57,9 +59,7 @@ protected:
     static void advance(double seconds) { Director::instance().advance(seconds); }
     static void render() { Director::instance().render(); }
     // A pixel of the last frame at design coordinates (origin bottom-left).
-    static Color4B pixel(float x, float y) {
-        return Director::instance().getRenderer().pixelAt(static_cast<int>(x), static_cast<int>(360 - 1 - y));
-    }
+    static Color4B pixel(float x, float y) { return testsupport::framePixel(x, y); }
 
     // A temporary folder for pictures made by the test, removed afterwards.
     const std::string& tempDir() {
@@ -102,10 +102,6 @@ private:
 inline bool near(Color4B a, Color4B b, int tolerance = 10) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
-}
-
-inline std::string str(Color4B c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
 }
 
 // Names the touch phases a widget reported, in order.
