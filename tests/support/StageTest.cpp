@@ -10,6 +10,7 @@
 #include "stage/FileUtils.h"
 #include "stage/Log.h"
 #include "stage/SpriteFrame.h"
+#include "support/TempDir.h"
 
 namespace testsupport {
 namespace fs = std::filesystem;
@@ -65,9 +66,7 @@ stage::Color4B StageTest::pixel(float x, float y) {
 }
 
 void StageTest::writeFile(const std::string& relative, const std::string& content) {
-    fs::path p = tempDir / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
+    writeTextFile((tempDir / relative).string(), content);
 }
 
 stage::Color4B framePixel(float x, float y) {

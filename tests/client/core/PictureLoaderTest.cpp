@@ -14,6 +14,7 @@
 #include "stage/ui/ImageView.h"
 #include "support/ClientTest.h"
 #include "support/StageTest.h"
+#include "support/TempDir.h"
 
 using namespace stage;
 using testsupport::ClientTest;
@@ -62,10 +63,7 @@ protected:
     std::string png(Color4B c) {
         auto path = tempDir / "fixtures" / ("p" + std::to_string(fixtures++) + ".png");
         testsupport::writeSolidPng(path.string(), 20, 20, c);
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return testsupport::readTextFile(path.string());
     }
     static Reply picture(std::string bytes, int status = 200) {
         return Reply::text(std::move(bytes), status, "image/png");

@@ -7,6 +7,7 @@
 #include "app/manager/GlobalUserItem.h"
 #include "stage/Skeleton.h"
 #include "stage/UserDefault.h"
+#include "support/TempDir.h"
 
 using namespace hometest;
 
@@ -28,8 +29,7 @@ protected:
     }
 
     void writeFile(const std::string& name, const std::string& text) {
-        std::filesystem::create_directories(std::filesystem::path(res + name).parent_path());
-        std::ofstream(res + name) << text;
+        testsupport::writeTextFile(res + name, text);
     }
     // The test skeleton under another name, with the given animations.
     void skeleton(const std::string& name, std::vector<std::string> animations) {
@@ -39,9 +39,8 @@ protected:
         for (auto& a : animations) anims[a] = doc["animations"]["idle"];
         doc["animations"] = anims;
         writeFile("spine/" + name + "/" + name + ".json", doc.dump());
-        std::ifstream atlas(PETWATCH_TEST_DATA "/spine/pet/pet.atlas");
         writeFile("spine/" + name + "/" + name + ".atlas",
-                  std::string(std::istreambuf_iterator<char>(atlas), {}));
+                  testsupport::readTextFile(PETWATCH_TEST_DATA "/spine/pet/pet.atlas"));
     }
 
     void showPets(const json& list, int index) {

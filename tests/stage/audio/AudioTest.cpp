@@ -13,6 +13,7 @@
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -52,10 +53,6 @@ private:
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "audiotest-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-        fs::create_directories(root_ / "sound");
         for (const char* name : {"click.mp3", "6.mp3", "tick.wav"})
             write("sound/" + std::string(name), wavBytes(2205));
         write("sound/broken.wav", "not a sound");
@@ -69,15 +66,14 @@ protected:
         Audio::instance().setBackend(nullptr);
         Director::instance().reset();
         stage::FileUtils::instance().clearSearchPaths();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     void write(const std::string& name, const std::string& bytes) {
-        std::ofstream(root_ / name, std::ios::binary) << bytes;
+        testsupport::writeTextFile((root_ / name).string(), bytes);
     }
 
-    fs::path root_;
+    testsupport::TempDir dir_;
+    fs::path root_ = dir_.path();
     testsupport::LogCapture log_;
 };
 

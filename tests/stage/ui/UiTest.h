@@ -13,6 +13,7 @@
 #include "stage/Log.h"
 #include "stage/ui/Widgets.h"
 #include "support/StageTest.h"
+#include "support/TempDir.h"
 
 // Test case tables print as their names (put inside each file's anonymous namespace).
 #define UITEST_PRINT_CASES_BY_NAME                                \
@@ -38,10 +39,7 @@ protected:
         scene = Scene::create();
         Director::instance().runWithScene(scene);
     }
-    void TearDown() override {
-        Director::instance().reset();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { Director::instance().reset(); }
 
     static void touch(TouchPhase phase, Vec2 p, int id = 0) {
         Director::instance().injectTouch(phase, p, id);
@@ -62,16 +60,7 @@ protected:
     static Color4B pixel(float x, float y) { return testsupport::framePixel(x, y); }
 
     // A temporary folder for pictures made by the test, removed afterwards.
-    const std::string& tempDir() {
-        if (dir_.empty()) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "uitest-XXXXXX").string();
-            std::vector<char> buf(pattern.begin(), pattern.end());
-            buf.push_back('\0');
-            if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-            dir_ = std::string(buf.data()) + "/";
-        }
-        return dir_;
-    }
+    const std::string& tempDir() const { return dir_; }
     // Writes a PNG whose pixel (x, y from the top) has the colour `at` gives; returns its full path.
     std::string writePng(const std::string& name, int w, int h, const std::function<Color4B(int, int)>& at) {
         std::string path = tempDir() + name;
@@ -96,7 +85,8 @@ protected:
     ScenePtr scene;
 
 private:
-    std::string dir_;
+    testsupport::TempDir tmp_;
+    std::string dir_ = tmp_.path() + "/";
 };
 
 inline bool near(Color4B a, Color4B b, int tolerance = 10) {
