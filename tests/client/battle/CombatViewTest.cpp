@@ -1,11 +1,13 @@
 #include <cmath>
 #include <map>
 
-#include "BattleFixture.h"
+#include "app/views/CombatView.h"
 #include "app/views/common/ChallengeFailView.h"
 #include "stage/Sprite.h"
+#include "support/LoggedInTest.h"
 
-using namespace battletest;
+using namespace testsupport;
+using nlohmann::json;
 
 namespace {
 
@@ -45,7 +47,7 @@ json entry(std::vector<std::pair<int, int>> bouts, json watchFirst = true) {
     return e;
 }
 
-class CombatViewTest : public BattleFixture {
+class CombatViewTest : public LoggedInTest {
 protected:
     json roles(bool icons = true) {
         json watch = {{"score", 100}}, fight = {{"score", 80}};

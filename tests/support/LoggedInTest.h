@@ -1,7 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -9,33 +8,30 @@
 
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
-#include "app/views/CombatView.h"
 #include "app/views/common/TopicView.h"
 #include "packages/mvc/ViewBase.h"
-#include "stage/ui/Text.h"
 #include "support/ClientTest.h"
 #include "support/Replies.h"
 
-namespace battletest {
+namespace testsupport {
 
+// The award list a reward opens: one dialog each.
 inline constexpr std::size_t kAwardDialog = 1;
-
-using nlohmann::json;
-using testsupport::failed;
-using testsupport::ok;
-using testsupport::Reply;
 
 inline constexpr int kPlayer = 7;
 
 // One question whose options carry the codes given; `answer` is the right code.
-inline json question(const std::string& text, json answer, std::vector<json> codes) {
-    json options = json::array();
+inline nlohmann::json question(const std::string& text, nlohmann::json answer,
+                               std::vector<nlohmann::json> codes) {
+    nlohmann::json options = nlohmann::json::array();
     int n = 0;
     for (auto& c : codes) options.push_back({{"content", "选项" + std::to_string(++n)}, {"answerType", c}});
     return {{"topicText", text}, {"options", options}, {"answer", answer}};
 }
 
-class BattleFixture : public testsupport::ClientTest {
+// The client booted past the login for player kPlayer with a token, answering the question dialogs
+// by taps.
+class LoggedInTest : public ClientTest {
 protected:
     void SetUp() override {
         ClientTest::SetUp();
@@ -62,7 +58,7 @@ protected:
     // Closes the award list dialogs that are open; how many there were.
     std::size_t closeAwardLists() {
         std::size_t n = 0;
-        for (auto& v : UIHelp::getInstance()->shownViews()) {
+        for (auto& v : shown()) {
             if (v->resourceFilename() != "ui.common.AwardDialog") continue;
             v->removeFromParent();
             ++n;
@@ -71,4 +67,4 @@ protected:
     }
 };
 
-}  // namespace battletest
+}  // namespace testsupport

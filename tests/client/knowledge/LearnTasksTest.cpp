@@ -1,11 +1,12 @@
-#include "BattleFixture.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
 #include "stage/ui/ImageView.h"
 #include "stage/ui/ListView.h"
 #include "stage/ui/TableView.h"
+#include "support/LoggedInTest.h"
 
-using namespace battletest;
+using namespace testsupport;
+using nlohmann::json;
 
 namespace {
 
@@ -21,10 +22,10 @@ json fiveQuestions(int n = 5) {
     return ok({{"id", "g-77"}, {"questions", qs}});
 }
 
-class LearnTasksTest : public BattleFixture {
+class LearnTasksTest : public LoggedInTest {
 protected:
     void SetUp() override {
-        BattleFixture::SetUp();
+        LoggedInTest::SetUp();
         on("POST", "/question/saveQuestion", ok(nullptr));
         on("GET", "/player/playerDetail", ok({{"coin", 5}, {"isVip", 0}}));
         on("POST", "/general/task/record/finish",

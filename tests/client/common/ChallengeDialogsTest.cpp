@@ -1,10 +1,11 @@
-#include "BattleFixture.h"
 #include "app/MyApp.h"
 #include "app/views/common/ChallengeFailView.h"
 #include "app/views/common/ChallengeView.h"
 #include "stage/ui/ListView.h"
+#include "support/LoggedInTest.h"
 
-using namespace battletest;
+using namespace testsupport;
+using nlohmann::json;
 
 namespace {
 
@@ -14,7 +15,7 @@ public:
     static std::shared_ptr<ProbeScreen> create(ViewArgs a = {}) { return build<ProbeScreen>(std::move(a)); }
 };
 
-class ChallengeDialogsTest : public BattleFixture {
+class ChallengeDialogsTest : public LoggedInTest {
 protected:
     std::shared_ptr<ChallengeView> openChallenge(const json& data, bool withCb = true,
                                                  bool withClose = false) {

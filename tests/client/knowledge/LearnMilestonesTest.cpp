@@ -1,10 +1,11 @@
-#include "BattleFixture.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "stage/ui/Button.h"
 #include "stage/ui/ImageView.h"
 #include "stage/ui/ListView.h"
+#include "support/LoggedInTest.h"
 
-using namespace battletest;
+using namespace testsupport;
+using nlohmann::json;
 
 namespace {
 
@@ -14,7 +15,7 @@ json milestone(int id, int status, json drops = json::array({{{"code", "icon_jin
     return m;
 }
 
-class LearnMilestonesTest : public BattleFixture {
+class LearnMilestonesTest : public LoggedInTest {
 protected:
     std::shared_ptr<LearnRecordView> openPath(const json& list, json progress = 12) {
         on("GET", "/general/task/record/progress", ok({{"progress", progress}, {"progressBOS", list}}));
