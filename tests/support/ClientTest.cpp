@@ -8,8 +8,10 @@
 
 #include "HttpHelp.h"
 #include "Startup.h"
+#include "app/common/Toast.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/views/MainScene.h"
 #include "config.h"
 #include "packages/mvc/ViewBase.h"
 #include "stage/Audio.h"
@@ -80,9 +82,9 @@ void ClientTest::boot() {
 
 void ClientTest::bootPastLogin(std::int64_t playerId) {
     boot();
-    advance(0.05);
+    advance(MainScene::kLoginDelay + 0.03);
     for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
-    server->on("POST", "/vostrel/player/pet/list",
+    server->on("POST", path("/player/pet/list"),
                Reply::json({{"code", 200}, {"data", {{"playerPets", Json::array()}}}}));
     GlobalUserItem::instance().userInfo.playerId = playerId;
 }
@@ -186,7 +188,7 @@ std::vector<std::string> ClientTest::toasts() {
     std::vector<std::string> out;
     auto s = scene();
     if (!s) return out;
-    auto column = s->getChildByName("listView");
+    auto column = s->getChildByName(toast::kColumnName);
     if (!column) return out;
     for (auto& item : column->getChildren())
         if (auto l = std::dynamic_pointer_cast<stage::Label>(item->findByName("toast_lab")))

@@ -27,7 +27,7 @@ protected:
 
     // Runs the start-up routine (the first scene and its screen).
     void boot();
-    // Boots, then closes the login screen the home opens over itself 0.02 s after the start, for
+    // Boots, then closes the login screen the home opens over itself a moment after the start, for
     // a player already logged in; the pet list the home asks for whenever details arrive is
     // answered with no pets.
     void bootPastLogin(std::int64_t playerId);

@@ -195,7 +195,7 @@ TEST_F(AwardViewTest, ConfirmRunsTheCallbackThenFetchesTheDetailsAndCloses) {
     EXPECT_EQ(v->getParent(), nullptr);  // gone before the reply
     EXPECT_TRUE(popWaitShowing());
     ASSERT_TRUE(settle());
-    auto details = server->requestsTo(kDetailPath);
+    auto details = server->requestsTo(path(kDetailPath));
     ASSERT_EQ(details.size(), 1u);
     EXPECT_EQ(details[0].method, "GET");
     EXPECT_EQ(details[0].param("playerId"), "42");

@@ -31,14 +31,12 @@ public:
 // Booted client with a logged-in player whose detail fetch the fake server answers.
 class DialogTest : public testsupport::ClientTest {
 protected:
-    static constexpr const char* kDetailPath = "/vostrel/player/playerDetail";
+    static constexpr const char* kDetailPath = "/player/playerDetail";
 
     void SetUp() override {
         ClientTest::SetUp();
         bootPastLogin(42);
-        server->on("GET", kDetailPath,
-                   testsupport::Reply::json(
-                       {{"code", 200}, {"data", {{"coin", 880}, {"score", 12}, {"isVip", 0}}}}));
+        on("GET", kDetailPath, {{"code", 200}, {"data", {{"coin", 880}, {"score", 12}, {"isVip", 0}}}});
     }
 
     // Non-empty texts of shown text widgets below `root`, in drawing order.
@@ -48,7 +46,7 @@ protected:
         return out;
     }
 
-    std::size_t detailRequests() const { return server->requestsTo(kDetailPath).size(); }
+    std::size_t detailRequests() const { return sent(kDetailPath); }
 
     static JsonPtr list(Json items) { return std::make_shared<Json>(std::move(items)); }
 

@@ -76,10 +76,11 @@ TEST_F(FunExternalTest, AScreenSlidesInFromTheRightEdgeEvenly) {
     layer->setPosition(0, 40);
     int calls = 0;
     FunExternal::playOpenLayerAnimation(layer, [&] { ++calls; });
-    EXPECT_FLOAT_EQ(layer->getPositionX(), 320);
+    const float rightEdge = director().getVisibleSize().width;
+    EXPECT_FLOAT_EQ(layer->getPositionX(), rightEdge);
     double now = 0;
     stepTo(now, 0.075);
-    EXPECT_NEAR(layer->getPositionX(), 160, 0.5);
+    EXPECT_NEAR(layer->getPositionX(), rightEdge / 2, 0.5);
     EXPECT_NEAR(layer->getPositionY(), 20, 0.5);
     stepTo(now, 0.14);
     EXPECT_EQ(calls, 0);

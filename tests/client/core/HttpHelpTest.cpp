@@ -5,6 +5,7 @@
 #include <set>
 
 #include "HttpHelp.h"
+#include "app/common/Toast.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "config.h"
@@ -66,7 +67,7 @@ protected:
     }
 
     void clearToasts() {
-        if (auto c = scene()->getChildByName("listView")) c->removeFromParent();
+        if (auto c = scene()->getChildByName(toast::kColumnName)) c->removeFromParent();
     }
     std::vector<std::string> heard(const std::shared_ptr<RequestView>& v) const {
         std::vector<std::string> out;

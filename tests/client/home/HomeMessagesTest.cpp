@@ -11,7 +11,7 @@ using namespace hometest;
 namespace {
 
 TEST_F(HomeTest, NoHomeControlWorksBeforeTheLogin) {
-    server->hold("/vostrel/login/login");
+    server->hold(path("/login/login"));
     bootToLoginButton();
     auto h = home();
     loginView()->removeFromParent();  // nothing covers the home now
@@ -19,20 +19,20 @@ TEST_F(HomeTest, NoHomeControlWorksBeforeTheLogin) {
     tapAt(h->getRootNode()->findByName("btn_kefu")->convertToWorldSpace({26, 16}));
     EXPECT_TRUE(shown().empty());
     EXPECT_TRUE(soundsPlayed().empty());
-    server->release("/vostrel/login/login");
+    server->release(path("/login/login"));
 }
 
 TEST_F(HomeTest, CountersBeforeTheFirstDetailsAreTheLayoutsOwn) {
-    server->hold("/vostrel/player/playerDetail");
+    server->hold(path("/player/playerDetail"));
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(settle());
-    advance(0.15);
+    advance(MainScene::kDetailDelay + 0.05);
     EXPECT_EQ(textOf(find("MainScene/tv_gold")), "0");
     EXPECT_EQ(textOf(find("MainScene/score")), "学识0");
     EXPECT_TRUE(find("MainScene/vip")->isGrey());
     EXPECT_FALSE(find("MainScene/pet_hot")->isVisible());
-    server->release("/vostrel/player/playerDetail");
+    server->release(path("/player/playerDetail"));
 }
 
 // Every arrival of details redraws the home and asks for the pets again.
@@ -82,19 +82,19 @@ TEST_F(HomeTest, LaterLoginOnlyRefreshesTheHome) {
     standIns.add("src.app.views.activity.ActivityView");
     ASSERT_TRUE(find("MainScene/sp3")->isVisible());
     ASSERT_TRUE(find("MainScene/pet_hot")->isVisible());
-    server->hold("/vostrel/player/playerDetail");
+    server->hold(path("/player/playerDetail"));
     loginData["id"] = 20002;
     GlobalUserItem::instance().init(loginData);
     UIHelp::getInstance()->postMessage("login_login");
-    advance(0.15);
+    advance(MainScene::kDetailDelay + 0.05);
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(5)));
     // While the new details are on their way the home keeps what it shows.
     EXPECT_TRUE(find("MainScene/sp3")->isVisible());
     EXPECT_TRUE(find("MainScene/pet_hot")->isVisible());
     EXPECT_FALSE(find("MainScene/vip")->isGrey());
-    server->release("/vostrel/player/playerDetail");
+    server->release(path("/player/playerDetail"));
     ASSERT_TRUE(settle());
-    auto detail = server->requestsTo("/vostrel/player/playerDetail");
+    auto detail = server->requestsTo(path("/player/playerDetail"));
     ASSERT_EQ(detail.size(), 2u);
     EXPECT_EQ(detail[1].param("playerId"), "20002");
     recorder->clear();
@@ -136,8 +136,7 @@ TEST_F(HomeTest, NoPlayerYetRefusesTheAreasButNotTheExit) {
 
 TEST_F(HomeTest, TakenOverAccountEndsTheRunFromAOneButtonNotice) {
     bootAndLogin();
-    server->on("GET", "/vostrel/player/playerDetail",
-               testsupport::Reply::json(failed("账号已在别处登录", 4002)));
+    on("GET", "/player/playerDetail", failed("账号已在别处登录", 4002));
     HttpHelp::getPlayInfo();
     HttpHelp::getPlayInfo();
     ASSERT_TRUE(settle());
@@ -157,7 +156,7 @@ TEST_F(HomeTest, TakenOverAccountEndsTheRunFromAOneButtonNotice) {
 }
 
 TEST_F(HomeTest, TakenOverLoginShowsTheNoticeOverTheLoginScreen) {
-    server->on("POST", "/vostrel/login/login", testsupport::Reply::json(failed("账号已在别处登录", 4002)));
+    on("POST", "/login/login", failed("账号已在别处登录", 4002));
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(settle());

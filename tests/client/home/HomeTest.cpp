@@ -4,6 +4,7 @@
 
 #include "HttpHelp.h"
 #include "app/manager/GlobalUserItem.h"
+#include "app/views/LoginView.h"
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
 #include "stage/UserDefault.h"
@@ -56,13 +57,13 @@ void HomeTest::SetUp() {
                   {"isVip", 1},
                   {"equipages", json::array({{{"type", 3}, {"model", "fangzi_lan.png"}}})}};
     petsData = {{"playerPets", json::array({pet(1, 2), pet(2, 1, 0, 1), pet(3, 0)})}};
-    server->on("POST", "/vostrel/login/login", [this](const testsupport::RecordedRequest&) {
+    server->on("POST", path("/login/login"), [this](const testsupport::RecordedRequest&) {
         return testsupport::Reply::json(ok(loginData));
     });
-    server->on("GET", "/vostrel/player/playerDetail", [this](const testsupport::RecordedRequest&) {
+    server->on("GET", path("/player/playerDetail"), [this](const testsupport::RecordedRequest&) {
         return testsupport::Reply::json(ok(detailData));
     });
-    server->on("POST", "/vostrel/player/pet/list", [this](const testsupport::RecordedRequest&) {
+    server->on("POST", path("/player/pet/list"), [this](const testsupport::RecordedRequest&) {
         return testsupport::Reply::json(ok(petsData));
     });
 }
@@ -74,14 +75,14 @@ void HomeTest::giveConsent() {
 void HomeTest::bootToLoginButton() {
     giveConsent();
     boot();
-    advance(0.02 + 2 + 0.05);
+    advance(MainScene::kLoginDelay + LoginView::kProgressSeconds + 0.05);
     ASSERT_TRUE(find("LoginView/btn_login") && find("LoginView/btn_login")->isVisible());
 }
 
 void HomeTest::login() {
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(settle());
-    advance(0.15);
+    advance(MainScene::kDetailDelay + 0.05);
     ASSERT_TRUE(settle());  // the details, then the pet list they ask for
     ASSERT_TRUE(settle());
 }

@@ -50,9 +50,9 @@ protected:
     void SetUp() override;
 
     void giveConsent();
-    // Boots and runs the 0.02 s delay and the 2 s progress, so the login button shows.
+    // Boots and runs the login screen's delay and its progress, so the login button shows.
     void bootToLoginButton();
-    // Taps the login button and lets the chain run: reply, 0.1 s, details, pet list.
+    // Taps the login button and lets the chain run: reply, the details' delay, details, pet list.
     void login();
     void bootAndLogin() {
         bootToLoginButton();

@@ -85,7 +85,7 @@ TEST_F(ServiceTest, AFailedFetchKeepsTheShippedPictureAndTriesAgainNextTime) {
 TEST_F(HomeTest, PolicyReaderShowsTheTextItsTypeNames) {
     giveConsent();
     boot();
-    advance(0.05);
+    advance(MainScene::kLoginDelay + 0.03);
     struct Case {
         json type;
         const char* title;
@@ -114,7 +114,7 @@ TEST_F(HomeTest, FriendAndMessageScreensShowTheirLayouts) {
     bootAndLogin();
     auto friends = UIHelp::getInstance()->showLayer<FriendView>();
     auto bg = friends->getRootNode()->getChildByName("bg");
-    EXPECT_FLOAT_EQ(bg->getPositionX(), 320) << "slides in from the right";
+    EXPECT_FLOAT_EQ(bg->getPositionX(), director().getVisibleSize().width) << "slides in from the right";
     advance(0.2);
     EXPECT_FLOAT_EQ(bg->getPositionX(), 0);
     recorder->clear();

@@ -116,10 +116,12 @@ TEST_F(LearnMilestonesTest, OddRepliesDrawWhatTheyCan) {
 
 TEST_F(LearnMilestonesTest, ClaimTapThresholdAndOneClaimAtATime) {
     openPath(json::array({milestone(1, 2), milestone(2, 2)}));
+    // A tap ends less than the list's tap threshold from where it began.
+    const float threshold = list()->getTapThreshold();
     struct Case {
         float moved;
         bool claims;
-    } cases[] = {{0, true}, {4.9f, true}, {5, false}, {12, false}};
+    } cases[] = {{0, true}, {threshold - 0.1f, true}, {threshold, false}, {threshold + 7, false}};
     // replies are chosen as the requests arrive, so the scripts go first
     on("GET", "/general/task/record/progressAward",
        ok(json::array({{{"code", "icon_jinbi.png"}, {"value", 5}}})));
