@@ -13,6 +13,7 @@
 #include "packages/mvc/ViewBase.h"
 #include "support/ClientTest.h"
 #include "support/Replies.h"
+#include "support/StandIns.h"
 
 namespace hometest {
 
@@ -20,28 +21,13 @@ using nlohmann::json;
 using testsupport::failed;
 using testsupport::has;
 using testsupport::ok;
+using testsupport::StandIns;
+using testsupport::StandInView;
 
 json pet(json kind, json form, json red = 0, json upgradeRed = 0);
 
 // Writes a small PNG (for pictures the client should find).
 void writePng(const std::string& path, int w = 8, int h = 8);
-
-// A screen that stands in for one no area has built yet, registered under a module name.
-class StandInView : public ViewBase {
-public:
-    static std::shared_ptr<StandInView> create(ViewArgs a = {}) { return build<StandInView>(std::move(a)); }
-    std::string module;  // the name it was opened under
-};
-
-// Registers stand-ins for the test's lifetime, putting back whatever was registered before.
-class StandIns {
-public:
-    void add(const std::string& module);
-    ~StandIns();
-
-private:
-    std::vector<std::pair<std::string, std::optional<ViewRegistry::Loader>>> replaced_;
-};
 
 // The client booted against the fake server with believable replies for the login, the player's
 // details and the pet list; taps by node, clicks a second apart.
