@@ -205,7 +205,7 @@ TEST_F(CombatViewTest, EndStepOfEachResultAndKind) {
         EXPECT_EQ(fail != nullptr, c.failDialog);
         if (fail) {
             auto texts = visibleTexts();
-            EXPECT_NE(std::find(texts.begin(), texts.end(), "建议:多读书"), texts.end());
+            EXPECT_TRUE(has(texts, "建议:多读书"));
             fail->removeFromParent();
         }
         EXPECT_EQ(logContains("award list: [{\"code\":\"a.png\",\"value\":3}]"), c.awardList);
@@ -481,7 +481,7 @@ TEST_F(CombatViewTest, EnterReplyWithoutRolesStillPlays) {
     auto fail = top<ChallengeFailView>();
     ASSERT_TRUE(fail);
     auto texts = visibleTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "建议:培养宠物"), texts.end());
+    EXPECT_TRUE(has(texts, "建议:培养宠物"));
 }
 
 TEST_F(CombatViewTest, ScreenshotMidHit) {

@@ -13,6 +13,7 @@
 
 using namespace stage;
 using testsupport::ClientTest;
+using testsupport::has;
 
 namespace {
 
@@ -294,10 +295,10 @@ TEST_F(FrameworkTest, ToastsStackInAColumnAndLeaveOnTheirOwnTime) {
     // The text shows only after the 0.3 s unfold, white whatever the caller asked.
     EXPECT_EQ(toasts().size(), 3u);
     auto texts = visibleTexts();
-    EXPECT_EQ(std::find(texts.begin(), texts.end(), "三\n四"), texts.end());
+    EXPECT_FALSE(has(texts, "三\n四"));
     advance(0.35);
     texts = visibleTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "三\n四"), texts.end());
+    EXPECT_TRUE(has(texts, "三\n四"));
     advance(10);
     EXPECT_FALSE(scene()->getChildByName(toast::kColumnName));
 }

@@ -38,7 +38,7 @@ TEST_F(ConsentTest, FirstUseShowsTheConsentAndNoProgress) {
     EXPECT_FALSE(find("LoginView/btn_login")->isVisible());
     auto texts = visibleTexts();
     for (auto t : {"个人信息保护引导", "《用户协议》", "《隐私政策》", "离开", "同意"})
-        EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+        EXPECT_TRUE(has(texts, t)) << t;
     auto content = std::dynamic_pointer_cast<stage::ui::Text>(find("PolicyDialog/bg/txt_content"));
     EXPECT_EQ(content->getFontSize(), 14);
     EXPECT_EQ(content->getTextAreaSize(), (stage::Size{300, 150}));

@@ -51,7 +51,7 @@ TEST_F(ServiceTest, FetchesThePictureOnceAndShowsTheCachedCopyAfterwards) {
     EXPECT_EQ(img->getContentSize(), (stage::Size{320, 320}));
     EXPECT_FLOAT_EQ(img->getScale(), 0.9f);
     auto texts = visibleTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "客服"), texts.end());
+    EXPECT_TRUE(has(texts, "客服"));
     ASSERT_TRUE(settle());
     EXPECT_NE(img->getPictureName().find("/remote/"), std::string::npos);
     EXPECT_EQ(img->getContentSize(), (stage::Size{320, 320}));

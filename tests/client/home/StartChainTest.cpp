@@ -96,8 +96,8 @@ TEST_F(HomeTest, DevelopmentServerDataFillsTheHome) {
     bootAndLogin();
     EXPECT_EQ(GlobalUserItem::instance().userInfo.playerId, 10001);
     auto texts = visibleTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "12.8k"), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "学识:356"), texts.end());
+    EXPECT_TRUE(has(texts, "12.8k"));
+    EXPECT_TRUE(has(texts, "学识:356"));
     EXPECT_FALSE(find("MainScene/vip")->isGrey());
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(visible(find("MainScene/sp" + std::to_string(i)))) << i;
     EXPECT_TRUE(visible(find("MainScene/pet_hot")));
