@@ -63,6 +63,7 @@ protected:
             if (auto v = std::dynamic_pointer_cast<T>(*it)) return v;
         return nullptr;
     }
+    // How many screens of a kind are shown.
     template <class T>
     std::size_t countShown() const {
         auto views = shown();
@@ -70,7 +71,8 @@ protected:
             views.begin(), views.end(), [](auto& v) { return std::dynamic_pointer_cast<T>(v) != nullptr; }));
     }
 
-    // Requests by their path below the client's context path ("/player/playerDetail").
+    // Requests by their path below the client's context path: path("/player/playerDetail") is the
+    // path the server sees; on() scripts a JSON reply for it, sent() counts the requests to it.
     static std::string path(const std::string& below);
     void on(const std::string& method, const std::string& below, const Json& envelope);
     std::size_t sent(const std::string& below) const;
@@ -95,6 +97,7 @@ protected:
     stage::RecordingAudio* recorder = nullptr;
 };
 
+// Whether a list of texts (visibleTexts(), toasts()) holds the text.
 bool has(const std::vector<std::string>& texts, std::string_view text);
 
 }  // namespace testsupport
