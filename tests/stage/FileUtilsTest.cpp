@@ -34,7 +34,6 @@ protected:
     static FileUtils& fu() { return FileUtils::instance(); }
 
     void put(const std::string& relative, const std::string& content) {
-        fs::create_directories(fs::path(root.file(relative)).parent_path());
         writeTextFile(root.file(relative), content);
     }
 

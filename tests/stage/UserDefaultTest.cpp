@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "stage/FileUtils.h"
-#include "stage/Log.h"
 #include "stage/UserDefault.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,18 +20,9 @@ using testsupport::writeTextFile;
 
 class UserDefaultTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        stage::setLogToStdout(false);
-        stage::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
-    }
-    void TearDown() override {
-        stage::setLogSink({});
-        stage::setLogToStdout(true);
-    }
-
     TempDir dir;
     std::string path = dir.file("UserDefault.json");
-    std::vector<std::string> logLines;
+    testsupport::LogCapture log;
 };
 
 TEST_F(UserDefaultTest, ValuesSurviveIntoAFreshStoreOnTheSameFile) {
@@ -47,7 +38,7 @@ TEST_F(UserDefaultTest, ValuesSurviveIntoAFreshStoreOnTheSameFile) {
     EXPECT_EQ(second.getIntegerForKey("negative", 0), -42);
     EXPECT_EQ(json::parse(readTextFile(path)),
               json({{"userpolicy", true}, {"showpet_index", 3}, {"negative", -42}}));
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(UserDefaultTest, MissingKeysGiveTheDefaultAndReadingCreatesNoFile) {
@@ -56,7 +47,7 @@ TEST_F(UserDefaultTest, MissingKeysGiveTheDefaultAndReadingCreatesNoFile) {
     EXPECT_FALSE(store.getBoolForKey("userpolicy", false));
     EXPECT_EQ(store.getIntegerForKey("showpet_index", 1), 1);
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(UserDefaultTest, ValueOfAnotherTypeGivesTheDefault) {
@@ -85,22 +76,22 @@ TEST_F(UserDefaultTest, ValueOfAnotherTypeGivesTheDefault) {
         EXPECT_EQ(store.getBoolForKey("k", c.boolDefault), c.expectedBool);
         EXPECT_EQ(store.getIntegerForKey("k", c.intDefault), c.expectedInt);
     }
-    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(UserDefaultTest, DamagedFileIsReportedOnceAndReadAsEmpty) {
     const char* contents[] = {"not json {", "[1, 2]", "", "\"text\""};
     for (const char* content : contents) {
         SCOPED_TRACE(content);
-        logLines.clear();
+        log.lines.clear();
         writeTextFile(path, content);
         UserDefault store(path);
         EXPECT_EQ(store.getIntegerForKey("showpet_index", 1), 1);
         EXPECT_FALSE(store.getBoolForKey("userpolicy", false));
         store.setIntegerForKey("showpet_index", 2);
         EXPECT_EQ(store.getIntegerForKey("showpet_index", 1), 2);
-        ASSERT_EQ(logLines.size(), 1u);
-        EXPECT_NE(logLines[0].find(path), std::string::npos);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(path), std::string::npos);
         EXPECT_EQ(json::parse(readTextFile(path)), json({{"showpet_index", 2}}));
     }
 }
@@ -112,7 +103,7 @@ TEST_F(UserDefaultTest, UnwritableFileKeepsValuesForTheRunAndIsReportedOnce) {
     store.setBoolForKey("userpolicy", true);
     EXPECT_EQ(store.getIntegerForKey("showpet_index", 1), 2);
     EXPECT_TRUE(store.getBoolForKey("userpolicy", false));
-    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(log.lines.size(), 1u);
 }
 
 TEST_F(UserDefaultTest, EverySetRewritesTheFileWholeWithoutLeftovers) {

@@ -8,8 +8,10 @@
 
 #include "HttpHelp.h"
 #include "Startup.h"
+#include "app/common/Toast.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/views/MainScene.h"
 #include "config.h"
 #include "packages/mvc/ViewBase.h"
 #include "stage/Audio.h"
@@ -80,9 +82,9 @@ void ClientTest::boot() {
 
 void ClientTest::bootPastLogin(std::int64_t playerId) {
     boot();
-    advance(0.05);
+    advance(MainScene::kLoginDelay + 0.03);
     for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
-    server->on("POST", "/vostrel/player/pet/list",
+    server->on("POST", path("/player/pet/list"),
                Reply::json({{"code", 200}, {"data", {{"playerPets", Json::array()}}}}));
     GlobalUserItem::instance().userInfo.playerId = playerId;
 }
@@ -104,16 +106,63 @@ stage::NodePtr ClientTest::find(const std::string& path) {
 }
 
 bool ClientTest::tap(const std::string& path) {
-    auto n = find(path);
-    if (!n || !n->isVisibleInTree()) return false;
-    auto size = n->getContentSize();
-    tapAt(n->convertToWorldSpace({size.width / 2, size.height / 2}));
+    return tapNode(find(path));
+}
+
+bool ClientTest::tapNode(const stage::NodePtr& node) {
+    if (!node || !node->isVisibleInTree()) return false;
+    tapAt(middleOf(node));
     return true;
 }
 
 void ClientTest::tapAt(stage::Vec2 p) {
     director().injectTouch(stage::TouchPhase::Began, p);
     director().injectTouch(stage::TouchPhase::Ended, p);
+}
+
+stage::Vec2 ClientTest::middleOf(const stage::NodePtr& node) {
+    auto size = node->getContentSize();
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+void ClientTest::nextSecond() {
+    director().setWallSeconds(director().wallSeconds() + 1);
+}
+
+bool ClientTest::click(const std::string& path) {
+    return clickNode(find(path));
+}
+
+bool ClientTest::clickNode(const stage::NodePtr& node) {
+    nextSecond();
+    return tapNode(node);
+}
+
+std::vector<std::shared_ptr<ViewBase>> ClientTest::shown() const {
+    return UIHelp::getInstance()->shownViews();
+}
+
+std::string ClientTest::path(const std::string& below) {
+    return std::string(config::CONTEXT_PATH) + below;
+}
+
+void ClientTest::on(const std::string& method, const std::string& below, const Json& envelope) {
+    server->on(method, path(below), Reply::json(envelope));
+}
+
+std::size_t ClientTest::sent(const std::string& below) const {
+    return server->requestsTo(path(below)).size();
+}
+
+RecordedRequest ClientTest::last(const std::string& below) const {
+    auto all = server->requestsTo(path(below));
+    EXPECT_FALSE(all.empty()) << "no request to " << below;
+    return all.empty() ? RecordedRequest{} : all.back();
+}
+
+std::string ClientTest::textOf(const stage::NodePtr& node) {
+    auto t = std::dynamic_pointer_cast<stage::ui::Text>(node);
+    return t ? t->getString() : "<no text>";
 }
 
 namespace {
@@ -139,7 +188,7 @@ std::vector<std::string> ClientTest::toasts() {
     std::vector<std::string> out;
     auto s = scene();
     if (!s) return out;
-    auto column = s->getChildByName("listView");
+    auto column = s->getChildByName(toast::kColumnName);
     if (!column) return out;
     for (auto& item : column->getChildren())
         if (auto l = std::dynamic_pointer_cast<stage::Label>(item->findByName("toast_lab")))
@@ -172,6 +221,10 @@ void ClientTest::screenshot(const std::string& name) {
     director().render();
     fs::create_directories("screens");
     director().saveScreenshot("screens/" + name);
+}
+
+bool has(const std::vector<std::string>& texts, std::string_view text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 }  // namespace testsupport

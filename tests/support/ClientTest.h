@@ -1,14 +1,17 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Json.h"
 #include "app/MyApp.h"
+#include "packages/mvc/ViewBase.h"
 #include "server/FakeGameServer.h"
 #include "stage/Audio.h"
 #include "stage/Director.h"
@@ -24,7 +27,7 @@ protected:
 
     // Runs the start-up routine (the first scene and its screen).
     void boot();
-    // Boots, then closes the login screen the home opens over itself 0.02 s after the start, for
+    // Boots, then closes the login screen the home opens over itself a moment after the start, for
     // a player already logged in; the pet list the home asks for whenever details arrive is
     // answered with no pets.
     void bootPastLogin(std::int64_t playerId);
@@ -40,8 +43,44 @@ protected:
     stage::NodePtr find(const std::string& path);
     // Presses and lifts at the node's centre; false when it is missing or hidden.
     bool tap(const std::string& path);
+    bool tapNode(const stage::NodePtr& node);
     void tapAt(stage::Vec2 p);
+    // A node's centre in world space, shown or not.
+    static stage::Vec2 middleOf(const stage::NodePtr& node);
+    // Moves the wall clock on by a second, past the screens' click cool-down.
+    void nextSecond();
+    // A tap in the next wall-clock second, so that the screen's cool-down lets the click through.
+    bool click(const std::string& path);
+    bool clickNode(const stage::NodePtr& node);
 
+    // Screens on the layer stack, bottom first.
+    std::vector<std::shared_ptr<ViewBase>> shown() const;
+    // The topmost shown screen of a kind, or null.
+    template <class T>
+    std::shared_ptr<T> top() const {
+        auto views = shown();
+        for (auto it = views.rbegin(); it != views.rend(); ++it)
+            if (auto v = std::dynamic_pointer_cast<T>(*it)) return v;
+        return nullptr;
+    }
+    // How many screens of a kind are shown.
+    template <class T>
+    std::size_t countShown() const {
+        auto views = shown();
+        return static_cast<std::size_t>(std::count_if(
+            views.begin(), views.end(), [](auto& v) { return std::dynamic_pointer_cast<T>(v) != nullptr; }));
+    }
+
+    // Requests by their path below the client's context path: path("/player/playerDetail") is the
+    // path the server sees; on() scripts a JSON reply for it, sent() counts the requests to it.
+    static std::string path(const std::string& below);
+    void on(const std::string& method, const std::string& below, const Json& envelope);
+    std::size_t sent(const std::string& below) const;
+    // The last request to the path; fails the test when there was none.
+    RecordedRequest last(const std::string& below) const;
+
+    // The string of a text widget, or "<no text>" when the node is missing or no text widget.
+    static std::string textOf(const stage::NodePtr& node);
     // Texts of visible text nodes, in drawing order.
     std::vector<std::string> visibleTexts();
     std::vector<std::string> toasts();
@@ -57,5 +96,8 @@ protected:
     std::filesystem::path tempDir;
     stage::RecordingAudio* recorder = nullptr;
 };
+
+// Whether a list of texts (visibleTexts(), toasts()) holds the text.
+bool has(const std::vector<std::string>& texts, std::string_view text);
 
 }  // namespace testsupport

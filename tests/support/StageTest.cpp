@@ -10,6 +10,7 @@
 #include "stage/FileUtils.h"
 #include "stage/Log.h"
 #include "stage/SpriteFrame.h"
+#include "support/TempDir.h"
 
 namespace testsupport {
 namespace fs = std::filesystem;
@@ -61,14 +62,26 @@ void StageTest::tap(stage::Vec2 p, int id) {
 }
 
 stage::Color4B StageTest::pixel(float x, float y) {
-    auto h = director().getWinSize().height;
-    return director().getRenderer().pixelAt(static_cast<int>(x), static_cast<int>(h - 1 - y));
+    return framePixel(x, y);
 }
 
 void StageTest::writeFile(const std::string& relative, const std::string& content) {
-    fs::path p = tempDir / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
+    writeTextFile((tempDir / relative).string(), content);
+}
+
+stage::Color4B framePixel(float x, float y) {
+    auto& d = stage::Director::instance();
+    auto h = d.getWinSize().height;
+    return d.getRenderer().pixelAt(static_cast<int>(x), static_cast<int>(h - 1 - y));
+}
+
+stage::Color4B renderedPixel(stage::Vec2 p) {
+    stage::Director::instance().render();
+    return framePixel(p.x, p.y);
+}
+
+std::string rgbText(stage::Color4B c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
 }
 
 void writeSolidPng(const std::string& path, int w, int h, stage::Color4B c) {

@@ -30,6 +30,13 @@ protected:
     void writeFile(const std::string& relative, const std::string& content);
 };
 
+// Pixel of the last rendered frame at design coordinates (origin bottom-left).
+stage::Color4B framePixel(float x, float y);
+// Renders a frame, then reads its pixel at design coordinates.
+stage::Color4B renderedPixel(stage::Vec2 p);
+// "(r,g,b)", to name a colour in a message.
+std::string rgbText(stage::Color4B c);
+
 // Writes a PNG of one colour (and an optional 1-pixel frame of another colour).
 void writeSolidPng(const std::string& path, int w, int h, stage::Color4B fill);
 

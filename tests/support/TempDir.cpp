@@ -30,6 +30,8 @@ TempDir::~TempDir() {
 }
 
 void writeTextFile(const std::string& path, std::string_view text) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     ASSERT_TRUE(out.good()) << "cannot write " << path;

@@ -19,7 +19,8 @@ private:
     std::string path_;
 };
 
-// Small file helpers for tests; they fail the calling test on error.
+// Small file helpers for tests; they fail the calling test on error. Writing makes the folders on the
+// way.
 void writeTextFile(const std::string& path, std::string_view text);
 std::string readTextFile(const std::string& path);
 

@@ -28,7 +28,7 @@ std::shared_ptr<stage::Node> columnOf(const std::shared_ptr<stage::Scene>& scene
     auto column = stage::Node::create();
     column->setName(toast::kColumnName);
     column->setContentSize({stage::Director::instance().getWinSize().width, 0});
-    scene->addChild(column, 100);
+    scene->addChild(column, toast::kZOrder);
     return column;
 }
 

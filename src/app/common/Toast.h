@@ -8,4 +8,6 @@ void showToast(const Json& message, float delaytime = 3);
 namespace toast {
 inline constexpr float kGap = 2;
 inline constexpr const char* kColumnName = "listView";
+// The column's z-order on the scene: above the screens, under the wait indicator.
+inline constexpr int kZOrder = 100;
 }  // namespace toast

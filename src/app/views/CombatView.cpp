@@ -21,7 +21,6 @@
 
 namespace {
 constexpr const char* kBookSheet = "spine/book/book.plist";
-constexpr int kFrontZ = 10;
 
 // Reward fields of a final bout reply and the names they carry in the outcome.
 constexpr std::pair<const char*, const char*> kRewardFields[] = {
@@ -354,7 +353,7 @@ void playBook(const stage::NodePtr& figure) {
     book->setContentSize({70, 70});
     book->setAnchorPoint({0.5f, 0.5f});
     book->setPosition(figure->getPosition());
-    parent->addChild(book, kFrontZ + 1);
+    parent->addChild(book, CombatView::kFrontZ + 1);
     stage::ActionPtr show;
     if (frames.size() == 6) {
         stage::Animation anim;

@@ -15,6 +15,8 @@ public:
     static constexpr int FIGHT_TYPE_MATCH = 3;
     // Between two ticks of the replay.
     static constexpr float kRoundSeconds = 3.5f;
+    // The striking figure's z-order, in front of its side; the book over it one higher.
+    static constexpr int kFrontZ = 10;
 
     static std::shared_ptr<CombatView> create(ViewArgs args = {}) {
         return build<CombatView>(std::move(args));

@@ -16,7 +16,6 @@
 
 namespace {
 constexpr const char* kPolicyKey = "userpolicy";
-constexpr double kProgressSeconds = 2;
 }  // namespace
 
 void LoginView::onCreate(const ViewArgs&) {

@@ -11,6 +11,9 @@ class ProgressTimer;
 // then the login button. A successful login closes it.
 class LoginView : public ViewBase {
 public:
+    // How long the progress bar runs before the login button shows.
+    static constexpr double kProgressSeconds = 2;
+
     static std::shared_ptr<LoginView> create(ViewArgs args = {}) { return build<LoginView>(std::move(args)); }
     std::string resourceFilename() const override { return "ui.LoginLayer"; }
     void onCreate(const ViewArgs& args) override;

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr double kLoginDelay = 0.02;
-constexpr double kDetailDelay = 0.1;
 constexpr float kPetItemWidth = 160, kPetItemHeight = 180;
 constexpr stage::Vec2 kPetPoint{80, 100};
 constexpr float kPetTapSide = 140;

@@ -39,6 +39,11 @@ struct PetSkeleton {
 // shown pet, coins, score, membership mark and furnishings, and the way into every area.
 class MainScene : public ViewBase {
 public:
+    // The login screen opens this long after the home; the details are asked for this long after
+    // each login.
+    static constexpr double kLoginDelay = 0.02;
+    static constexpr double kDetailDelay = 0.1;
+
     static std::shared_ptr<MainScene> create(ViewArgs args = {}) { return build<MainScene>(std::move(args)); }
     std::string resourceFilename() const override { return "ui.MainLayer"; }
     void onCreate(const ViewArgs& args) override;

@@ -1,13 +1,17 @@
 #include <cmath>
 #include <map>
 
-#include "BattleFixture.h"
+#include "app/views/CombatView.h"
 #include "app/views/common/ChallengeFailView.h"
 #include "stage/Sprite.h"
+#include "support/LoggedInTest.h"
 
-using namespace battletest;
+using namespace testsupport;
+using nlohmann::json;
 
 namespace {
+
+constexpr double kRound = CombatView::kRoundSeconds;
 
 struct Kind {
     int type;
@@ -45,7 +49,7 @@ json entry(std::vector<std::pair<int, int>> bouts, json watchFirst = true) {
     return e;
 }
 
-class CombatViewTest : public BattleFixture {
+class CombatViewTest : public LoggedInTest {
 protected:
     json roles(bool icons = true) {
         json watch = {{"score", 100}}, fight = {{"score", 80}};
@@ -148,7 +152,7 @@ TEST_F(CombatViewTest, RequestsOfEachKind) {
             EXPECT_EQ(badge(true), right ? "学识120" : "学识100");
             EXPECT_EQ(badge(false), "学识80");
             if (right) {
-                advance(3.55);  // empty replay: the end step of result 3, then the next question
+                advance(kRound + 0.05);  // empty replay: the end step of result 3, then the next question
                 EXPECT_EQ(badge(true), "学识100");
                 advance(0.55);
                 settle();
@@ -192,7 +196,7 @@ TEST_F(CombatViewTest, EndStepOfEachResultAndKind) {
         open(c.type);
         toQuestion();
         answerTurn(false);
-        advance(3.4);
+        advance(kRound - 0.1);
         EXPECT_FALSE(closed());
         EXPECT_TRUE(outcomes.empty());
         advance(0.2);
@@ -201,7 +205,7 @@ TEST_F(CombatViewTest, EndStepOfEachResultAndKind) {
         EXPECT_EQ(fail != nullptr, c.failDialog);
         if (fail) {
             auto texts = visibleTexts();
-            EXPECT_NE(std::find(texts.begin(), texts.end(), "建议:多读书"), texts.end());
+            EXPECT_TRUE(has(texts, "建议:多读书"));
             fail->removeFromParent();
         }
         EXPECT_EQ(logContains("award list: [{\"code\":\"a.png\",\"value\":3}]"), c.awardList);
@@ -230,7 +234,7 @@ TEST_F(CombatViewTest, ContinueThenWinAfterARightAnswer) {
     toQuestion();
     answerTurn(true);
     EXPECT_EQ(badge(true), "学识120");
-    advance(3.5 * 3 - 0.1);  // two hits and the end tick
+    advance(kRound * 3 - 0.1);  // two hits and the end tick
     EXPECT_EQ(sent("/question/getOneQuestion"), 1u);
     EXPECT_EQ(badge(true), "学识120");
     advance(0.2);
@@ -240,7 +244,7 @@ TEST_F(CombatViewTest, ContinueThenWinAfterARightAnswer) {
     settle();
     EXPECT_EQ(sent("/question/getOneQuestion"), 2u);
     answerTurn(true);
-    advance(3.6);
+    advance(kRound + 0.1);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(
         outcomes[0],
@@ -294,10 +298,10 @@ TEST_F(CombatViewTest, CursorPlaysOneHitPerTickAndEndsOnTheTickAfter) {
         }
         ASSERT_EQ(shownAt.size(), c.order.size());
         for (std::size_t k = 0; k < c.order.size(); ++k) {
-            // tick k+1 at 3.5 (k+1); its show begins 0.5 s later and its text 1 s after that
-            EXPECT_NEAR(shownAt[c.order[k]], 3.5 * (k + 1) + 1.5, 0.08) << "hit " << c.order[k];
+            // tick k+1 a round after tick k; its show begins 0.5 s later and its text 1 s after that
+            EXPECT_NEAR(shownAt[c.order[k]], kRound * (k + 1) + 1.5, 0.08) << "hit " << c.order[k];
         }
-        EXPECT_NEAR(endedAt, 3.5 * (c.order.size() + 1), 0.08);
+        EXPECT_NEAR(endedAt, kRound * (c.order.size() + 1), 0.08);
         EXPECT_EQ(outcomes.size(), 1u);
         EXPECT_FALSE(battle->isRoundRunning());
     }
@@ -333,7 +337,7 @@ TEST_F(CombatViewTest, HitShowMovesTheStrikersBarAndText) {
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);
         auto& s = steps[i];
-        double tick = 3.5 * static_cast<double>(i + 1);
+        double tick = kRound * static_cast<double>(i + 1);
         auto side = node(s.mine ? "my_model" : "fight_model");
         advance(tick + 0.55 - t);  // the show has begun: the book over the striker
         t = tick + 0.55;
@@ -342,7 +346,7 @@ TEST_F(CombatViewTest, HitShowMovesTheStrikersBarAndText) {
         t += 0.65;
         auto striker = side->findByName("figure");
         EXPECT_GT(striker->getPositionY(), home);
-        EXPECT_EQ(striker->getLocalZOrder(), 10);
+        EXPECT_EQ(striker->getLocalZOrder(), CombatView::kFrontZ);
         advance(0.35);  // jumps over, the bar at "from", the text shown
         t += 0.35;
         EXPECT_FLOAT_EQ(striker->getPositionY(), home);
@@ -362,12 +366,12 @@ TEST_F(CombatViewTest, SidesWithoutFiguresTakeTheirTicksAndChangeNothing) {
     toQuestion();
     EXPECT_FALSE(node("my_model/figure"));
     answerTurn(true);
-    advance(3.5 * 2 + 1.5);
+    advance(kRound * 2 + 1.5);
     EXPECT_EQ(hitText(true), "");
     EXPECT_EQ(hitText(false), "");
     EXPECT_EQ(bar(true), 0);
     EXPECT_FALSE(closed());
-    advance(2.1);
+    advance(kRound * 3 + 0.1 - (kRound * 2 + 1.5));  // past the end tick after the two hits
     EXPECT_TRUE(closed());
 }
 
@@ -386,7 +390,7 @@ TEST_F(CombatViewTest, RemovedMidReplayOrMidQuestionNothingFiresAfterwards) {
             EXPECT_EQ(sent("/question/saveQuestion"), 0u);
         } else {
             answerTurn(true);
-            advance(3.5 + 1.2);  // the first hit is mid-jump
+            advance(kRound + 1.2);  // the first hit is mid-jump
             ASSERT_TRUE(battle->isRoundRunning());
             battle->removeFromParent();
             EXPECT_FALSE(battle->isRoundRunning());
@@ -404,7 +408,7 @@ TEST_F(CombatViewTest, RemovedMidReplayOrMidQuestionNothingFiresAfterwards) {
     open(CombatView::FIGHT_TYPE_TOWER);
     toQuestion();
     answerTurn(true);
-    advance(3.5 + 1.2);
+    advance(kRound + 1.2);
     battle->removeFromParent();
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0]["combatResult"], true);
@@ -440,7 +444,7 @@ TEST_F(CombatViewTest, AFailedStepClosesTheBattleAfterItsToast) {
                 if (p != "/question/getOneQuestion") answerTurn(true);
             }
             if (p.empty()) {
-                advance(3.5 * 2 - 0.1);
+                advance(kRound * 2 - 0.1);
                 EXPECT_FALSE(closed());
                 advance(0.2);
             } else {
@@ -470,14 +474,14 @@ TEST_F(CombatViewTest, EnterReplyWithoutRolesStillPlays) {
     EXPECT_EQ(badge(true), "学识0");
     EXPECT_FALSE(node("my_model/figure"));
     answerTurn(false);
-    advance(3.6);
+    advance(kRound + 0.1);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0]["combatResult"], false);
     EXPECT_FALSE(outcomes[0].contains("suggest"));
     auto fail = top<ChallengeFailView>();
     ASSERT_TRUE(fail);
     auto texts = visibleTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "建议:培养宠物"), texts.end());
+    EXPECT_TRUE(has(texts, "建议:培养宠物"));
 }
 
 TEST_F(CombatViewTest, ScreenshotMidHit) {
@@ -488,7 +492,7 @@ TEST_F(CombatViewTest, ScreenshotMidHit) {
     open(CombatView::FIGHT_TYPE_TOWER);
     toQuestion();
     answerTurn(true);
-    advance(3.5 * 2 + 1.75);  // the second hit's text rising, the first hit's bar at 30
+    advance(kRound * 2 + 1.75);  // the second hit's text rising, the first hit's bar at 30
     screenshot("battle_mid_hit.png");
 }
 

@@ -31,8 +31,7 @@ protected:
     }
     void setMember(const Json& isVip) { GlobalUserItem::instance().initDetail(Json{{"isVip", isVip}}); }
     static std::string textAt(const std::shared_ptr<AwardThreeView>& v, const std::string& path) {
-        auto t = v->getRootNode()->findAs<stage::ui::Text>(path);
-        return t ? t->getString() : "<no text>";
+        return textOf(at(v, path));
     }
     static stage::NodePtr at(const std::shared_ptr<AwardThreeView>& v, const std::string& path) {
         return v->getRootNode()->findPath(path);
@@ -173,7 +172,7 @@ TEST_F(AwardThreeViewTest, CloseLeavesTheRewardUncollected) {
 TEST_F(AwardThreeViewTest, JobPlaceClaimsThreeFoldAndShowsThreeTimesItsEarnings) {
     // The job place's part of the flow, as that screen does it: claim with the multiple, then show
     // what was received.
-    server->on("GET", "/vostrel/player/hold/multipleAward", testsupport::Reply::json({{"code", 200}}));
+    on("GET", "/player/hold/multipleAward", {{"code", 200}});
     setMember(1);
     const int realized = 150;
     auto place = UIHelp::getInstance()->showLayer<dialogtest::OpenerView>();
@@ -193,7 +192,7 @@ TEST_F(AwardThreeViewTest, JobPlaceClaimsThreeFoldAndShowsThreeTimesItsEarnings)
     auto v = UIHelp::getInstance()->showLayer<AwardThreeView>(std::move(args), LayerZIndex::Dialog);
     ASSERT_TRUE(tapNode(v->btn_three));
     ASSERT_TRUE(settle());
-    ASSERT_EQ(server->requestsTo("/vostrel/player/hold/multipleAward").size(), 1u);
+    ASSERT_EQ(server->requestsTo(path("/player/hold/multipleAward")).size(), 1u);
     EXPECT_EQ(detailRequests(), 1u);
     auto top = UIHelp::getInstance()->shownViews().back();
     EXPECT_EQ(textsUnder(top), std::vector<std::string>{"450"});
@@ -201,10 +200,11 @@ TEST_F(AwardThreeViewTest, JobPlaceClaimsThreeFoldAndShowsThreeTimesItsEarnings)
 
 TEST_F(AwardThreeViewTest, SlidesInFromTheRight) {
     auto v = open(coinItem(80), Json(AwardThreeView::TYPE_COINS));
-    EXPECT_FLOAT_EQ(v->getRootNode()->getPositionX(), 320);
+    const float rightEdge = director().getVisibleSize().width;
+    EXPECT_FLOAT_EQ(v->getRootNode()->getPositionX(), rightEdge);
     advance(0.075);
     EXPECT_GT(v->getRootNode()->getPositionX(), 0);
-    EXPECT_LT(v->getRootNode()->getPositionX(), 320);
+    EXPECT_LT(v->getRootNode()->getPositionX(), rightEdge);
     advance(0.1);
     EXPECT_FLOAT_EQ(v->getRootNode()->getPositionX(), 0);
     EXPECT_FLOAT_EQ(at(v, "bg")->getScale(), 1);  // no pop

@@ -30,10 +30,6 @@ protected:
         for (const auto& s : soundsPlayed()) n += s == "sound/3.mp3";
         return n;
     }
-    static std::string textOf(const stage::NodePtr& n) {
-        auto t = std::dynamic_pointer_cast<stage::ui::Text>(n);
-        return t ? t->getString() : "<no text>";
-    }
 };
 
 TEST_F(AwardViewTest, RewritesTheOpenersOwnItems) {
@@ -199,10 +195,10 @@ TEST_F(AwardViewTest, ConfirmRunsTheCallbackThenFetchesTheDetailsAndCloses) {
     EXPECT_EQ(v->getParent(), nullptr);  // gone before the reply
     EXPECT_TRUE(popWaitShowing());
     ASSERT_TRUE(settle());
-    auto sent = server->requestsTo(kDetailPath);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].method, "GET");
-    EXPECT_EQ(sent[0].param("playerId"), "42");
+    auto details = server->requestsTo(path(kDetailPath));
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_EQ(details[0].method, "GET");
+    EXPECT_EQ(details[0].param("playerId"), "42");
     EXPECT_EQ(GlobalUserItem::instance().userDetail.value("coin", 0), 880);
     EXPECT_FALSE(popWaitShowing());
 }

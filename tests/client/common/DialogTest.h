@@ -31,27 +31,12 @@ public:
 // Booted client with a logged-in player whose detail fetch the fake server answers.
 class DialogTest : public testsupport::ClientTest {
 protected:
-    static constexpr const char* kDetailPath = "/vostrel/player/playerDetail";
+    static constexpr const char* kDetailPath = "/player/playerDetail";
 
     void SetUp() override {
         ClientTest::SetUp();
         bootPastLogin(42);
-        server->on("GET", kDetailPath,
-                   testsupport::Reply::json(
-                       {{"code", 200}, {"data", {{"coin", 880}, {"score", 12}, {"isVip", 0}}}}));
-    }
-
-    // Presses and lifts at the middle of a node; false when it is missing or not shown.
-    bool tapNode(const stage::NodePtr& n) {
-        if (!n || !n->isVisibleInTree()) return false;
-        auto s = n->getContentSize();
-        tapAt(n->convertToWorldSpace({s.width / 2, s.height / 2}));
-        return true;
-    }
-    // A button's middle in world space, shown or not.
-    stage::Vec2 middleOf(const stage::NodePtr& n) {
-        auto s = n->getContentSize();
-        return n->convertToWorldSpace({s.width / 2, s.height / 2});
+        on("GET", kDetailPath, {{"code", 200}, {"data", {{"coin", 880}, {"score", 12}, {"isVip", 0}}}});
     }
 
     // Non-empty texts of shown text widgets below `root`, in drawing order.
@@ -61,11 +46,9 @@ protected:
         return out;
     }
 
-    std::size_t detailRequests() const { return server->requestsTo(kDetailPath).size(); }
+    std::size_t detailRequests() const { return sent(kDetailPath); }
 
     static JsonPtr list(Json items) { return std::make_shared<Json>(std::move(items)); }
-
-    void nextSecond() { director().setWallSeconds(director().wallSeconds() + 1); }
 
 private:
     static void collect(stage::Node* n, std::vector<std::string>& out) {

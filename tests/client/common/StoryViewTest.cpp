@@ -11,7 +11,7 @@ class StoryViewTest : public DialogTest {};
 
 TEST_F(StoryViewTest, SlidesInOverADimmedBackdropAndFillsNothingIn) {
     auto v = UIHelp::getInstance()->showLayer<StoryView>();
-    EXPECT_FLOAT_EQ(v->getRootNode()->getPositionX(), 320);
+    EXPECT_FLOAT_EQ(v->getRootNode()->getPositionX(), director().getVisibleSize().width);
     advance(0.16);
     EXPECT_FLOAT_EQ(v->getRootNode()->getPositionX(), 0);
     auto backdrop = std::dynamic_pointer_cast<stage::ui::Layout>(v->bg);

@@ -11,25 +11,13 @@
 
 #include "Appdf.h"
 #include "stage/FileUtils.h"
-#include "stage/Log.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 using nlohmann::json;
+using testsupport::LogCapture;
 
 namespace {
-
-// Collects the log lines written while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        stage::setLogToStdout(false);
-        stage::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() {
-        stage::setLogSink({});
-        stage::setLogToStdout(true);
-    }
-    std::vector<std::string> lines;
-};
 
 // Runs a test in a fixed time zone and puts the previous one back afterwards.
 class ScopedTimeZone {
@@ -437,14 +425,12 @@ TEST(AppdfReverseTable, MakesANewReversedList) {
 }
 
 TEST(AppdfIsFileExist, LooksThroughTheSearchPathsAndReportsMissingFiles) {
-    namespace fs = std::filesystem;
     auto& files = stage::FileUtils::instance();
     const std::string oldRoot = files.dataRoot();
     const auto oldPaths = files.searchPaths();
-    const fs::path root = fs::temp_directory_path() / ("appdf-test-" + std::to_string(::getpid()));
-    fs::create_directories(root / "res" / "icon");
-    std::ofstream(root / "res" / "icon" / "coin.png") << "x";
-    files.setDataRoot(root.string());
+    testsupport::TempDir root;
+    testsupport::writeTextFile(root.file("res/icon/coin.png"), "x");
+    files.setDataRoot(root.path());
     files.clearSearchPaths();
     files.addSearchPath("src/");
     files.addSearchPath("res/");
@@ -461,7 +447,6 @@ TEST(AppdfIsFileExist, LooksThroughTheSearchPathsAndReportsMissingFiles) {
     files.setDataRoot(oldRoot);
     files.clearSearchPaths();
     for (const auto& p : oldPaths) files.addSearchPath(p);
-    fs::remove_all(root);
 }
 
 TEST(AppdfFixedData, PetTablesAreIndexedByKind) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/common/Toast.h"
 #include "app/manager/UIHelp.h"
 #include "packages/mvc/AppBase.h"
 #include "packages/mvc/ViewBase.h"
@@ -12,6 +13,7 @@
 
 using namespace stage;
 using testsupport::ClientTest;
+using testsupport::has;
 
 namespace {
 
@@ -277,28 +279,28 @@ TEST_F(FrameworkTest, ToastsStackInAColumnAndLeaveOnTheirOwnTime) {
     ui->showToast(std::string("二"));
     advance(0.03);
     ui->showToast(std::string("三\n四"));
-    auto column = scene()->getChildByName("listView");
+    auto column = scene()->getChildByName(toast::kColumnName);
     ASSERT_TRUE(column);
-    EXPECT_EQ(column->getLocalZOrder(), 100);
+    EXPECT_EQ(column->getLocalZOrder(), toast::kZOrder);
     auto items = column->getChildren();
     ASSERT_EQ(items.size(), 3u);
     float mid = director().getWinSize().height / 2;
     auto bottom = [](const NodePtr& n) { return n->getPositionY() - n->getContentSize().height / 2; };
     auto top = [](const NodePtr& n) { return n->getPositionY() + n->getContentSize().height / 2; };
-    EXPECT_NEAR(bottom(items[2]), mid, 0.01);                // newest on the middle line
-    EXPECT_NEAR(bottom(items[1]), top(items[2]) + 2, 0.01);  // older ones above, 2 apart
-    EXPECT_NEAR(bottom(items[0]), top(items[1]) + 2, 0.01);
+    EXPECT_NEAR(bottom(items[2]), mid, 0.01);                          // newest on the middle line
+    EXPECT_NEAR(bottom(items[1]), top(items[2]) + toast::kGap, 0.01);  // older ones above
+    EXPECT_NEAR(bottom(items[0]), top(items[1]) + toast::kGap, 0.01);
     EXPECT_GT(items[2]->getContentSize().height, items[1]->getContentSize().height);  // two lines
 
     // The text shows only after the 0.3 s unfold, white whatever the caller asked.
     EXPECT_EQ(toasts().size(), 3u);
     auto texts = visibleTexts();
-    EXPECT_EQ(std::find(texts.begin(), texts.end(), "三\n四"), texts.end());
+    EXPECT_FALSE(has(texts, "三\n四"));
     advance(0.35);
     texts = visibleTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "三\n四"), texts.end());
+    EXPECT_TRUE(has(texts, "三\n四"));
     advance(10);
-    EXPECT_FALSE(scene()->getChildByName("listView"));
+    EXPECT_FALSE(scene()->getChildByName(toast::kColumnName));
 }
 
 TEST_F(FrameworkTest, ToastLifetimesAreIndependent) {
@@ -315,14 +317,14 @@ TEST_F(FrameworkTest, ToastLifetimesAreIndependent) {
     EXPECT_EQ(toasts(), std::vector<std::string>{"long"});
     advance(0.1);  // 6.55 s after the first appeared
     EXPECT_TRUE(toasts().empty());
-    EXPECT_FALSE(scene()->getChildByName("listView"));
+    EXPECT_FALSE(scene()->getChildByName(toast::kColumnName));
 }
 
 TEST_F(FrameworkTest, ValuesThatAreNoTextShowNoToast) {
     boot();
     for (const Json& v : {Json(""), Json::object(), Json(), Json::array(), Json(true)}) {
         UIHelp::getInstance()->showToast(v);
-        EXPECT_FALSE(scene()->getChildByName("listView")) << v.dump();
+        EXPECT_FALSE(scene()->getChildByName(toast::kColumnName)) << v.dump();
     }
     UIHelp::getInstance()->showToast(Json(42));
     EXPECT_EQ(toasts(), std::vector<std::string>{"42"});
@@ -335,7 +337,7 @@ TEST_F(FrameworkTest, WaitIndicatorIsOneReplacedAndClosesAfterFiveSeconds) {
     ui->showPopWait();
     auto first = scene()->getChildByName("PopWait");
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->getLocalZOrder(), 200);
+    EXPECT_EQ(first->getLocalZOrder(), LayerZIndex::Wait);
     advance(1);
     ui->showPopWait();  // replaces it and restarts the 5 s
     advance(0.05);

@@ -26,11 +26,6 @@ protected:
         scene()->addChild(n, 500);
         return n;
     }
-    Color4B pixelAt(Vec2 p) {
-        director().render();
-        auto h = director().getWinSize().height;
-        return director().getRenderer().pixelAt(static_cast<int>(p.x), static_cast<int>(h - 1 - p.y));
-    }
     // Steps the clock in small frames up to `until` seconds since the start, noting `sample` each time.
     // Frames hand actions their time as floats, so an end is checked a hair after it.
     void stepTo(double& now, double until, const std::function<void()>& sample = {}) {
@@ -81,10 +76,11 @@ TEST_F(FunExternalTest, AScreenSlidesInFromTheRightEdgeEvenly) {
     layer->setPosition(0, 40);
     int calls = 0;
     FunExternal::playOpenLayerAnimation(layer, [&] { ++calls; });
-    EXPECT_FLOAT_EQ(layer->getPositionX(), 320);
+    const float rightEdge = director().getVisibleSize().width;
+    EXPECT_FLOAT_EQ(layer->getPositionX(), rightEdge);
     double now = 0;
     stepTo(now, 0.075);
-    EXPECT_NEAR(layer->getPositionX(), 160, 0.5);
+    EXPECT_NEAR(layer->getPositionX(), rightEdge / 2, 0.5);
     EXPECT_NEAR(layer->getPositionY(), 20, 0.5);
     stepTo(now, 0.14);
     EXPECT_EQ(calls, 0);
@@ -129,9 +125,9 @@ TEST_F(FunExternalTest, GreyAndBackOnASpriteAndAButton) {
         SCOPED_TRACE(row.what);
         auto n = inScene(row.node);
         n->setPosition(160, 180);
-        auto own = pixelAt({160, 180});
+        auto own = testsupport::renderedPixel({160, 180});
         FunExternal::setGray(n);
-        auto grey = pixelAt({160, 180});
+        auto grey = testsupport::renderedPixel({160, 180});
         EXPECT_FALSE(testsupport::nearColor(grey, own, 8));
         if (row.plain) {
             EXPECT_LE(std::abs(grey.r - grey.g), 2);
@@ -139,7 +135,7 @@ TEST_F(FunExternalTest, GreyAndBackOnASpriteAndAButton) {
             EXPECT_NEAR(grey.g, 0.299 * 220 + 0.587 * 90 + 0.114 * 30, 3);
         }
         FunExternal::removeGray(n);
-        auto back = pixelAt({160, 180});
+        auto back = testsupport::renderedPixel({160, 180});
         EXPECT_EQ(std::tie(back.r, back.g, back.b, back.a), std::tie(own.r, own.g, own.b, own.a));
         n->removeFromParent();
     }

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "app/manager/GlobalUserItem.h"
-#include "stage/Log.h"
+#include "support/LogCapture.h"
 
 using nlohmann::json;
 
@@ -11,18 +11,10 @@ namespace {
 
 class GlobalUserItemTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GlobalUserItem::reset();
-        stage::setLogToStdout(false);
-        stage::setLogSink([this](std::string_view line) { log.emplace_back(line); });
-    }
-    void TearDown() override {
-        stage::setLogSink({});
-        stage::setLogToStdout(true);
-        GlobalUserItem::reset();
-    }
+    void SetUp() override { GlobalUserItem::reset(); }
+    void TearDown() override { GlobalUserItem::reset(); }
     GlobalUserItem& user = GlobalUserItem::instance();
-    std::vector<std::string> log;
+    testsupport::LogCapture log;
 };
 
 }  // namespace
@@ -195,7 +187,7 @@ TEST_F(GlobalUserItemTest, InitDetailReplacesTheDetailsWhole) {
     user.initDetail({{"coin", 20}});
     EXPECT_EQ(user.userDetail, (json{{"coin", 20}}));
     EXPECT_FALSE(user.userDetail.contains("score"));
-    EXPECT_EQ(log, (std::vector<std::string>{"刷新用户详情", "刷新用户详情"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"刷新用户详情", "刷新用户详情"}));
 }
 
 TEST_F(GlobalUserItemTest, MembershipReadsIsVipAsANumber) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "HttpHelp.h"
+#include "app/common/Toast.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "config.h"
@@ -15,7 +16,6 @@
 
 using namespace stage;
 using testsupport::ClientTest;
-using testsupport::RecordedRequest;
 using testsupport::Reply;
 
 namespace {
@@ -67,17 +67,12 @@ protected:
     }
 
     void clearToasts() {
-        if (auto c = scene()->getChildByName("listView")) c->removeFromParent();
+        if (auto c = scene()->getChildByName(toast::kColumnName)) c->removeFromParent();
     }
     std::vector<std::string> heard(const std::shared_ptr<RequestView>& v) const {
         std::vector<std::string> out;
         for (auto& m : v->messages) out.push_back(m.first);
         return out;
-    }
-    RecordedRequest lastTo(const std::string& path) const {
-        auto all = server->requestsTo(path);
-        EXPECT_FALSE(all.empty()) << "no request to " << path;
-        return all.empty() ? RecordedRequest{} : all.back();
     }
 
     std::shared_ptr<RequestView> view;
@@ -266,12 +261,12 @@ TEST_F(HttpHelpTest, TextThatIsNotUtf8StillGoesOutAndEndsInACallback) {
     HttpHelp::loginIn("watch-\xff\xfe", "pw");
     auto out = get("/t/bytes", {{"name", "\xc3("}});
     ASSERT_TRUE(settle());
-    auto login = lastTo("/vostrel/login/login");
+    auto login = last("/login/login");
     ASSERT_TRUE(login.json);
     EXPECT_EQ((*login.json)["account"], "watch-\xef\xbf\xbd\xef\xbf\xbd");  // each stray byte as U+FFFD
     EXPECT_EQ(toasts(), std::vector<std::string>{"账号无效"});
     EXPECT_EQ(out->callback, "ok");
-    EXPECT_EQ(lastTo("/vostrel/t/bytes").target, "/vostrel/t/bytes?name=%C3%28");
+    EXPECT_EQ(last("/t/bytes").target, "/vostrel/t/bytes?name=%C3%28");
 }
 
 // The query pairs of a target, in any order.
@@ -324,7 +319,7 @@ TEST_F(HttpHelpTest, QueryStringsAreBuiltFromTheMapAndPercentEncoded) {
         server->clearRequests();
         get("/t/q", row.params);
         ASSERT_TRUE(settle());
-        auto r = lastTo("/vostrel/t/q");
+        auto r = last("/t/q");
         auto q = r.target.find('?');
         EXPECT_EQ(r.target.substr(0, q), row.path);
         EXPECT_EQ(q != std::string::npos, row.question) << r.target;
@@ -335,7 +330,7 @@ TEST_F(HttpHelpTest, QueryStringsAreBuiltFromTheMapAndPercentEncoded) {
         EXPECT_TRUE(r.body.empty());
     }
     // The server decodes the encoded pairs back into the values sent.
-    auto r = lastTo("/vostrel/t/q");
+    auto r = last("/t/q");
     EXPECT_EQ(r.param("名 字"), "小明&x=1/2?#");
     EXPECT_EQ(HttpHelp::dataParse(Json("playerId=1")), "");
 }
@@ -347,7 +342,7 @@ TEST_F(HttpHelpTest, HeadersCarryTheChannelAndAfterLoginTheTokenAndPlayer) {
 
     get("/t/h", {{"playerId", 0}});
     ASSERT_TRUE(settle());
-    auto before = lastTo("/vostrel/t/h");
+    auto before = last("/t/h");
     EXPECT_EQ(before.header("appcode"), config::appCode());
     EXPECT_FALSE(before.header("token"));
     EXPECT_FALSE(before.header("playerId"));
@@ -357,7 +352,7 @@ TEST_F(HttpHelpTest, HeadersCarryTheChannelAndAfterLoginTheTokenAndPlayer) {
     server->clearRequests();
     send(view, "PoSt", "/t/h", Json::array({1, {{"a", "b"}}}));
     ASSERT_TRUE(settle());
-    auto post = lastTo("/vostrel/t/h");
+    auto post = last("/t/h");
     EXPECT_EQ(post.method, "POST");
     EXPECT_EQ(post.target, "/vostrel/t/h");
     EXPECT_EQ(post.header("Content-type"), "application/json");
@@ -367,7 +362,7 @@ TEST_F(HttpHelpTest, HeadersCarryTheChannelAndAfterLoginTheTokenAndPlayer) {
     HttpHelp::loginIn("acc", "pw");
     ASSERT_TRUE(settle());
     ASSERT_TRUE(GlobalUserItem::instance().isLogin());
-    EXPECT_FALSE(lastTo("/vostrel/login/login").header("token"));  // the first login had none to send
+    EXPECT_FALSE(last("/login/login").header("token"));  // the first login had none to send
     server->clearRequests();
     get("/t/h");
     HttpHelp::loginIn("acc", "pw");  // a later login carries them too
@@ -384,7 +379,7 @@ TEST_F(HttpHelpTest, HeadersCarryTheChannelAndAfterLoginTheTokenAndPlayer) {
     server->clearRequests();
     get("/t/h");
     ASSERT_TRUE(settle());
-    auto odd = lastTo("/vostrel/t/h");
+    auto odd = last("/t/h");
     EXPECT_EQ(odd.header("token"), "abX-Injected: 1");
     EXPECT_FALSE(odd.header("X-Injected"));
 }
@@ -407,10 +402,10 @@ TEST_F(HttpHelpTest, SecretsAndHeaderValuesNeverReachTheLog) {
     ASSERT_TRUE(settle());
 
     // The server got every value as it was.
-    auto login = lastTo("/vostrel/login/login");
+    auto login = last("/login/login");
     ASSERT_TRUE(login.json);
     EXPECT_EQ(*login.json, (Json{{"account", "acct-S1"}, {"pwd", "pwd-S2"}, {"type", 1}}));
-    EXPECT_EQ(lastTo("/vostrel/t/secret").header("token"), "tok-S3");
+    EXPECT_EQ(last("/t/secret").header("token"), "tok-S3");
 
     for (const char* secret : {"acct-S1", "pwd-S2", "tok-S3", "auth-S4", "acct-S5", "auth S6", "auth%20S6",
                                "pwd-S7", "tok-S8", "pwd-S9", "tok-S10"}) {
@@ -436,7 +431,7 @@ TEST_F(HttpHelpTest, LoginFillsTheRecordThenCallsBackThenAnnounces) {
     });
     EXPECT_TRUE(popWaitShowing());
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(5)));
-    auto r = lastTo("/vostrel/login/login");
+    auto r = last("/login/login");
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.json, (Json{{"account", "dev-account"}, {"pwd", "dev-pwd"}, {"type", 1}}));
     server->release("/vostrel/login/login");
@@ -482,7 +477,7 @@ TEST_F(HttpHelpTest, PlayerDetailsReplaceTheRecordOnlyOnSuccessWithData) {
     HttpHelp::getPlayInfo();
     EXPECT_TRUE(popWaitShowing());
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(5)));
-    auto r = lastTo("/vostrel/player/playerDetail");
+    auto r = last("/player/playerDetail");
     EXPECT_EQ(r.method, "GET");
     EXPECT_EQ(r.target, "/vostrel/player/playerDetail?playerId=42");
     server->release("/vostrel/player/playerDetail");
@@ -518,7 +513,7 @@ TEST_F(HttpHelpTest, JobPlacesAreKeptAndAnnouncedWithoutTheIndicator) {
     HttpHelp::getPlayHoldList();
     EXPECT_FALSE(popWaitShowing());
     ASSERT_TRUE(settle());
-    EXPECT_EQ(lastTo("/vostrel/player/hold/list").target, "/vostrel/player/hold/list?playerId=8");
+    EXPECT_EQ(last("/player/hold/list").target, "/vostrel/player/hold/list?playerId=8");
     ASSERT_TRUE(GlobalUserItem::instance().getWorkData());
     EXPECT_EQ(*GlobalUserItem::instance().getWorkData(), holds);
     ASSERT_EQ(heard(view), std::vector<std::string>{"player_hold_list"});

@@ -14,6 +14,7 @@
 #include "stage/ui/ImageView.h"
 #include "support/ClientTest.h"
 #include "support/StageTest.h"
+#include "support/TempDir.h"
 
 using namespace stage;
 using testsupport::ClientTest;
@@ -62,10 +63,7 @@ protected:
     std::string png(Color4B c) {
         auto path = tempDir / "fixtures" / ("p" + std::to_string(fixtures++) + ".png");
         testsupport::writeSolidPng(path.string(), 20, 20, c);
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return testsupport::readTextFile(path.string());
     }
     static Reply picture(std::string bytes, int status = 200) {
         return Reply::text(std::move(bytes), status, "image/png");
@@ -92,11 +90,6 @@ protected:
         return done();
     }
     static bool isCacheName(const std::string& f) { return f.size() == 68 && f.ends_with(".png"); }
-    Color4B pixelAt(Vec2 p) {
-        director().render();
-        auto h = director().getWinSize().height;
-        return director().getRenderer().pixelAt(static_cast<int>(p.x), static_cast<int>(h - 1 - p.y));
-    }
 
     fs::path res;
     int fixtures = 0;
@@ -144,7 +137,7 @@ TEST_P(PictureLoaderTest, AWebAddressIsDownloadedOnceAndThenServedFromTheCache) 
     EXPECT_EQ(shown(second), cached(url));  // at once, without a request
     ASSERT_TRUE(settle());
     EXPECT_EQ(server->requestCount(), 1u);
-    EXPECT_TRUE(testsupport::nearColor(pixelAt({200, 180}), {255, 0, 0, 255}));
+    EXPECT_TRUE(testsupport::nearColor(testsupport::renderedPixel({200, 180}), {255, 0, 0, 255}));
 }
 
 TEST_P(PictureLoaderTest, AWebAddressAnywhereInTheNameIsNoFileName) {
@@ -240,8 +233,8 @@ TEST_P(PictureLoaderTest, AddressesEndingInTheSameNameKeepTheirOwnPictures) {
     EXPECT_EQ(server->requestsTo("/b/pic.png").size(), 1u);
     EXPECT_NE(cached(server->url("/a/pic.png")), cached(server->url("/b/pic.png")));
     EXPECT_EQ(cacheFiles().size(), 2u);
-    EXPECT_TRUE(testsupport::nearColor(pixelAt({80, 180}), {255, 0, 0, 255}));
-    EXPECT_TRUE(testsupport::nearColor(pixelAt({240, 180}), {0, 0, 255, 255}));
+    EXPECT_TRUE(testsupport::nearColor(testsupport::renderedPixel({80, 180}), {255, 0, 0, 255}));
+    EXPECT_TRUE(testsupport::nearColor(testsupport::renderedPixel({240, 180}), {0, 0, 255, 255}));
 }
 
 TEST_P(PictureLoaderTest, ASlowDownloadDoesNotCoverAPictureChosenAfterIt) {

@@ -2,6 +2,7 @@
 
 #include "Appdf.h"
 #include "HomeTest.h"
+#include "app/views/LoginView.h"
 #include "app/views/common/PolicyDialog.h"
 #include "stage/UserDefault.h"
 #include "stage/ui/ScrollView.h"
@@ -17,7 +18,7 @@ protected:
     // A first start: the consent dialog over the login screen.
     void bootFirstUse() {
         boot();
-        advance(0.6);  // the 0.02 s delay and the dialog's pop-up
+        advance(MainScene::kLoginDelay + 0.6);  // the login screen's delay and the dialog's pop-up
         ASSERT_TRUE(find("LoginView/PolicyDialog"));
     }
     std::shared_ptr<PolicyDialog> dialog() {
@@ -37,7 +38,7 @@ TEST_F(ConsentTest, FirstUseShowsTheConsentAndNoProgress) {
     EXPECT_FALSE(find("LoginView/btn_login")->isVisible());
     auto texts = visibleTexts();
     for (auto t : {"个人信息保护引导", "《用户协议》", "《隐私政策》", "离开", "同意"})
-        EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+        EXPECT_TRUE(has(texts, t)) << t;
     auto content = std::dynamic_pointer_cast<stage::ui::Text>(find("PolicyDialog/bg/txt_content"));
     EXPECT_EQ(content->getFontSize(), 14);
     EXPECT_EQ(content->getTextAreaSize(), (stage::Size{300, 150}));
@@ -77,7 +78,7 @@ TEST_P(ConsentAgreeTest, AgreeChecksBothTexts) {
     EXPECT_FALSE(dialog());
     EXPECT_TRUE(stored());
     EXPECT_TRUE(find("LoginView/progress")->isVisible());
-    advance(2.05);
+    advance(LoginView::kProgressSeconds + 0.05);
     EXPECT_TRUE(find("LoginView/btn_login")->isVisible());
 }
 
@@ -158,7 +159,7 @@ TEST_F(ConsentTest, ConsentGivenBeforeSkipsDialogAndPermission) {
     testsupport::ScopedFakeAndroidHost android;
     giveConsent();
     boot();
-    advance(0.03);
+    advance(MainScene::kLoginDelay + 0.01);
     EXPECT_FALSE(find("LoginView/PolicyDialog"));
     EXPECT_EQ(android.host().calls(), std::vector<std::string>{"getAppCode"});
 }

@@ -95,15 +95,16 @@ TEST_F(FurnishingTest, SlotsLieInOrderUnderTheControls) {
     ASSERT_EQ(order.size(), 5u);
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(order[n - 1], slot(n));
     // Each slot's picture is drawn over the whole design area.
-    writePng(res + "family/full.png", 320, 360);
+    const auto area = director().getWinSize();
+    writePng(res + "family/full.png", static_cast<int>(area.width), static_cast<int>(area.height));
     for (int n = 1; n <= 5; ++n) {
         SCOPED_TRACE(n);
         furnish(json::array({fit(n, "full.png")}));
         auto box = slot(n)->getBoundingBox();
         EXPECT_NEAR(box.minX(), 0, 0.01);
         EXPECT_NEAR(box.minY(), 0, 0.01);
-        EXPECT_NEAR(box.maxX(), 320, 0.01);
-        EXPECT_NEAR(box.maxY(), 360, 0.01);
+        EXPECT_NEAR(box.maxX(), area.width, 0.01);
+        EXPECT_NEAR(box.maxY(), area.height, 0.01);
     }
 }
 

@@ -10,17 +10,8 @@ using namespace hometest;
 
 namespace {
 
-std::string text(const stage::NodePtr& n) {
-    auto t = std::dynamic_pointer_cast<stage::ui::Text>(n);
-    return t ? t->getString() : "<no text>";
-}
-
-bool has(const std::vector<std::string>& texts, const std::string& t) {
-    return std::find(texts.begin(), texts.end(), t) != texts.end();
-}
-
 TEST_F(HomeTest, NoHomeControlWorksBeforeTheLogin) {
-    server->hold("/vostrel/login/login");
+    server->hold(path("/login/login"));
     bootToLoginButton();
     auto h = home();
     loginView()->removeFromParent();  // nothing covers the home now
@@ -28,35 +19,35 @@ TEST_F(HomeTest, NoHomeControlWorksBeforeTheLogin) {
     tapAt(h->getRootNode()->findByName("btn_kefu")->convertToWorldSpace({26, 16}));
     EXPECT_TRUE(shown().empty());
     EXPECT_TRUE(soundsPlayed().empty());
-    server->release("/vostrel/login/login");
+    server->release(path("/login/login"));
 }
 
 TEST_F(HomeTest, CountersBeforeTheFirstDetailsAreTheLayoutsOwn) {
-    server->hold("/vostrel/player/playerDetail");
+    server->hold(path("/player/playerDetail"));
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(settle());
-    advance(0.15);
-    EXPECT_EQ(text(find("MainScene/tv_gold")), "0");
-    EXPECT_EQ(text(find("MainScene/score")), "学识0");
+    advance(MainScene::kDetailDelay + 0.05);
+    EXPECT_EQ(textOf(find("MainScene/tv_gold")), "0");
+    EXPECT_EQ(textOf(find("MainScene/score")), "学识0");
     EXPECT_TRUE(find("MainScene/vip")->isGrey());
     EXPECT_FALSE(find("MainScene/pet_hot")->isVisible());
-    server->release("/vostrel/player/playerDetail");
+    server->release(path("/player/playerDetail"));
 }
 
 // Every arrival of details redraws the home and asks for the pets again.
 TEST_F(HomeTest, EachDetailsArrivalRedrawsTheHome) {
     bootAndLogin();
-    EXPECT_EQ(text(find("MainScene/tv_gold")), "12.8k");
+    EXPECT_EQ(textOf(find("MainScene/tv_gold")), "12.8k");
     EXPECT_FALSE(find("MainScene/vip")->isGrey());
     refreshDetails({{"coin", 42}, {"score", 7}, {"isVip", 0}});
-    EXPECT_EQ(text(find("MainScene/tv_gold")), "42");
-    EXPECT_EQ(text(find("MainScene/score")), "学识:7");
+    EXPECT_EQ(textOf(find("MainScene/tv_gold")), "42");
+    EXPECT_EQ(textOf(find("MainScene/score")), "学识:7");
     EXPECT_TRUE(find("MainScene/vip")->isGrey()) << "a membership that ended greys the mark again";
     refreshDetails({{"coin", 123456}, {"score", 356}, {"isVip", 2}});
-    EXPECT_EQ(text(find("MainScene/tv_gold")), "12.3w");
+    EXPECT_EQ(textOf(find("MainScene/tv_gold")), "12.3w");
     EXPECT_FALSE(find("MainScene/vip")->isGrey());
-    EXPECT_EQ(requests("/player/pet/list"), 3u);
+    EXPECT_EQ(sent("/player/pet/list"), 3u);
     EXPECT_EQ(logCount("--刷新界面"), 3u);
 }
 
@@ -79,8 +70,8 @@ TEST_F(HomeTest, CountersFormatTheDetails) {
         if (!c.coin.is_null()) detail["coin"] = c.coin;
         if (!c.score.is_null()) detail["score"] = c.score;
         refreshDetails(detail);
-        EXPECT_EQ(text(find("MainScene/tv_gold")), c.gold);
-        EXPECT_EQ(text(find("MainScene/score")), c.knowledge);
+        EXPECT_EQ(textOf(find("MainScene/tv_gold")), c.gold);
+        EXPECT_EQ(textOf(find("MainScene/score")), c.knowledge);
     }
 }
 
@@ -91,19 +82,19 @@ TEST_F(HomeTest, LaterLoginOnlyRefreshesTheHome) {
     standIns.add("src.app.views.activity.ActivityView");
     ASSERT_TRUE(find("MainScene/sp3")->isVisible());
     ASSERT_TRUE(find("MainScene/pet_hot")->isVisible());
-    server->hold("/vostrel/player/playerDetail");
+    server->hold(path("/player/playerDetail"));
     loginData["id"] = 20002;
     GlobalUserItem::instance().init(loginData);
     UIHelp::getInstance()->postMessage("login_login");
-    advance(0.15);
+    advance(MainScene::kDetailDelay + 0.05);
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(5)));
     // While the new details are on their way the home keeps what it shows.
     EXPECT_TRUE(find("MainScene/sp3")->isVisible());
     EXPECT_TRUE(find("MainScene/pet_hot")->isVisible());
     EXPECT_FALSE(find("MainScene/vip")->isGrey());
-    server->release("/vostrel/player/playerDetail");
+    server->release(path("/player/playerDetail"));
     ASSERT_TRUE(settle());
-    auto detail = server->requestsTo("/vostrel/player/playerDetail");
+    auto detail = server->requestsTo(path("/player/playerDetail"));
     ASSERT_EQ(detail.size(), 2u);
     EXPECT_EQ(detail[1].param("playerId"), "20002");
     recorder->clear();
@@ -145,8 +136,7 @@ TEST_F(HomeTest, NoPlayerYetRefusesTheAreasButNotTheExit) {
 
 TEST_F(HomeTest, TakenOverAccountEndsTheRunFromAOneButtonNotice) {
     bootAndLogin();
-    server->on("GET", "/vostrel/player/playerDetail",
-               testsupport::Reply::json(failed(4002, "账号已在别处登录")));
+    on("GET", "/player/playerDetail", failed("账号已在别处登录", 4002));
     HttpHelp::getPlayInfo();
     HttpHelp::getPlayInfo();
     ASSERT_TRUE(settle());
@@ -166,7 +156,7 @@ TEST_F(HomeTest, TakenOverAccountEndsTheRunFromAOneButtonNotice) {
 }
 
 TEST_F(HomeTest, TakenOverLoginShowsTheNoticeOverTheLoginScreen) {
-    server->on("POST", "/vostrel/login/login", testsupport::Reply::json(failed(4002, "账号已在别处登录")));
+    on("POST", "/login/login", failed("账号已在别处登录", 4002));
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(settle());

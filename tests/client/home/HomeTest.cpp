@@ -1,25 +1,16 @@
 #include "HomeTest.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <filesystem>
 
 #include "HttpHelp.h"
 #include "app/manager/GlobalUserItem.h"
+#include "app/views/LoginView.h"
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
 #include "stage/UserDefault.h"
+#include "support/StageTest.h"
 
 namespace hometest {
-
-json ok(json data) {
-    return {{"code", 200}, {"message", "成功"}, {"data", std::move(data)}};
-}
-
-json failed(int code, const std::string& message) {
-    return {{"code", code}, {"message", message}};
-}
 
 json pet(json kind, json form, json red, json upgradeRed) {
     return {{"petId", std::move(kind)},
@@ -31,34 +22,7 @@ json pet(json kind, json form, json red, json upgradeRed) {
 }
 
 void writePng(const std::string& path, int w, int h) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 120, 40, 255));
-    IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
-}
-
-void StandIns::add(const std::string& module) {
-    auto& registry = ViewRegistry::instance();
-    const auto* before = registry.find(module);
-    replaced_.emplace_back(module, before ? std::optional(*before) : std::nullopt);
-    registry.add(module, [module] {
-        return ViewFactory([module](ViewArgs a) -> std::shared_ptr<ViewBase> {
-            auto v = StandInView::create(std::move(a));
-            v->module = module;
-            return v;
-        });
-    });
-}
-
-StandIns::~StandIns() {
-    auto& registry = ViewRegistry::instance();
-    for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
-        if (it->second)
-            registry.add(it->first, *it->second);
-        else
-            registry.remove(it->first);
-    }
+    testsupport::writeSolidPng(path, w, h, {200, 120, 40, 255});
 }
 
 void HomeTest::SetUp() {
@@ -70,13 +34,13 @@ void HomeTest::SetUp() {
                   {"isVip", 1},
                   {"equipages", json::array({{{"type", 3}, {"model", "fangzi_lan.png"}}})}};
     petsData = {{"playerPets", json::array({pet(1, 2), pet(2, 1, 0, 1), pet(3, 0)})}};
-    server->on("POST", "/vostrel/login/login", [this](const testsupport::RecordedRequest&) {
+    server->on("POST", path("/login/login"), [this](const testsupport::RecordedRequest&) {
         return testsupport::Reply::json(ok(loginData));
     });
-    server->on("GET", "/vostrel/player/playerDetail", [this](const testsupport::RecordedRequest&) {
+    server->on("GET", path("/player/playerDetail"), [this](const testsupport::RecordedRequest&) {
         return testsupport::Reply::json(ok(detailData));
     });
-    server->on("POST", "/vostrel/player/pet/list", [this](const testsupport::RecordedRequest&) {
+    server->on("POST", path("/player/pet/list"), [this](const testsupport::RecordedRequest&) {
         return testsupport::Reply::json(ok(petsData));
     });
 }
@@ -88,32 +52,16 @@ void HomeTest::giveConsent() {
 void HomeTest::bootToLoginButton() {
     giveConsent();
     boot();
-    advance(0.02 + 2 + 0.05);
+    advance(MainScene::kLoginDelay + LoginView::kProgressSeconds + 0.05);
     ASSERT_TRUE(find("LoginView/btn_login") && find("LoginView/btn_login")->isVisible());
 }
 
 void HomeTest::login() {
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(settle());
-    advance(0.15);
+    advance(MainScene::kDetailDelay + 0.05);
     ASSERT_TRUE(settle());  // the details, then the pet list they ask for
     ASSERT_TRUE(settle());
-}
-
-bool HomeTest::tapNode(const stage::NodePtr& node) {
-    if (!node || !node->isVisibleInTree()) return false;
-    auto size = node->getContentSize();
-    tapAt(node->convertToWorldSpace({size.width / 2, size.height / 2}));
-    return true;
-}
-
-bool HomeTest::click(const std::string& path) {
-    return clickNode(find(path));
-}
-
-bool HomeTest::clickNode(const stage::NodePtr& node) {
-    director().setWallSeconds(director().wallSeconds() + 1);
-    return tapNode(node);
 }
 
 std::shared_ptr<MainScene> HomeTest::home() {

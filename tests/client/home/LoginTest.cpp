@@ -10,12 +10,8 @@ using namespace hometest;
 
 namespace {
 
-bool has(const std::vector<std::string>& texts, const std::string& t) {
-    return std::find(texts.begin(), texts.end(), t) != texts.end();
-}
-
 TEST_F(HomeTest, FailedLoginToastsAndLeavesTheButtonForAnotherTry) {
-    server->on("POST", "/vostrel/login/login", testsupport::Reply::json(failed(500, "账号异常，请稍后再试")));
+    on("POST", "/login/login", failed("账号异常，请稍后再试"));
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(settle());
@@ -24,17 +20,16 @@ TEST_F(HomeTest, FailedLoginToastsAndLeavesTheButtonForAnotherTry) {
     EXPECT_FALSE(home()->isBuilt());
     EXPECT_FALSE(GlobalUserItem::instance().isLogin());
 
-    server->on("POST", "/vostrel/login/login", testsupport::Reply::json(ok(loginData)));
+    on("POST", "/login/login", ok(loginData));
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(requests("/login/login"), 2u);
+    EXPECT_EQ(sent("/login/login"), 2u);
     EXPECT_FALSE(loginView());
     EXPECT_TRUE(home()->isBuilt());
 }
 
 TEST_F(HomeTest, SuccessWithoutDataChangesNothing) {
-    server->on("POST", "/vostrel/login/login",
-               testsupport::Reply::json({{"code", 200}, {"message", "成功"}}));
+    on("POST", "/login/login", {{"code", 200}, {"message", "成功"}});
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(settle());
@@ -45,16 +40,16 @@ TEST_F(HomeTest, SuccessWithoutDataChangesNothing) {
 
 // A tap while the login is on its way would only log in again.
 TEST_F(HomeTest, SecondTapWhileTheLoginRunsSendsNothing) {
-    server->hold("/vostrel/login/login");
+    server->hold(path("/login/login"));
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(5)));
     advance(5.1);  // the wait indicator has closed by itself
     EXPECT_FALSE(popWaitShowing());
     ASSERT_TRUE(click("LoginView/btn_login"));
-    server->release("/vostrel/login/login");
+    server->release(path("/login/login"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(requests("/login/login"), 1u);
+    EXPECT_EQ(sent("/login/login"), 1u);
     EXPECT_FALSE(loginView());
     EXPECT_TRUE(home()->isBuilt());
 }
@@ -82,7 +77,7 @@ TEST_F(HomeTest, AccountIsTheDevicesOnAndroidOrTheDefault) {
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(server->waitForRequests(1, std::chrono::seconds(5)));
-    EXPECT_EQ(server->requestsTo("/vostrel/login/login")[0].json->at("account"), config::defaultAccount());
+    EXPECT_EQ(server->requestsTo(path("/login/login"))[0].json->at("account"), config::defaultAccount());
 }
 
 TEST_F(HomeTest, LoginExitAsksFirstWhileTheProgressGoesOn) {
@@ -93,7 +88,7 @@ TEST_F(HomeTest, LoginExitAsksFirstWhileTheProgressGoesOn) {
     ASSERT_TRUE(find("LoginView/exit_dialog"));
     EXPECT_TRUE(has(visibleTexts(), "是否要退出?\n记得再来学习哦!"));
     screenshot("login_exit.png");
-    advance(1.6);  // the progress ends beneath the dialog
+    advance(LoginView::kProgressSeconds);  // the progress ends beneath the dialog
     EXPECT_TRUE(find("LoginView/btn_login")->isVisible());
     ASSERT_TRUE(click("exit_dialog/btn_cancel"));
     EXPECT_FALSE(find("LoginView/exit_dialog"));

@@ -7,6 +7,8 @@
 #include "app/manager/GlobalUserItem.h"
 #include "stage/Skeleton.h"
 #include "stage/UserDefault.h"
+#include "stage/ui/ScrollView.h"
+#include "support/TempDir.h"
 
 using namespace hometest;
 
@@ -28,8 +30,7 @@ protected:
     }
 
     void writeFile(const std::string& name, const std::string& text) {
-        std::filesystem::create_directories(std::filesystem::path(res + name).parent_path());
-        std::ofstream(res + name) << text;
+        testsupport::writeTextFile(res + name, text);
     }
     // The test skeleton under another name, with the given animations.
     void skeleton(const std::string& name, std::vector<std::string> animations) {
@@ -39,9 +40,8 @@ protected:
         for (auto& a : animations) anims[a] = doc["animations"]["idle"];
         doc["animations"] = anims;
         writeFile("spine/" + name + "/" + name + ".json", doc.dump());
-        std::ifstream atlas(PETWATCH_TEST_DATA "/spine/pet/pet.atlas");
         writeFile("spine/" + name + "/" + name + ".atlas",
-                  std::string(std::istreambuf_iterator<char>(atlas), {}));
+                  testsupport::readTextFile(PETWATCH_TEST_DATA "/spine/pet/pet.atlas"));
     }
 
     void showPets(const json& list, int index) {
@@ -149,14 +149,20 @@ TEST_F(PetTest, ATapOnThePetOpensThePetScreen) {
     auto item = find("MainScene/scrollView/pet_item");
     ASSERT_TRUE(item);
     auto at = item->convertToWorldSpace({80, 100});
+    // A tap ends less than the scroll container's tap threshold from where it began.
+    auto scroll = std::dynamic_pointer_cast<stage::ui::ScrollView>(find("MainScene/scrollView"));
+    ASSERT_TRUE(scroll);
+    const float threshold = scroll->getTapThreshold();
     struct Case {
         const char* what;
         stage::Vec2 moved;
         bool opens;
     };
     recorder->clear();
-    for (const Case& c : {Case{"still", {0, 0}, true}, Case{"4 points", {4, 0}, true},
-                          Case{"5 points", {3, 4}, false}, Case{"off the pet", {0, 90}, false}}) {
+    for (const Case& c :
+         {Case{"still", {0, 0}, true}, Case{"a point short of the threshold", {threshold - 1, 0}, true},
+          Case{"the threshold, aslant", {threshold * 3 / 5, threshold * 4 / 5}, false},
+          Case{"off the pet", {0, 90}, false}}) {
         SCOPED_TRACE(c.what);
         director().injectTouch(stage::TouchPhase::Began, at);
         director().injectTouch(stage::TouchPhase::Moved, at + c.moved);
@@ -176,7 +182,7 @@ TEST_F(PetTest, EachListRebuildsThePetAndAFailedOneKeepsIt) {
     ASSERT_TRUE(second);
     EXPECT_NE(first, second) << "built anew, its animation from the start";
 
-    server->on("POST", "/vostrel/player/pet/list", testsupport::Reply::json(failed(500, "宠物列表获取失败")));
+    on("POST", "/player/pet/list", failed("宠物列表获取失败"));
     UIHelp::getInstance()->postMessage("refreshUserInfo");
     ASSERT_TRUE(settle());
     EXPECT_EQ(shownPet(), second);

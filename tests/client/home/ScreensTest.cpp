@@ -10,20 +10,11 @@
 #include "config.h"
 #include "stage/ui/ImageView.h"
 #include "stage/ui/Text.h"
+#include "support/TempDir.h"
 
 using namespace hometest;
 
 namespace {
-
-std::string textOf(const stage::NodePtr& n) {
-    auto t = std::dynamic_pointer_cast<stage::ui::Text>(n);
-    return t ? t->getString() : "<no text>";
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class ServiceTest : public HomeTest {
 protected:
@@ -31,7 +22,7 @@ protected:
         HomeTest::SetUp();
         auto png = (tempDir / "kefu.png").string();
         writePng(png, 32, 32);
-        picture = readAll(png);
+        picture = testsupport::readTextFile(png);
         server->on("GET", "/files/kefu.png", [this](const testsupport::RecordedRequest&) {
             return testsupport::Reply::text(picture, status, "image/png");
         });
@@ -60,7 +51,7 @@ TEST_F(ServiceTest, FetchesThePictureOnceAndShowsTheCachedCopyAfterwards) {
     EXPECT_EQ(img->getContentSize(), (stage::Size{320, 320}));
     EXPECT_FLOAT_EQ(img->getScale(), 0.9f);
     auto texts = visibleTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "客服"), texts.end());
+    EXPECT_TRUE(has(texts, "客服"));
     ASSERT_TRUE(settle());
     EXPECT_NE(img->getPictureName().find("/remote/"), std::string::npos);
     EXPECT_EQ(img->getContentSize(), (stage::Size{320, 320}));
@@ -94,7 +85,7 @@ TEST_F(ServiceTest, AFailedFetchKeepsTheShippedPictureAndTriesAgainNextTime) {
 TEST_F(HomeTest, PolicyReaderShowsTheTextItsTypeNames) {
     giveConsent();
     boot();
-    advance(0.05);
+    advance(MainScene::kLoginDelay + 0.03);
     struct Case {
         json type;
         const char* title;
@@ -123,7 +114,7 @@ TEST_F(HomeTest, FriendAndMessageScreensShowTheirLayouts) {
     bootAndLogin();
     auto friends = UIHelp::getInstance()->showLayer<FriendView>();
     auto bg = friends->getRootNode()->getChildByName("bg");
-    EXPECT_FLOAT_EQ(bg->getPositionX(), 320) << "slides in from the right";
+    EXPECT_FLOAT_EQ(bg->getPositionX(), director().getVisibleSize().width) << "slides in from the right";
     advance(0.2);
     EXPECT_FLOAT_EQ(bg->getPositionX(), 0);
     recorder->clear();

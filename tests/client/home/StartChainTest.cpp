@@ -2,6 +2,7 @@
 
 #include "HomeTest.h"
 #include "app/manager/GlobalUserItem.h"
+#include "app/views/LoginView.h"
 #include "config.h"
 #include "stage/Sprite.h"
 #include "support/server/CannedReplies.h"
@@ -20,7 +21,8 @@ TEST_F(HomeTest, LoginOpensAfterTwentyMillisecondsAndItsButtonTwoSecondsLater) {
     auto h = home();
     ASSERT_TRUE(h);
     EXPECT_FALSE(h->getRootNode()->isVisible());
-    advance(0.015);
+    const double opens = MainScene::kLoginDelay, ready = opens + LoginView::kProgressSeconds;
+    advance(opens - 0.005);
     EXPECT_FALSE(loginView());
     advance(0.01);
     ASSERT_TRUE(loginView());
@@ -30,7 +32,7 @@ TEST_F(HomeTest, LoginOpensAfterTwentyMillisecondsAndItsButtonTwoSecondsLater) {
     EXPECT_FALSE(visible(find("LoginView/loadingbar")));
     EXPECT_FALSE(visible(find("LoginView/btn_login")));
 
-    advance(1.97);  // 1.995 s after start: the progress is not over
+    advance(ready - 0.025 - (opens + 0.005));  // the progress is not over
     EXPECT_FALSE(visible(find("LoginView/btn_login")));
     auto bar = std::dynamic_pointer_cast<stage::ProgressTimer>(find("LoginView/progress"));
     ASSERT_TRUE(bar);
@@ -46,9 +48,9 @@ TEST_F(HomeTest, LoginBuildsTheHomeWhichAsksForDetailsThenPets) {
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(server->waitForRequests(1, std::chrono::seconds(5)));
-    auto sent = server->requestsTo("/vostrel/login/login");
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(*sent[0].json,
+    auto logins = server->requestsTo(path("/login/login"));
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(*logins[0].json,
               (json{{"account", config::defaultAccount()}, {"pwd", config::loginPassword()}, {"type", 1}}));
     EXPECT_TRUE(popWaitShowing());
 
@@ -64,17 +66,17 @@ TEST_F(HomeTest, LoginBuildsTheHomeWhichAsksForDetailsThenPets) {
     EXPECT_FALSE(visible(find("MainScene/pet_hot")));
     for (int i = 1; i <= 5; ++i) EXPECT_FALSE(visible(find("MainScene/sp" + std::to_string(i))));
 
-    advance(0.09);
-    EXPECT_EQ(requests("/player/playerDetail"), 0u);
+    advance(MainScene::kDetailDelay - 0.01);
+    EXPECT_EQ(sent("/player/playerDetail"), 0u);
     advance(0.02);
     ASSERT_TRUE(server->waitForRequests(2, std::chrono::seconds(5)));
-    auto detail = server->requestsTo("/vostrel/player/playerDetail");
+    auto detail = server->requestsTo(path("/player/playerDetail"));
     ASSERT_EQ(detail.size(), 1u);
     EXPECT_EQ(detail[0].param("playerId"), "10001");
 
     ASSERT_TRUE(settle());
     EXPECT_TRUE(logContains("--刷新界面"));
-    auto pets = server->requestsTo("/vostrel/player/pet/list");
+    auto pets = server->requestsTo(path("/player/pet/list"));
     ASSERT_EQ(pets.size(), 1u);
     EXPECT_EQ(*pets[0].json, (json{{"playerId", 10001}, {"species", 1}}));
     EXPECT_TRUE(logContains("缺少资源gou2"));  // no skeleton ships: the pet area stays empty
@@ -86,17 +88,16 @@ TEST_F(HomeTest, LoginBuildsTheHomeWhichAsksForDetailsThenPets) {
 // The development server's canned replies carry every field the home reads.
 TEST_F(HomeTest, DevelopmentServerDataFillsTheHome) {
     const std::string data = PETWATCH_DEFAULT_DATA_ROOT "/tools/devserver/data";
-    for (auto [method, path] : {std::pair{"POST", "/vostrel/login/login"},
-                                {"GET", "/vostrel/player/playerDetail"},
-                                {"POST", "/vostrel/player/pet/list"}})
-        server->on(method, path, [data](const testsupport::RecordedRequest& r) {
+    for (auto [method, below] :
+         {std::pair{"POST", "/login/login"}, {"GET", "/player/playerDetail"}, {"POST", "/player/pet/list"}})
+        server->on(method, path(below), [data](const testsupport::RecordedRequest& r) {
             return testsupport::cannedReply(data, r);
         });
     bootAndLogin();
     EXPECT_EQ(GlobalUserItem::instance().userInfo.playerId, 10001);
     auto texts = visibleTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "12.8k"), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "学识:356"), texts.end());
+    EXPECT_TRUE(has(texts, "12.8k"));
+    EXPECT_TRUE(has(texts, "学识:356"));
     EXPECT_FALSE(find("MainScene/vip")->isGrey());
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(visible(find("MainScene/sp" + std::to_string(i)))) << i;
     EXPECT_TRUE(visible(find("MainScene/pet_hot")));

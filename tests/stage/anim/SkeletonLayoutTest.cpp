@@ -44,7 +44,7 @@ TEST_F(SkeletonLayout, MissingFilesLeaveAnEmptySkeletonAndALogLine) {
     auto s = build({{"type", "Skeleton"}, {"json", "spine/gone/gone.json"}, {"animation", "idle"}});
     ASSERT_TRUE(s);
     EXPECT_FALSE(s->isLoaded());
-    EXPECT_TRUE(logHas("skeleton spine/gone/gone.json: file not found"));
+    EXPECT_TRUE(log_.contains("skeleton spine/gone/gone.json: file not found"));
 }
 
 TEST_F(SkeletonLayout, WrongFieldsAreLayoutErrors) {

@@ -1,12 +1,15 @@
 #include <nlohmann/json.hpp>
 
 #include "SkeletonTestSupport.h"
+#include "support/StageTest.h"
 
 namespace {
 using namespace skeltest;
 using stage::Color4B;
 using stage::Director;
 using stage::Skeleton;
+using testsupport::renderedPixel;
+using testsupport::rgbText;
 
 constexpr Color4B kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
     kYellow{255, 255, 0, 255};
@@ -21,22 +24,9 @@ protected:
         return s;
     }
 
-    // Design coordinates, y up.
-    static Color4B pixel(int x, int y) {
-        Director::instance().render();
-        return Director::instance().getRenderer().pixelAt(x, 360 - y);
-    }
-
-    static std::string str(Color4B c) {
-        return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
-    }
-
     void expectPixels(const std::vector<std::pair<stage::Vec2, Color4B>>& want, const std::string& label) {
-        Director::instance().render();
-        for (const auto& [at, color] : want) {
-            Color4B got = Director::instance().getRenderer().pixelAt(int(at.x), 360 - int(at.y));
-            EXPECT_EQ(str(got), str(color)) << label << " at " << at.x << "," << at.y;
-        }
+        for (const auto& [at, color] : want)
+            EXPECT_EQ(rgbText(renderedPixel(at)), rgbText(color)) << label << " at " << at.x << "," << at.y;
     }
 };
 
@@ -98,7 +88,7 @@ TEST_F(SkeletonRender, NodeAppearanceReachesTheRegions) {
         Director::instance().runWithScene(scene_ = stage::Scene::create());
         auto s = place(pet());
         c.change(*s);
-        Color4B got = pixel(int(c.at.x), int(c.at.y));
+        Color4B got = renderedPixel(c.at);
         EXPECT_NEAR(got.r, c.want.r, 2) << c.label;
         EXPECT_NEAR(got.g, c.want.g, 2) << c.label;
         EXPECT_NEAR(got.b, c.want.b, 2) << c.label;
@@ -121,7 +111,7 @@ TEST_F(SkeletonRender, SlotsDrawInTheirOrder) {
         Director::instance().reset();
         Director::instance().runWithScene(scene_ = stage::Scene::create());
         place(Skeleton::createWithFiles(name, "spine/order/pet.atlas"));
-        EXPECT_EQ(str(pixel(100, 124)), str(c.want)) << name;
+        EXPECT_EQ(rgbText(renderedPixel({100, 124})), rgbText(c.want)) << name;
     }
 }
 
@@ -130,7 +120,7 @@ TEST_F(SkeletonRender, MissingPagePictureDrawsPlaceholderBoxes) {
     place(pet());
     Director::instance().render();
     auto& r = Director::instance().getRenderer();
-    EXPECT_NE(str(r.pixelAt(100, 360 - 120)), str(kRed));
+    EXPECT_NE(rgbText(r.pixelAt(100, 360 - 120)), rgbText(kRed));
     bool edge = false;
     for (int x = 82; x <= 86; ++x) {
         Color4B c = r.pixelAt(x, 360 - 120);

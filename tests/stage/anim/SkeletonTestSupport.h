@@ -12,26 +12,19 @@
 
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
-#include "stage/Log.h"
 #include "stage/Skeleton.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace skeltest {
 namespace fs = std::filesystem;
 
-inline std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 inline void writeText(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
+    testsupport::writeTextFile(p.string(), text);
 }
 
 inline std::string fixtureText(const std::string& file) {
-    return readText(fs::path(PETWATCH_TEST_DATA) / "spine" / "pet" / file);
+    return testsupport::readTextFile((fs::path(PETWATCH_TEST_DATA) / "spine" / "pet" / file).string());
 }
 
 struct Box {
@@ -61,14 +54,9 @@ inline void writePetPicture(const fs::path& p) {
 class SkeletonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "skeltest-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
         auto& fu = stage::FileUtils::instance();
         fu.clearSearchPaths();
         fu.addSearchPath(root_.string());
-        stage::setLogToStdout(false);
-        stage::setLogSink([this](std::string_view line) { log_.emplace_back(line); });
         stage::Director::instance().reset();
         scene_ = stage::Scene::create();
         stage::Director::instance().runWithScene(scene_);
@@ -79,26 +67,17 @@ protected:
 
     void TearDown() override {
         stage::Director::instance().reset();
-        stage::setLogSink({});
-        stage::setLogToStdout(true);
         stage::FileUtils::instance().clearSearchPaths();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     std::shared_ptr<stage::Skeleton> pet() {
         return stage::Skeleton::createWithFiles("spine/pet/pet.json", "spine/pet/pet.atlas");
     }
 
-    bool logHas(std::string_view part) const {
-        for (const auto& l : log_)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    fs::path root_;
+    testsupport::TempDir dir_;
+    fs::path root_ = dir_.path();
     stage::ScenePtr scene_;
-    std::vector<std::string> log_;
+    testsupport::LogCapture log_;
 };
 
 }  // namespace skeltest

@@ -146,9 +146,9 @@ TEST_F(SkeletonTracks, UnknownNamesAndTracksAreLoggedAndChangeNothing) {
     EXPECT_FALSE(skel_->addAnimation(0, "swim", false));
     EXPECT_FALSE(skel_->setAnimation(-1, "idle", true));
     EXPECT_FALSE(skel_->setAnimation(1000, "idle", true));
-    EXPECT_TRUE(logHas("spine/pet/pet.json: setAnimation: no animation 'fly'"));
-    EXPECT_TRUE(logHas("no animation 'swim'"));
-    EXPECT_TRUE(logHas("no track -1"));
+    EXPECT_TRUE(log_.contains("spine/pet/pet.json: setAnimation: no animation 'fly'"));
+    EXPECT_TRUE(log_.contains("no animation 'swim'"));
+    EXPECT_TRUE(log_.contains("no track -1"));
     EXPECT_EQ(skel_->getCurrentAnimationName(0), "idle");
     advance(1.1);
     expectDone({{0, "idle", 1, 1}});

@@ -12,7 +12,8 @@
 #include "stage/Audio.h"
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
-#include "stage/Log.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -52,17 +53,11 @@ private:
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "audiotest-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
-        fs::create_directories(root_ / "sound");
         for (const char* name : {"click.mp3", "6.mp3", "tick.wav"})
             write("sound/" + std::string(name), wavBytes(2205));
         write("sound/broken.wav", "not a sound");
         stage::FileUtils::instance().clearSearchPaths();
         stage::FileUtils::instance().addSearchPath(root_.string());
-        stage::setLogToStdout(false);
-        stage::setLogSink([this](std::string_view l) { log_.emplace_back(l); });
         Director::instance().reset();
         Director::instance().runWithScene(stage::Scene::create());
     }
@@ -70,25 +65,16 @@ protected:
     void TearDown() override {
         Audio::instance().setBackend(nullptr);
         Director::instance().reset();
-        stage::setLogSink({});
-        stage::setLogToStdout(true);
         stage::FileUtils::instance().clearSearchPaths();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     void write(const std::string& name, const std::string& bytes) {
-        std::ofstream(root_ / name, std::ios::binary) << bytes;
+        testsupport::writeTextFile((root_ / name).string(), bytes);
     }
 
-    int logCount(std::string_view part) const {
-        int n = 0;
-        for (const auto& l : log_) n += l.find(part) != std::string::npos;
-        return n;
-    }
-
-    fs::path root_;
-    std::vector<std::string> log_;
+    testsupport::TempDir dir_;
+    fs::path root_ = dir_.path();
+    testsupport::LogCapture log_;
 };
 
 TEST_F(AudioTest, RecorderListsEveryRequestWithItsClockTime) {
@@ -125,7 +111,7 @@ TEST_F(AudioTest, RecorderListsEveryRequestWithItsClockTime) {
     EXPECT_EQ(rec.effectFiles(),
               (std::vector<std::string>{"sound/click.mp3", "sound/6.mp3", "sound/none.mp3"}));
     EXPECT_EQ(rec.stoppedHandles(), std::vector<int>{right});
-    EXPECT_EQ(logCount("audio: missing file sound/none.mp3"), 1);
+    EXPECT_EQ(log_.count("audio: missing file sound/none.mp3"), 1u);
 }
 
 TEST_F(AudioTest, SoundsAskedForByTimersCarryTheTimerTime) {
@@ -141,12 +127,12 @@ TEST_F(AudioTest, SoundsAskedForByTimersCarryTheTimerTime) {
 TEST_F(AudioTest, FallsBackToSilenceWhenNoDeviceOpens) {
     EnvVar driver("SDL_AUDIODRIVER", "no-such-driver");
     EXPECT_EQ(Audio::instance().useDevice().name(), "silent");
-    EXPECT_EQ(logCount("audio: no sound device"), 1);
-    EXPECT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_.count("audio: no sound device"), 1u);
+    EXPECT_EQ(log_.lines.size(), 1u);
     EXPECT_GE(Audio::instance().playEffect("sound/click.mp3"), 0);
     EXPECT_EQ(Audio::instance().playEffect("sound/none.mp3"), -1);
     EXPECT_TRUE(Audio::instance().playMusic("sound/tick.wav"));
-    EXPECT_EQ(logCount("audio: no sound device"), 1);
+    EXPECT_EQ(log_.count("audio: no sound device"), 1u);
 }
 
 TEST_F(AudioTest, MixerPlaysAndStopsByHandle) {
@@ -182,7 +168,7 @@ TEST_F(AudioTest, MixerAnswersMinusOneForWhatCannotPlay) {
                  {"sound/broken.wav", "audio: cannot play sound/broken.wav"}};
     for (const auto& c : cases) {
         EXPECT_EQ(audio.playEffect(c.file), -1) << c.file;
-        EXPECT_EQ(logCount(c.logged), 1) << c.file;
+        EXPECT_EQ(log_.count(c.logged), 1u) << c.file;
     }
     EXPECT_FALSE(audio.playMusic("sound/none.mp3"));
     audio.stopEffect(-1);

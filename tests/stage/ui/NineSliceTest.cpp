@@ -84,7 +84,7 @@ TEST_P(NineSlice, CornersKeepTheirSizeEdgesAndMiddleStretch) {
     };
     for (const auto& p : probes) {
         Color4B got = at(p.x, p.y);
-        EXPECT_TRUE(near(got, p.expect)) << p.what << " at " << p.x << "," << p.y << ": " << str(got);
+        EXPECT_TRUE(near(got, p.expect)) << p.what << " at " << p.x << "," << p.y << ": " << rgbText(got);
     }
 }
 
@@ -99,8 +99,8 @@ TEST_F(NineSlice, AGreyImageDrawsItsPictureInGrey) {
     auto v = imageView(picture(), {60, 40});
     std::static_pointer_cast<ImageView>(v)->setGrey(true);
     show(v);
-    EXPECT_TRUE(near(at(4, 4), {76, 76, 76, 255}, 3)) << str(at(4, 4));
-    EXPECT_TRUE(near(at(30, 20), {29, 29, 29, 255}, 3)) << str(at(30, 20));
+    EXPECT_TRUE(near(at(4, 4), {76, 76, 76, 255}, 3)) << rgbText(at(4, 4));
+    EXPECT_TRUE(near(at(30, 20), {29, 29, 29, 255}, 3)) << rgbText(at(30, 20));
 }
 
 TEST_F(NineSlice, WithoutNineSliceThePictureStretchesWhole) {

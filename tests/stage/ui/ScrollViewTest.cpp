@@ -116,7 +116,7 @@ TEST_P(ScrollBarTest, AThinBarShowsWhereTheViewIs) {
     render();
     // Content 4 times the view: the bar is 25 points long, at the top first.
     Color4B atTop = pixel(kView.maxX() - 3, kView.maxY() - 10);
-    EXPECT_EQ(atTop.r > 40, GetParam().enabled) << str(atTop);
+    EXPECT_EQ(atTop.r > 40, GetParam().enabled) << rgbText(atTop);
     EXPECT_LT(pixel(kView.maxX() - 3, kView.minY() + 10).r, 40) << "nothing at the bottom yet";
     v->jumpToBottom();
     render();

@@ -12,6 +12,8 @@
 #include "stage/Director.h"
 #include "stage/Log.h"
 #include "stage/ui/Widgets.h"
+#include "support/StageTest.h"
+#include "support/TempDir.h"
 
 // Test case tables print as their names (put inside each file's anonymous namespace).
 #define UITEST_PRINT_CASES_BY_NAME                                \
@@ -26,6 +28,7 @@
 namespace uitest {
 using namespace stage;
 using namespace stage::ui;
+using testsupport::rgbText;
 
 // A fresh director with one running scene of the design size; widgets under test go into it.
 class UiTest : public ::testing::Test {
@@ -36,10 +39,7 @@ protected:
         scene = Scene::create();
         Director::instance().runWithScene(scene);
     }
-    void TearDown() override {
-        Director::instance().reset();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { Director::instance().reset(); }
 
     static void touch(TouchPhase phase, Vec2 p, int id = 0) {
         Director::instance().injectTouch(phase, p, id);
@@ -57,21 +57,10 @@ protected:
     static void advance(double seconds) { Director::instance().advance(seconds); }
     static void render() { Director::instance().render(); }
     // A pixel of the last frame at design coordinates (origin bottom-left).
-    static Color4B pixel(float x, float y) {
-        return Director::instance().getRenderer().pixelAt(static_cast<int>(x), static_cast<int>(360 - 1 - y));
-    }
+    static Color4B pixel(float x, float y) { return testsupport::framePixel(x, y); }
 
     // A temporary folder for pictures made by the test, removed afterwards.
-    const std::string& tempDir() {
-        if (dir_.empty()) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "uitest-XXXXXX").string();
-            std::vector<char> buf(pattern.begin(), pattern.end());
-            buf.push_back('\0');
-            if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-            dir_ = std::string(buf.data()) + "/";
-        }
-        return dir_;
-    }
+    const std::string& tempDir() const { return dir_; }
     // Writes a PNG whose pixel (x, y from the top) has the colour `at` gives; returns its full path.
     std::string writePng(const std::string& name, int w, int h, const std::function<Color4B(int, int)>& at) {
         std::string path = tempDir() + name;
@@ -96,16 +85,13 @@ protected:
     ScenePtr scene;
 
 private:
-    std::string dir_;
+    testsupport::TempDir tmp_;
+    std::string dir_ = tmp_.path() + "/";
 };
 
 inline bool near(Color4B a, Color4B b, int tolerance = 10) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
-}
-
-inline std::string str(Color4B c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
 }
 
 // Names the touch phases a widget reported, in order.

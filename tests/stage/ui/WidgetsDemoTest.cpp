@@ -73,9 +73,9 @@ TEST_F(WidgetsDemo, BuildsDrawsAndSavesAScreenshot) {
     EXPECT_TRUE(near(pixel(160, 259), {28, 40, 66, 255})) << "the panel's own colour";
     EXPECT_TRUE(near(pixel(160, 232), {120, 180, 90, 255})) << "item 3 centred in the list";
     EXPECT_TRUE(near(pixel(60, 18), {60, 175, 80, 255}, 30))
-        << str(pixel(60, 18)) << " the bar's filled part";
+        << rgbText(pixel(60, 18)) << " the bar's filled part";
     EXPECT_TRUE(near(pixel(280, 18), {28, 40, 66, 255})) << "beyond 60 percent the bar is empty";
-    EXPECT_TRUE(near(pixel(240, 88), {170, 130, 80, 255}, 20)) << str(pixel(240, 88)) << " panel edge";
+    EXPECT_TRUE(near(pixel(240, 88), {170, 130, 80, 255}, 20)) << rgbText(pixel(240, 88)) << " panel edge";
     EXPECT_TRUE(near(pixel(14, 282), {235, 140, 50, 255})) << "the button's nine-slice middle";
 }
 

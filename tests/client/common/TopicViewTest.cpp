@@ -1,11 +1,12 @@
-#include "BattleFixture.h"
 #include "stage/ui/Button.h"
+#include "support/LoggedInTest.h"
 
-using namespace battletest;
+using namespace testsupport;
+using nlohmann::json;
 
 namespace {
 
-class TopicViewTest : public BattleFixture {
+class TopicViewTest : public LoggedInTest {
 protected:
     // Opens the dialog on `list` (or without data) and records every call of its callback.
     std::shared_ptr<TopicView> open(const json* list, bool withCb = true) {

@@ -1,10 +1,11 @@
-#include "BattleFixture.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "stage/ui/Button.h"
 #include "stage/ui/ImageView.h"
 #include "stage/ui/ListView.h"
+#include "support/LoggedInTest.h"
 
-using namespace battletest;
+using namespace testsupport;
+using nlohmann::json;
 
 namespace {
 
@@ -14,7 +15,7 @@ json milestone(int id, int status, json drops = json::array({{{"code", "icon_jin
     return m;
 }
 
-class LearnMilestonesTest : public BattleFixture {
+class LearnMilestonesTest : public LoggedInTest {
 protected:
     std::shared_ptr<LearnRecordView> openPath(const json& list, json progress = 12) {
         on("GET", "/general/task/record/progress", ok({{"progress", progress}, {"progressBOS", list}}));
@@ -115,10 +116,12 @@ TEST_F(LearnMilestonesTest, OddRepliesDrawWhatTheyCan) {
 
 TEST_F(LearnMilestonesTest, ClaimTapThresholdAndOneClaimAtATime) {
     openPath(json::array({milestone(1, 2), milestone(2, 2)}));
+    // A tap ends less than the list's tap threshold from where it began.
+    const float threshold = list()->getTapThreshold();
     struct Case {
         float moved;
         bool claims;
-    } cases[] = {{0, true}, {4.9f, true}, {5, false}, {12, false}};
+    } cases[] = {{0, true}, {threshold - 0.1f, true}, {threshold, false}, {threshold + 7, false}};
     // replies are chosen as the requests arrive, so the scripts go first
     on("GET", "/general/task/record/progressAward",
        ok(json::array({{{"code", "icon_jinbi.png"}, {"value", 5}}})));
@@ -177,9 +180,7 @@ TEST_F(LearnMilestonesTest, Screenshot) {
     openPath(json::array({milestone(1, 3), milestone(2, 2), milestone(3, 1), milestone(4, 1)}), 36);
     advance(0.3);
     screenshot("battle_milestones.png");
-    wall += 1;
-    director().setWallSeconds(wall);
-    tapNode(screen->getRootNode()->findPath("bg/btn_close"));
+    ASSERT_TRUE(clickNode(screen->getRootNode()->findPath("bg/btn_close")));
     EXPECT_FALSE(screen->getParent());
 }
 

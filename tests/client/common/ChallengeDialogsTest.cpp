@@ -1,20 +1,16 @@
-#include "BattleFixture.h"
 #include "app/MyApp.h"
 #include "app/views/common/ChallengeFailView.h"
 #include "app/views/common/ChallengeView.h"
 #include "stage/ui/ListView.h"
+#include "support/LoggedInTest.h"
+#include "support/StandIns.h"
 
-using namespace battletest;
+using namespace testsupport;
+using nlohmann::json;
 
 namespace {
 
-// Stands in for the screens of other areas that the challenge-failed dialog opens by module name.
-class ProbeScreen : public ViewBase {
-public:
-    static std::shared_ptr<ProbeScreen> create(ViewArgs a = {}) { return build<ProbeScreen>(std::move(a)); }
-};
-
-class ChallengeDialogsTest : public BattleFixture {
+class ChallengeDialogsTest : public LoggedInTest {
 protected:
     std::shared_ptr<ChallengeView> openChallenge(const json& data, bool withCb = true,
                                                  bool withClose = false) {
@@ -31,12 +27,7 @@ protected:
         return UIHelp::getInstance()->showLayer<ChallengeFailView>(std::move(args));
     }
     bool tapIn(const std::shared_ptr<ViewBase>& v, const std::string& p) {
-        auto n = v->getRootNode()->findPath(p);
-        if (!n) return false;
-        wall += 1;
-        director().setWallSeconds(wall);
-        tapNode(n);
-        return true;
+        return clickNode(v->getRootNode()->findPath(p));
     }
     std::vector<std::string> heard;
 };
@@ -130,39 +121,32 @@ TEST_F(ChallengeDialogsTest, FailedDialogAdviceLine) {
 }
 
 TEST_F(ChallengeDialogsTest, FailedDialogButtons) {
-    auto& r = ViewRegistry::instance();
-    const char* modules[] = {"src.app.views.pet.PetView", "src.app.views.KnowledgeView",
-                             "src.app.views.family.FamilyView"};
-    // The real screens, once their areas have landed, are put back afterwards.
-    std::vector<std::optional<ViewRegistry::Loader>> real;
-    for (const char* m : modules) {
-        auto* l = r.find(m);
-        real.push_back(l ? std::optional<ViewRegistry::Loader>(*l) : std::nullopt);
-        r.addView<ProbeScreen>(m);
+    {
+        // The real screens, once their areas have landed, are put back afterwards.
+        StandIns standIns;
+        for (const char* m :
+             {"src.app.views.pet.PetView", "src.app.views.KnowledgeView", "src.app.views.family.FamilyView"})
+            standIns.add(m);
+        struct Case {
+            const char* button;
+            bool opens;
+        } cases[] = {{"bg/btn_close", false},
+                     {"Panel_1/btn_pet", true},
+                     {"Panel_1/btn_book", true},
+                     {"Panel_1/btn_home", true}};
+        for (auto& c : cases) {
+            SCOPED_TRACE(c.button);
+            heard.clear();
+            json s = "多读书";
+            auto v = openFail(&s, true);
+            std::size_t before = countShown<StandInView>();
+            ASSERT_TRUE(tapIn(v, c.button));
+            EXPECT_FALSE(v->getParent());
+            EXPECT_EQ(countShown<StandInView>(), before + (c.opens ? 1 : 0));
+            EXPECT_EQ(heard, c.opens ? std::vector<std::string>{} : std::vector<std::string>{"cb"});
+        }
     }
-    struct Case {
-        const char* button;
-        bool opens;
-    } cases[] = {{"bg/btn_close", false},
-                 {"Panel_1/btn_pet", true},
-                 {"Panel_1/btn_book", true},
-                 {"Panel_1/btn_home", true}};
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.button);
-        heard.clear();
-        json s = "多读书";
-        auto v = openFail(&s, true);
-        std::size_t before = countShown<ProbeScreen>();
-        ASSERT_TRUE(tapIn(v, c.button));
-        EXPECT_FALSE(v->getParent());
-        EXPECT_EQ(countShown<ProbeScreen>(), before + (c.opens ? 1 : 0));
-        EXPECT_EQ(heard, c.opens ? std::vector<std::string>{} : std::vector<std::string>{"cb"});
-    }
-    for (std::size_t i = 0; i < std::size(modules); ++i) {
-        r.remove(modules[i]);
-        if (real[i]) r.add(modules[i], *real[i]);
-    }
-    if (real[0]) return;
+    if (ViewRegistry::instance().find("src.app.views.pet.PetView")) return;
     // a screen not built yet: the dialog still closes
     json s = "x";
     auto v = openFail(&s, false);

@@ -1,11 +1,12 @@
-#include "BattleFixture.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
 #include "stage/ui/ImageView.h"
 #include "stage/ui/ListView.h"
 #include "stage/ui/TableView.h"
+#include "support/LoggedInTest.h"
 
-using namespace battletest;
+using namespace testsupport;
+using nlohmann::json;
 
 namespace {
 
@@ -21,10 +22,10 @@ json fiveQuestions(int n = 5) {
     return ok({{"id", "g-77"}, {"questions", qs}});
 }
 
-class LearnTasksTest : public BattleFixture {
+class LearnTasksTest : public LoggedInTest {
 protected:
     void SetUp() override {
-        BattleFixture::SetUp();
+        LoggedInTest::SetUp();
         on("POST", "/question/saveQuestion", ok(nullptr));
         on("GET", "/player/playerDetail", ok({{"coin", 5}, {"isVip", 0}}));
         on("POST", "/general/task/record/finish",
@@ -72,12 +73,7 @@ protected:
         advance(0.5);
         settle(limit);
     }
-    bool tapIn(const std::string& p) {
-        auto n = screen->getRootNode()->findPath(p);
-        if (!n) return false;
-        tapNode(n);
-        return true;
-    }
+    bool tapIn(const std::string& p) { return tapNode(screen->getRootNode()->findPath(p)); }
     std::shared_ptr<LearnTestView> screen;
 };
 
@@ -250,8 +246,7 @@ TEST_F(LearnTasksTest, ClosedDuringTheFinishTheGroupIsStillSaved) {
     }
     advance(0.5);
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(2)));
-    wall += 1;
-    director().setWallSeconds(wall);
+    nextSecond();
     ASSERT_TRUE(tapIn("bg/btn_close"));
     EXPECT_FALSE(screen->getParent());
     screen.reset();
@@ -272,15 +267,13 @@ TEST_F(LearnTasksTest, ButtonsAndScreenshot) {
     advance(0.3);
     screenshot("battle_task_list.png");
     on("GET", "/general/task/record/progress", ok({{"progress", 3}, {"progressBOS", json::array()}}));
-    wall += 1;
-    director().setWallSeconds(wall);
+    nextSecond();
     ASSERT_TRUE(tapIn("bg/btn_mileage"));
     EXPECT_TRUE(top<LearnRecordView>());
     settle();
     top<LearnRecordView>()->removeFromParent();
     EXPECT_EQ(sent("/general/task/record/list"), 1u);  // coming back does not reload
-    wall += 1;
-    director().setWallSeconds(wall);
+    nextSecond();
     ASSERT_TRUE(tapIn("bg/btn_close"));
     EXPECT_FALSE(screen->getParent());
 }

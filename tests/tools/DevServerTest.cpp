@@ -12,7 +12,6 @@
 
 #include "stage/HttpClient.h"
 #include "support/HttpPump.h"
-#include "support/TempDir.h"
 #include "support/server/CannedReplies.h"
 
 extern char** environ;
@@ -21,7 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using testsupport::cannedReply;
-using testsupport::cannedReplyFile;
 using testsupport::RecordedRequest;
 
 RecordedRequest requestFor(std::string path) {
@@ -36,43 +34,7 @@ json replyFor(const std::string& dataDir, const std::string& path) {
     return json::parse(cannedReply(dataDir, requestFor(path)).body);
 }
 
-TEST(CannedRepliesTest, PathsMapToFilesBelowTheDataFolderOnly) {
-    EXPECT_EQ(cannedReplyFile("/data", "/vostrel/player/pet/list"), "/data/player/pet/list.json");
-    EXPECT_EQ(cannedReplyFile("/data/", "/vostrel/login/login"), "/data/login/login.json");
-    const char* refused[] = {"/vostrel",      "/vostrel/",        "/vostrel/../x",    "/vostrel/a/../../b",
-                             "/vostrel/a//b", "/vostrel/a/",      "/vostrel/.hidden", "/vostrel/a.json",
-                             "/vostrel/a\\b", "/vostrelx/a",      "/other/a",         "vostrel/a",
-                             "/vostrel/a b",  "/vostrel/%2e%2e/x"};
-    for (const char* path : refused) {
-        SCOPED_TRACE(path);
-        EXPECT_FALSE(cannedReplyFile("/data", path).has_value());
-    }
-}
-
-TEST(CannedRepliesTest, UnknownOrBrokenRepliesGiveAFailedEnvelopeThatSaysWhy) {
-    testsupport::TempDir data;
-    testsupport::writeTextFile(data.file("broken.json"), "{ not json");
-    struct Case {
-        std::string path;
-        int code;
-        std::string messagePart;
-    };
-    const Case cases[] = {
-        {"/vostrel/nothing/here", 404, "no canned reply for /vostrel/nothing/here"},
-        {"/vostrel/../../etc/passwd", 404, "no canned reply"},
-        {"/vostrel/broken", 500, "not valid JSON"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        testsupport::Reply reply = cannedReply(data.path(), requestFor(c.path));
-        EXPECT_EQ(reply.status, 200) << "the client shows the message only for a reply it can read";
-        json body = json::parse(reply.body);
-        EXPECT_EQ(body["code"], c.code);
-        EXPECT_NE(body["message"].get<std::string>().find(c.messagePart), std::string::npos) << body.dump();
-    }
-}
-
-TEST(CannedRepliesTest, ShippedDataCarriesWhatTheClientReads) {
+TEST(DevServerDataTest, ShippedDataCarriesWhatTheClientReads) {
     const std::string dir = PETWATCH_DEVSERVER_DATA;
     auto expectKeys = [](const json& record, std::initializer_list<const char*> keys) {
         for (const char* k : keys) EXPECT_TRUE(record.contains(k)) << k << " missing in " << record.dump();

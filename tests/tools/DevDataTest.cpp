@@ -1,20 +1,21 @@
-#include "BattleFixture.h"
+#include "app/views/CombatView.h"
 #include "app/views/common/ChallengeFailView.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "support/LoggedInTest.h"
 #include "support/server/CannedReplies.h"
 
-using namespace battletest;
+using namespace testsupport;
+using nlohmann::json;
 
 namespace {
 
 // The development server's canned replies carry whole battles and tasks through.
-class DevDataTest : public BattleFixture {
+class DevDataTest : public LoggedInTest {
 protected:
     void SetUp() override {
-        BattleFixture::SetUp();
-        testsupport::serveCannedReplies(*server,
-                                        std::string(PETWATCH_TEST_DATA) + "/../../tools/devserver/data");
+        LoggedInTest::SetUp();
+        serveCannedReplies(*server, PETWATCH_DEVSERVER_DATA);
     }
     // Answers every question the dialogs on top ask.
     void answerAll() {
