@@ -37,20 +37,20 @@ protected:
     void backToMenu(const std::shared_ptr<ViewBase>& activity) {
         ASSERT_EQ(closeAwards(), 1u);
         settle();
-        ASSERT_TRUE(click(in(activity, "bg/btn_close")));
+        ASSERT_TRUE(clickNode(in(activity, "bg/btn_close")));
         EXPECT_TRUE(std::dynamic_pointer_cast<ActivityView>(shown().back()));
     }
 };
 
 TEST_F(ActivityDevDataTest, EveryActivityFromTheHome) {
     ASSERT_EQ(appdf::getUserDataValue(GlobalUserItem::instance().userDetail, "coin"), 12800);
-    ASSERT_TRUE(click(find("MainScene/btn_activity")));
+    ASSERT_TRUE(clickNode(find("MainScene/btn_activity")));
     auto menu = top<ActivityView>();
     ASSERT_TRUE(menu);
     advance(0.2);
     screenshot("activity_menu.png");
 
-    ASSERT_TRUE(click(in(menu, "bg/btn_sign")));
+    ASSERT_TRUE(clickNode(in(menu, "bg/btn_sign")));
     settle();
     auto sign = top<SignView>();
     ASSERT_TRUE(sign);
@@ -63,25 +63,25 @@ TEST_F(ActivityDevDataTest, EveryActivityFromTheHome) {
     settle();
     backToMenu(sign);
 
-    ASSERT_TRUE(click(in(menu, "bg/btn_draw")));
+    ASSERT_TRUE(clickNode(in(menu, "bg/btn_draw")));
     auto draw = top<DrawView>();
     ASSERT_TRUE(draw);
     settle();
     advance(0.2);
     EXPECT_EQ(items(draw), 4u);
     EXPECT_TRUE(shows(in(draw, "bg/btn1/free")));
-    ASSERT_TRUE(click(in(draw, "bg/btn1")));
+    ASSERT_TRUE(clickNode(in(draw, "bg/btn1")));
     settle();
     settle();
     backToMenu(draw);
 
-    ASSERT_TRUE(click(in(menu, "bg/btn_wish")));
+    ASSERT_TRUE(clickNode(in(menu, "bg/btn_wish")));
     settle();
     auto wish = top<WishView>();
     ASSERT_TRUE(wish);
     advance(0.6);
     EXPECT_EQ(textOf(wish->getRootNode()->getChildByName("bg")->getChildByName("txt_coin")), "12800");
-    ASSERT_TRUE(click(wish->getRootNode()->getChildByName("bg")->getChildByName("btn1")));
+    ASSERT_TRUE(clickNode(wish->getRootNode()->getChildByName("bg")->getChildByName("btn1")));
     settle();
     settle();
     advance(6.05);
@@ -89,7 +89,7 @@ TEST_F(ActivityDevDataTest, EveryActivityFromTheHome) {
     EXPECT_EQ((*awards()[0]->_data)[0]["num"], 260);
     backToMenu(wish);
 
-    ASSERT_TRUE(click(in(menu, "bg/btn_vip")));
+    ASSERT_TRUE(clickNode(in(menu, "bg/btn_vip")));
     settle();
     auto vip = top<LimitVipView>();
     ASSERT_TRUE(vip);

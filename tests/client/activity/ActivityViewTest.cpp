@@ -53,7 +53,7 @@ TEST_F(ActivityViewTest, EachButtonFetchesItsRecordAndHandsItOn) {
         std::string request = c.request;
         if (!request.empty()) on("GET", request, ok(c.record));
         server->clearRequests();
-        ASSERT_TRUE(click(button(c.button)));
+        ASSERT_TRUE(clickNode(button(c.button)));
         if (!request.empty()) {
             EXPECT_TRUE(popWaitShowing());
             settle();
@@ -89,9 +89,9 @@ TEST_F(ActivityViewTest, WishFetchFailuresByCode) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.code);
-        on("GET", "/wishing/detail", failed(c.code, "活动未开始"));
+        on("GET", "/wishing/detail", failed("活动未开始", c.code));
         auto before = shown().size();
-        ASSERT_TRUE(click(button("btn_wish")));
+        ASSERT_TRUE(clickNode(button("btn_wish")));
         settle();
         advance(0.5);
         if (c.opensWithoutRecord) {
@@ -111,9 +111,9 @@ TEST_F(ActivityViewTest, WishFetchFailuresByCode) {
 TEST_F(ActivityViewTest, FailedFetchesOpenNothingAndLateRepliesToo) {
     for (const char* b : {"btn_sign", "btn_vip"}) {
         SCOPED_TRACE(b);
-        on("GET", "/permit/list", failed(500, "签到未开放"));
-        on("GET", "/player/vip/drop/list", failed(500, "签到未开放"));
-        ASSERT_TRUE(click(button(b)));
+        on("GET", "/permit/list", failed("签到未开放", 500));
+        on("GET", "/player/vip/drop/list", failed("签到未开放", 500));
+        ASSERT_TRUE(clickNode(button(b)));
         settle();
         EXPECT_EQ(shown().size(), 1u);
         EXPECT_EQ(toasts().back(), "签到未开放");
@@ -122,8 +122,7 @@ TEST_F(ActivityViewTest, FailedFetchesOpenNothingAndLateRepliesToo) {
     on("GET", "/permit/list", ok({{"loginNum", 0}}));
     server->hold(path("/permit/list"));
     server->clearRequests();
-    wall += 1;
-    director().setWallSeconds(wall);
+    nextSecond();
     tapNode(button("btn_sign"));
     UIHelp::getInstance()->dismissPopWait();
     advance(0.02);
@@ -131,7 +130,7 @@ TEST_F(ActivityViewTest, FailedFetchesOpenNothingAndLateRepliesToo) {
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(2)));
     EXPECT_EQ(server->requestCount(), 1u);
     // the menu closes before the reply: nothing opens
-    ASSERT_TRUE(click(button("btn_close")));
+    ASSERT_TRUE(clickNode(button("btn_close")));
     EXPECT_FALSE(menu->getParent());
     server->release(path("/permit/list"));
     settle();
@@ -140,7 +139,7 @@ TEST_F(ActivityViewTest, FailedFetchesOpenNothingAndLateRepliesToo) {
 
 TEST_F(ActivityViewTest, BlindBoxOpensWithoutTheServer) {
     server->stop();
-    ASSERT_TRUE(click(button("btn_draw")));
+    ASSERT_TRUE(clickNode(button("btn_draw")));
     ASSERT_TRUE(opened());
     EXPECT_EQ(opened()->module, kModules[1]);
 }

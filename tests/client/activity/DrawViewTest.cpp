@@ -131,7 +131,7 @@ TEST_F(DrawViewTest, OpenDecisionOverFreeOpensAndCoins) {
         server->hold(path("/lottery/draw"));
         server->clearRequests();
         recorder->clear();
-        ASSERT_TRUE(click(node(c.button)));
+        ASSERT_TRUE(clickNode(node(c.button)));
         EXPECT_EQ(soundsPlayed().size(), 1u);
         if (c.sentType) {
             ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(2)));
@@ -157,8 +157,8 @@ TEST_F(DrawViewTest, OpenDecisionOverFreeOpensAndCoins) {
 TEST_F(DrawViewTest, FailedFreeOpenGivesTheCountBackAndSuccessReadsAgain) {
     setDetail({{"coin", 0}, {"isVip", 0}});
     open(dial(1));
-    on("POST", "/lottery/draw", failed(500, "盲盒已抽完"));
-    ASSERT_TRUE(click(node("btn1")));
+    on("POST", "/lottery/draw", failed("盲盒已抽完", 500));
+    ASSERT_TRUE(clickNode(node("btn1")));
     settle();
     EXPECT_EQ(toasts().back(), "盲盒已抽完");
     EXPECT_EQ(freeInRecord(), 1) << "the free open is still there";
@@ -170,10 +170,10 @@ TEST_F(DrawViewTest, FailedFreeOpenGivesTheCountBackAndSuccessReadsAgain) {
     on("POST", "/lottery/draw", ok(json::array({{{"code", "icon_jinbi.png"}, {"value", 50}}})));
     on("GET", "/lottery/dial", ok(dial(0)));
     server->hold(path("/lottery/draw"));
-    ASSERT_TRUE(click(node("btn1")));
+    ASSERT_TRUE(clickNode(node("btn1")));
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(2)));
     advance(5.1);
-    ASSERT_TRUE(click(node("btn1")));
+    ASSERT_TRUE(clickNode(node("btn1")));
     EXPECT_EQ(server->heldCount(), 1u);
     server->release(path("/lottery/draw"));
     settle();
@@ -189,7 +189,7 @@ TEST_F(DrawViewTest, FailedFreeOpenGivesTheCountBackAndSuccessReadsAgain) {
     // an open that succeeds without a list: no pop-up, but the details and the read
     setDetail({{"coin", 1000}, {"isVip", 0}});
     on("POST", "/lottery/draw", ok(nullptr));
-    ASSERT_TRUE(click(node("btn2")));
+    ASSERT_TRUE(clickNode(node("btn2")));
     settle();
     settle();
     EXPECT_TRUE(awards().empty());
@@ -223,7 +223,7 @@ TEST_F(DrawViewTest, OnlyTheLatestReadIsAppliedAndAReadWithoutRecordChangesNothi
 }
 
 TEST_F(DrawViewTest, BeforeARecordTapsSendNothing) {
-    on("GET", "/lottery/dial", failed(500, "活动未开始"));
+    on("GET", "/lottery/dial", failed("活动未开始", 500));
     screen = UIHelp::getInstance()->showLayer<DrawView>();
     settle();
     advance(0.3);
@@ -235,22 +235,22 @@ TEST_F(DrawViewTest, BeforeARecordTapsSendNothing) {
     EXPECT_FALSE(shows(node("btn2/txt_coin")));
     setDetail({{"coin", 100000}, {"isVip", 0}});
     server->clearRequests();
-    ASSERT_TRUE(click(node("btn1")));
-    ASSERT_TRUE(click(node("btn2")));
+    ASSERT_TRUE(clickNode(node("btn1")));
+    ASSERT_TRUE(clickNode(node("btn2")));
     settle();
     EXPECT_EQ(server->requestCount(), 0u);
     // the about dialog is the screen's own child and only closes
-    ASSERT_TRUE(click(node("btn_about")));
+    ASSERT_TRUE(clickNode(node("btn_about")));
     auto about = std::dynamic_pointer_cast<CommonDialog>(screen->findByName("about_dialog"));
     ASSERT_TRUE(about);
     auto texts = visibleTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "盲盒系统"), texts.end());
     EXPECT_EQ(shown().back(), screen) << "not on the layer stack";
     advance(0.6);
-    ASSERT_TRUE(click(about->getRootNode()->findPath("bg/btn_confirm")));
+    ASSERT_TRUE(clickNode(about->getRootNode()->findPath("bg/btn_confirm")));
     advance(0.1);
     EXPECT_FALSE(screen->findByName("about_dialog"));
-    ASSERT_TRUE(click(node("btn_close")));
+    ASSERT_TRUE(clickNode(node("btn_close")));
     EXPECT_FALSE(screen->getParent());
     EXPECT_EQ(UIHelp::getInstance()->listenerCount(), 1u) << "only the home listens";
 }
@@ -263,7 +263,7 @@ TEST_F(DrawViewTest, ReachedFromTheMenuAndByLinkThree) {
     top<DrawView>()->removeFromParent();
     auto menu = UIHelp::getInstance()->showLayer<ActivityView>();
     advance(0.2);
-    ASSERT_TRUE(click(menu->getRootNode()->findPath("bg/btn_draw")));
+    ASSERT_TRUE(clickNode(menu->getRootNode()->findPath("bg/btn_draw")));
     screen = top<DrawView>();
     ASSERT_TRUE(screen);
     settle();

@@ -84,7 +84,7 @@ TEST_F(LimitVipViewTest, ClaimGateLooksAtTheLevelAlone) {
         {0, 1, 1, false}, {2, 2, 1, true},  {3, 2, 2, true},
         {1, 2, 2, false}, {5, 1, 3, false}, {1, 0, 0, true},
     };
-    on("GET", "/player/vip/drop/award", failed(500, "已领取过"));
+    on("GET", "/player/vip/drop/award", failed("已领取过", 500));
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "level " << c.vipLevel << " row " << c.level << " status " << c.status);
@@ -117,7 +117,7 @@ TEST_F(LimitVipViewTest, ClaimGateLooksAtTheLevelAlone) {
 
 TEST_F(LimitVipViewTest, TapsEndLessThanFivePointsAway) {
     setDetail({{"coin", 0}, {"isVip", 3}});
-    on("GET", "/player/vip/drop/award", failed(500, "已领取过"));
+    on("GET", "/player/vip/drop/award", failed("已领取过", 500));
     open(json::array({tier(1, 1, 2)}));
     struct Case {
         float moved;
@@ -171,7 +171,7 @@ TEST_F(LimitVipViewTest, ClaimShowsTheAwardAndTheDetailsRebuildTheRows) {
 TEST_F(LimitVipViewTest, FailuresLeaveTheRowsAndClosingStopsListening) {
     setDetail({{"coin", 0}, {"isVip", 2}});
     open(json::array({tier(1, 1, 2)}));
-    on("GET", "/player/vip/drop/award", failed(500, "已领取过"));
+    on("GET", "/player/vip/drop/award", failed("已领取过", 500));
     press(0, 0);
     settle();
     EXPECT_EQ(toasts().back(), "已领取过");
@@ -179,13 +179,13 @@ TEST_F(LimitVipViewTest, FailuresLeaveTheRowsAndClosingStopsListening) {
     EXPECT_EQ(sent("/player/playerDetail"), 0u);
     EXPECT_EQ(sent("/player/vip/drop/list"), 0u);
     // a failed re-read: its toast, and the rows stay
-    on("GET", "/player/vip/drop/list", failed(500, "列表暂不可用"));
+    on("GET", "/player/vip/drop/list", failed("列表暂不可用", 500));
     UIHelp::getInstance()->postMessage("refreshUserInfo");
     settle();
     EXPECT_EQ(toasts().back(), "列表暂不可用");
     EXPECT_FALSE(popWaitShowing());
     EXPECT_EQ(list()->getItems().size(), 1u);
-    ASSERT_TRUE(click(screen->getRootNode()->findPath("bg/btn_close")));
+    ASSERT_TRUE(clickNode(screen->getRootNode()->findPath("bg/btn_close")));
     EXPECT_FALSE(screen->getParent());
     server->clearRequests();
     UIHelp::getInstance()->postMessage("refreshUserInfo");
@@ -198,7 +198,7 @@ TEST_F(LimitVipViewTest, ReachedFromTheMenu) {
     on("GET", "/player/vip/drop/list", ok(json::array({tier(1, 1, 3), tier(2, 2, 2), tier(3, 3, 1)})));
     auto menu = UIHelp::getInstance()->showLayer<ActivityView>();
     advance(0.2);
-    ASSERT_TRUE(click(menu->getRootNode()->findPath("bg/btn_vip")));
+    ASSERT_TRUE(clickNode(menu->getRootNode()->findPath("bg/btn_vip")));
     settle();
     screen = top<LimitVipView>();
     ASSERT_TRUE(screen);

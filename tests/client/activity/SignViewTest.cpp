@@ -189,7 +189,7 @@ TEST_F(SignViewTest, ClaimFailuresOddSuccessesAndOneClaimAtATime) {
     json record = {{"loginNum", 0}, {"prizes", json::array({prize(11, 0, 1, 2), prize(21, 1, 1, 2)})}};
     open(record);
     // a failed claim: the toast, no pop-up, no reload, and the cell can be claimed again
-    on("GET", "/permit/draw", failed(500, "今日已签到"));
+    on("GET", "/permit/draw", failed("今日已签到", 500));
     ASSERT_TRUE(tapNode(cell(0, false)));
     settle();
     EXPECT_EQ(toasts().back(), "今日已签到");
@@ -233,13 +233,13 @@ TEST_F(SignViewTest, WithoutARecordItFetchesItsOwn) {
     EXPECT_FLOAT_EQ(scrolled(), -79);
     // failed: empty, and the screen closes
     screen->removeFromParent();
-    on("GET", "/permit/list", failed(500, "签到未开放"));
+    on("GET", "/permit/list", failed("签到未开放", 500));
     UIHelp::getInstance()->postMessage("link_layer", {{"link", 4}});
     screen = top<SignView>();
     settle();
     EXPECT_EQ(columns(), 0u);
     EXPECT_EQ(toasts().back(), "签到未开放");
-    ASSERT_TRUE(click(screen->getRootNode()->findPath("bg/btn_close")));
+    ASSERT_TRUE(clickNode(screen->getRootNode()->findPath("bg/btn_close")));
     EXPECT_FALSE(screen->getParent());
 }
 
@@ -248,7 +248,7 @@ TEST_F(SignViewTest, ReachedFromTheMenu) {
     setDetail({{"coin", 0}, {"isVip", 1}});
     auto menu = UIHelp::getInstance()->showLayer<ActivityView>();
     advance(0.2);
-    ASSERT_TRUE(click(menu->getRootNode()->findPath("bg/btn_sign")));
+    ASSERT_TRUE(clickNode(menu->getRootNode()->findPath("bg/btn_sign")));
     settle();
     screen = top<SignView>();
     ASSERT_TRUE(screen);

@@ -11,14 +11,16 @@ namespace {
 
 class WishViewTest : public ActivityFixture {
 protected:
+    // Dates the server writes are counted from this wall-clock second.
+    static constexpr std::int64_t kWall = 1'000'000;
     void SetUp() override {
         ActivityFixture::SetUp();
-        director().setWallSeconds(wall);
+        director().setWallSeconds(kWall);
         setDetail({{"coin", 1000}, {"isVip", 0}});
     }
     // The local date and time `seconds` from the wall clock, as the server writes it.
     std::string localDate(std::int64_t seconds) {
-        std::time_t t = static_cast<std::time_t>(wall + seconds);
+        std::time_t t = static_cast<std::time_t>(director().wallSeconds() + seconds);
         std::tm tm{};
         localtime_r(&t, &tm);
         char buf[32];
@@ -66,7 +68,7 @@ protected:
     // Taps the stake and answers the wish, the details and the home's pet list.
     void wish(const json& result) {
         on("GET", "/wishing/input", ok(result));
-        ASSERT_TRUE(click(btn1()));
+        ASSERT_TRUE(clickNode(btn1()));
         settle();
         settle();
         EXPECT_FALSE(popWaitShowing());
@@ -114,14 +116,14 @@ TEST_F(WishViewTest, AWishNeedsTheStakeInCoins) {
         double coins;
         bool sent;
     } cases[] = {{100, true}, {99, false}, {0, false}};
-    on("GET", "/wishing/input", failed(500, "许愿池已关闭"));
+    on("GET", "/wishing/input", failed("许愿池已关闭", 500));
     for (auto& c : cases) {
         SCOPED_TRACE(c.coins);
         setDetail({{"coin", c.coins}});
         json d = detail(100);
         open(&d);
         server->clearRequests();
-        ASSERT_TRUE(click(btn1()));
+        ASSERT_TRUE(clickNode(btn1()));
         settle();
         EXPECT_EQ(sent("/wishing/input"), c.sent ? 1u : 0u);
         if (c.sent) {
@@ -222,17 +224,17 @@ TEST_F(WishViewTest, NothingTapsThroughTheSpinAndClosingEndsIt) {
     open(&d);
     server->hold(path("/wishing/input"));
     on("GET", "/wishing/input", ok({{"value", 300}}));
-    ASSERT_TRUE(click(btn1()));
+    ASSERT_TRUE(clickNode(btn1()));
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(2)));
     advance(5.1);  // the wait indicator lifts, the wish still runs
-    ASSERT_TRUE(click(btn1()));
+    ASSERT_TRUE(clickNode(btn1()));
     EXPECT_EQ(server->heldCount(), 1u) << "one wish at a time";
     server->release(path("/wishing/input"));
     settle();
     settle();
     ASSERT_TRUE(shows(panel()));
     for (const char* b : {"btn1", "btn_close"}) {
-        ASSERT_TRUE(click(bg()->getChildByName(b)));
+        ASSERT_TRUE(clickNode(bg()->getChildByName(b)));
         EXPECT_TRUE(screen->getParent()) << b;
     }
     EXPECT_EQ(sent("/wishing/input"), 1u);
@@ -258,11 +260,11 @@ TEST_F(WishViewTest, OwnRefreshByOutcome) {
     } cases[] = {
         {"a record", ok({{"input", 300}, {"lostTime", nullptr}}), 200, "活动倒计时：0秒", false},
         {"success without data", okWithoutData(), 200, "您已完成所有许愿", false},
-        {"no wish left", failed(ActivityView::kNoWishLeft, "次数已用完"), 200, "您已完成所有许愿", false},
-        {"none today", failed(ActivityView::kNoWishLeftToday, "次数已用完"), 200, "您已完成所有许愿", false},
-        {"other failure", failed(500, "服务器忙"), 200, "活动倒计时：3时2分", false},
+        {"no wish left", failed("次数已用完", ActivityView::kNoWishLeft), 200, "您已完成所有许愿", false},
+        {"none today", failed("次数已用完", ActivityView::kNoWishLeftToday), 200, "您已完成所有许愿", false},
+        {"other failure", failed("服务器忙", 500), 200, "活动倒计时：3时2分", false},
         {"not json", nullptr, 503, "活动倒计时：3时2分", false},
-        {"account taken over", failed(4002, "账号在别处登录"), 200, "活动倒计时：3时2分", true},
+        {"account taken over", failed("账号在别处登录", 4002), 200, "活动倒计时：3时2分", true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,7 +299,7 @@ TEST_F(WishViewTest, ReachedFromTheMenu) {
     on("GET", "/wishing/detail", ok(detail()));
     auto menu = UIHelp::getInstance()->showLayer<ActivityView>();
     advance(0.2);
-    ASSERT_TRUE(click(menu->getRootNode()->findPath("bg/btn_wish")));
+    ASSERT_TRUE(clickNode(menu->getRootNode()->findPath("bg/btn_wish")));
     settle();
     screen = top<WishView>();
     ASSERT_TRUE(screen);
