@@ -8,6 +8,7 @@
 #include "app/views/common/ChallengeFailView.h"
 #include "app/views/common/ChallengeView.h"
 #include "app/views/common/CommonDialog.h"
+#include "app/views/common/InputView.h"
 #include "app/views/common/MessageView.h"
 #include "app/views/common/PolicyDetailView.h"
 #include "app/views/common/PolicyDialog.h"
@@ -36,4 +37,5 @@ void registerViews() {
     r.addView<PolicyDetailView>("src.app.views.common.PolicyDetailView");
     r.addView<ServerceView>("src.app.views.common.ServerceView");
     r.addView<MessageView>("src.app.views.common.MessageView");
+    r.addView<InputView>("src.app.views.common.InputView");
 }
