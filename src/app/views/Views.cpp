@@ -17,6 +17,7 @@
 #include "app/views/common/TopicView.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/userCenter/GradeView.h"
 
 void registerViews() {
     auto& r = ViewRegistry::instance();
@@ -38,4 +39,5 @@ void registerViews() {
     r.addView<ServerceView>("src.app.views.common.ServerceView");
     r.addView<MessageView>("src.app.views.common.MessageView");
     r.addView<InputView>("src.app.views.common.InputView");
+    r.addView<GradeView>("src.app.views.userCenter.GradeView");
 }
