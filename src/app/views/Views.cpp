@@ -18,6 +18,7 @@
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
 #include "app/views/userCenter/GradeView.h"
+#include "app/views/userCenter/UserCenterView.h"
 
 void registerViews() {
     auto& r = ViewRegistry::instance();
@@ -40,4 +41,5 @@ void registerViews() {
     r.addView<MessageView>("src.app.views.common.MessageView");
     r.addView<InputView>("src.app.views.common.InputView");
     r.addView<GradeView>("src.app.views.userCenter.GradeView");
+    r.addView<UserCenterView>("src.app.views.userCenter.UserCenterView");
 }

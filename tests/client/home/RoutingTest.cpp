@@ -3,6 +3,7 @@
 #include "HomeTest.h"
 #include "app/views/common/ServerceView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/userCenter/UserCenterView.h"
 
 using namespace hometest;
 
@@ -82,12 +83,17 @@ TEST_F(RoutingTest, ScreensNotBuiltYetOpenNothing) {
     EXPECT_TRUE(std::dynamic_pointer_cast<LearnTestView>(shown().back()));
     shown().back()->removeFromParent();
 
+    ASSERT_TRUE(click("MainScene/usercenter"));  // the user centre has landed
+    ASSERT_EQ(opened(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<UserCenterView>(shown().back()));
+    shown().back()->removeFromParent();
+
     struct Case {
         const char* button;
         const char* view;
     };
-    for (const Case& c : {Case{"usercenter", "UserCenterView"}, Case{"btn_activity", "ActivityView"},
-                          Case{"btn_travel", "TravelView"}, Case{"btn_knowledge", "KnowledgeView"}}) {
+    for (const Case& c : {Case{"btn_activity", "ActivityView"}, Case{"btn_travel", "TravelView"},
+                          Case{"btn_knowledge", "KnowledgeView"}}) {
         SCOPED_TRACE(c.button);
         ASSERT_TRUE(click(std::string("MainScene/") + c.button));
         EXPECT_EQ(opened(), 0u);
