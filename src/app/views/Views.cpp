@@ -17,6 +17,7 @@
 #include "app/views/common/TopicView.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/userCenter/AccountDialog.h"
 #include "app/views/userCenter/GradeView.h"
 #include "app/views/userCenter/UserCenterView.h"
 
@@ -42,4 +43,5 @@ void registerViews() {
     r.addView<InputView>("src.app.views.common.InputView");
     r.addView<GradeView>("src.app.views.userCenter.GradeView");
     r.addView<UserCenterView>("src.app.views.userCenter.UserCenterView");
+    r.addView<AccountDialog>("src.app.views.userCenter.AccountDialog");
 }

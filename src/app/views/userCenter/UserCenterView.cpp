@@ -7,8 +7,8 @@
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "app/views/common/PolicyDetailView.h"
+#include "app/views/userCenter/AccountDialog.h"
 #include "app/views/userCenter/GradeView.h"
-#include "packages/mvc/AppBase.h"
 
 void UserCenterView::onCreate(const ViewArgs&) {
     loadUI();
@@ -37,8 +37,7 @@ void UserCenterView::onClicked(stage::Node* ref, int) {
     } else if (ref == btn_1.get()) {
         ViewArgs args;
         args.scene = self;
-        if (auto dialog = ViewRegistry::instance().resolve("src.app.views.userCenter.AccountDialog"))
-            UIHelp::getInstance()->showLayer(dialog, std::move(args));
+        UIHelp::getInstance()->showLayer<AccountDialog>(std::move(args));
     } else if (ref == btn_3.get()) {
         ViewArgs args;
         args.scene = self;
