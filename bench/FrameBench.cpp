@@ -2,11 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "BenchWorld.h"
 #include "app/manager/UIHelp.h"
 #include "stage/Director.h"
+#include "support/server/FakeGameServer.h"
 
 namespace {
 
@@ -43,8 +45,32 @@ void BM_Frame_SignIn(benchmark::State& state) {
     frames(state, bench::signInCalendar(), "sign-in");
 }
 
+void need(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(std::string("bench: ") + what);
+}
+
+// The account switch with its keypad open above the user centre: the area's busiest screen.
+void BM_Frame_SwitchKeypad(benchmark::State& state) {
+    auto& world = bench::homeAfterLogin();
+    world.server()->on("GET", "/vostrel/player/getPlayerCenterInfo",
+                       testsupport::Reply::json({{"code", 200}, {"data", {{"grade", {{"grade", 3}}}}}}));
+    need(world.tap(world.find("MainScene/usercenter")) && world.settle(), "no user centre");
+    world.advance(0.3);
+    need(world.tap(world.find("UserCenterView/bg/btn_1")), "no switch button");
+    world.advance(0.6);
+    need(world.tap(world.find("AccountDialog/bg/btn_account")), "no ID field");
+    world.advance(0.3);
+    need(world.find("AccountDialog/InputView") != nullptr, "no keypad");
+    frames(state, world, "switch-keypad");
+}
+
 }  // namespace
 
+BENCHMARK(BM_Frame_SwitchKeypad)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
 BENCHMARK(BM_Frame_Home_ToastAndWait)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.3)

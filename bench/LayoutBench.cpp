@@ -13,12 +13,12 @@
 namespace {
 namespace fs = std::filesystem;
 
-// The module name of the largest layout file below src/ui.
-std::string largestLayout() {
+// The module name of the largest layout file below src/ui, or below one area's folder of it.
+std::string largestLayout(const std::string& area = {}) {
     fs::path root = bench::sourceRoot() + "/src";
     fs::path best;
     std::uintmax_t bestSize = 0;
-    for (const auto& e : fs::recursive_directory_iterator(root / "ui")) {
+    for (const auto& e : fs::recursive_directory_iterator(root / "ui" / area)) {
         if (!e.is_regular_file() || e.path().extension() != ".json") continue;
         if (e.file_size() > bestSize) bestSize = e.file_size(), best = e.path();
     }
@@ -30,6 +30,14 @@ std::string largestLayout() {
 
 void BM_Layout_Largest(benchmark::State& state) {
     std::string module = largestLayout();
+    bench::World::boot();
+    auto& loader = stage::LayoutLoader::instance();
+    for (auto _ : state) benchmark::DoNotOptimize(loader.loadModule(module));
+    state.SetLabel(module);
+}
+
+void BM_Layout_AccountLargest(benchmark::State& state) {
+    std::string module = largestLayout("userCenter");
     bench::World::boot();
     auto& loader = stage::LayoutLoader::instance();
     for (auto _ : state) benchmark::DoNotOptimize(loader.loadModule(module));
@@ -71,6 +79,11 @@ void BM_Screen_Battle(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Layout_Largest)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Layout_AccountLargest)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.2)
     ->Repetitions(7)

@@ -306,8 +306,14 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
     std::string logged = maskUrl(req.url);
     stage::log("request:" + logged);
     req.prepare = prepareReply;
+    // A reply made for the account before a switch would show, or store, that account's data.
+    auto account = user.accountEpoch;
     stage::HttpClient::instance().send(
-        std::move(req), [logged, callback = std::move(callback)](const stage::HttpResponse& res) {
+        std::move(req), [logged, account, callback = std::move(callback)](const stage::HttpResponse& res) {
+            if (GlobalUserItem::instance().accountEpoch != account) {
+                stage::log("response:" + logged + " 账号已切换,不再处理");
+                return;
+            }
             deliverReply(res, logged, callback);
         });
     return true;

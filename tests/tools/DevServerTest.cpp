@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "stage/HttpClient.h"
 #include "support/HttpPump.h"
+#include "support/TempDir.h"
 #include "support/server/CannedReplies.h"
 
 extern char** environ;
@@ -68,6 +70,47 @@ TEST(DevServerDataTest, ShippedDataCarriesWhatTheClientReads) {
     for (const json& h : holds["data"])
         expectKeys(
             h, {"holdId", "playerHoldId", "name", "status", "unitCoin", "realized", "progress", "hasTime"});
+}
+
+TEST(CannedRepliesTest, APlayersOwnFolderAnswersFirst) {
+    testsupport::TempDir data;
+    testsupport::writeTextFile(data.file("a.json"), R"({"code":200,"data":"shared"})");
+    std::filesystem::create_directories(data.file("players/42"));
+    testsupport::writeTextFile(data.file("players/42/a.json"), R"({"code":200,"data":"own"})");
+    struct Case {
+        const char* header;  // null: no playerId header
+        const char* data;
+    } cases[] = {{nullptr, "shared"}, {"42", "own"}, {"43", "shared"}, {"../42", "shared"}, {"", "shared"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header ? c.header : "none");
+        auto r = requestFor("/vostrel/a");
+        if (c.header) r.headers.emplace_back("playerId", c.header);
+        EXPECT_EQ(json::parse(cannedReply(data.path(), r).body)["data"], c.data);
+    }
+}
+
+TEST(CannedRepliesTest, ShippedAccountDataSwitchesBetweenTwoAccounts) {
+    const std::string dir = PETWATCH_DEVSERVER_DATA;
+    auto as = [&](const char* player, const std::string& path) {
+        auto r = requestFor(path);
+        r.headers.emplace_back("playerId", player);
+        return json::parse(cannedReply(dir, r).body);
+    };
+    EXPECT_EQ(as("10001", "/vostrel/login/codeLogin")["data"]["id"], 10002);
+    EXPECT_EQ(as("10002", "/vostrel/login/codeLogin")["data"]["id"], 10001);
+    for (const char* player : {"10001", "10002"}) {
+        SCOPED_TRACE(player);
+        json record = as(player, "/vostrel/login/codeLogin")["data"];
+        for (const char* k : {"token", "id", "nickname", "sex", "vipType", "coin", "vim"})
+            EXPECT_TRUE(record.contains(k)) << k;
+        EXPECT_TRUE(as(player, "/vostrel/login/getCode")["data"]["authCode"].is_string());
+        EXPECT_EQ(as(player, "/vostrel/player/getPlayerCenterInfo")["code"], 200);
+        EXPECT_EQ(as(player, "/vostrel/player/saveGrade")["code"], 200);
+        EXPECT_EQ(as(player, "/vostrel/player/playerDetail")["code"], 200);
+    }
+    EXPECT_EQ(as("10001", "/vostrel/player/getPlayerCenterInfo")["data"]["grade"]["grade"], 2);
+    EXPECT_TRUE(as("10002", "/vostrel/player/getPlayerCenterInfo")["data"]["grade"].is_null());
+    EXPECT_EQ(as("10002", "/vostrel/player/playerDetail")["data"]["isVip"], 0);
 }
 
 // The built program: starts on a free port, answers, and stops on SIGTERM.

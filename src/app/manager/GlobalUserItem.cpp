@@ -36,6 +36,15 @@ void GlobalUserItem::init(const nlohmann::json& data) {
     userInfo.vim = appdf::tonumber(data, "vim");
 }
 
+void GlobalUserItem::switchAccount(const nlohmann::json& record, std::int64_t id) {
+    ++accountEpoch;
+    init(record);
+    userInfo.playerId = id;
+    userInfo.grade.reset();
+    workData.reset();
+    playerPets.reset();
+}
+
 void GlobalUserItem::initDetail(nlohmann::json data) {
     stage::log("刷新用户详情");
     userDetail = std::move(data);

@@ -37,6 +37,11 @@ public:
     // `grade`, `userDetail` and the cached lists stay.
     void init(const nlohmann::json& data);
     void initDetail(nlohmann::json data);
+    // Another account moves in on this watch: its login record with its exact id, no grade, and none
+    // of the previous account's job places or pets. Replies to requests made before this are dropped.
+    void switchAccount(const nlohmann::json& record, std::int64_t id);
+    // Changes with every switch; a request remembers it, so its reply can tell whose it is.
+    std::uint64_t accountEpoch = 0;
 
     bool isLogin() const { return userInfo.playerId != 0; }
     // The membership tier: `isVip` of the details read as a number; 0 when it is none.

@@ -13,6 +13,7 @@
 #include "app/views/common/ChallengeFailView.h"
 #include "app/views/common/ChallengeView.h"
 #include "app/views/common/CommonDialog.h"
+#include "app/views/common/InputView.h"
 #include "app/views/common/MessageView.h"
 #include "app/views/common/PolicyDetailView.h"
 #include "app/views/common/PolicyDialog.h"
@@ -21,6 +22,9 @@
 #include "app/views/common/TopicView.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/userCenter/AccountDialog.h"
+#include "app/views/userCenter/GradeView.h"
+#include "app/views/userCenter/UserCenterView.h"
 
 void registerViews() {
     auto& r = ViewRegistry::instance();
@@ -46,4 +50,8 @@ void registerViews() {
     r.addView<DrawView>("src.app.views.activity.DrawView");
     r.addView<WishView>("src.app.views.activity.WishView");
     r.addView<LimitVipView>("src.app.views.activity.LimitVipView");
+    r.addView<InputView>("src.app.views.common.InputView");
+    r.addView<GradeView>("src.app.views.userCenter.GradeView");
+    r.addView<UserCenterView>("src.app.views.userCenter.UserCenterView");
+    r.addView<AccountDialog>("src.app.views.userCenter.AccountDialog");
 }

@@ -4,6 +4,7 @@
 #include "app/views/activity/ActivityView.h"
 #include "app/views/common/ServerceView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/userCenter/UserCenterView.h"
 
 using namespace hometest;
 
@@ -83,6 +84,11 @@ TEST_F(RoutingTest, ScreensNotBuiltYetOpenNothing) {
     EXPECT_TRUE(std::dynamic_pointer_cast<LearnTestView>(shown().back()));
     shown().back()->removeFromParent();
 
+    ASSERT_TRUE(click("MainScene/usercenter"));  // the user centre has landed
+    ASSERT_EQ(opened(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<UserCenterView>(shown().back()));
+    shown().back()->removeFromParent();
+
     struct Case {
         const char* button;
         const char* view;
@@ -93,8 +99,7 @@ TEST_F(RoutingTest, ScreensNotBuiltYetOpenNothing) {
     EXPECT_TRUE(std::dynamic_pointer_cast<ActivityView>(shown().back()));
     shown().back()->removeFromParent();
 
-    for (const Case& c : {Case{"usercenter", "UserCenterView"}, Case{"btn_travel", "TravelView"},
-                          Case{"btn_knowledge", "KnowledgeView"}}) {
+    for (const Case& c : {Case{"btn_travel", "TravelView"}, Case{"btn_knowledge", "KnowledgeView"}}) {
         SCOPED_TRACE(c.button);
         ASSERT_TRUE(click(std::string("MainScene/") + c.button));
         EXPECT_EQ(opened(), 0u);

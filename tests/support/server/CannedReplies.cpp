@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -51,6 +52,14 @@ std::optional<std::string> cannedReplyFile(std::string_view dataDir, std::string
 
 Reply cannedReply(const std::string& dataDir, const RecordedRequest& request) {
     auto file = cannedReplyFile(dataDir, request.path);
+    // A request made as a player is answered from that player's own folder first, so that an account
+    // switched to shows its own data.
+    if (auto id = request.header("playerId");
+        id && !id->empty() && id->size() <= 19 &&
+        std::all_of(id->begin(), id->end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        auto own = cannedReplyFile(dataDir + "/players/" + *id, request.path);
+        if (own && isRegularFile(*own)) file = own;
+    }
     if (!file || !isRegularFile(*file))
         return failedEnvelope(404, "devserver: no canned reply for " + shortPath(request.path));
     std::ifstream in(*file, std::ios::binary);
