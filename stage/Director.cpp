@@ -106,6 +106,10 @@ void Director::setWallSeconds(std::int64_t s) {
     fixedWall_ = s;
 }
 
+ScheduleHandle Director::scheduleOnce(std::function<void(float)> callback, float delay) {
+    return scheduler_.schedule({}, false, std::move(callback), 0, 0, delay);
+}
+
 int Director::addFramePump(std::function<void()> pump, std::function<bool()> pending) {
     int id = nextPump_++;
     pumps_.push_back({id, std::move(pump), std::move(pending)});

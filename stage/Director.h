@@ -71,6 +71,11 @@ public:
     void setWallClock(std::function<std::int64_t()> clock) { wallClock_ = std::move(clock); }
     void setWallSeconds(std::int64_t s);
 
+    // A timer of no node (services): it runs whatever is in the tree. A delay of 0 calls it in the
+    // next frame's timer step.
+    ScheduleHandle scheduleOnce(std::function<void(float)> callback, float delay);
+    void unschedule(ScheduleHandle handle) { scheduler_.unschedule(handle); }
+
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actions_; }
     TouchDispatcher& getTouchDispatcher() { return touches_; }

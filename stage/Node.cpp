@@ -246,6 +246,10 @@ void Node::addTouchListener(std::shared_ptr<TouchListener> listener) {
     hasTouchListeners_ = true;
 }
 
+void Node::removeTouchListener(const std::shared_ptr<TouchListener>& listener) {
+    if (listener && listener->getNode() == this) Director::instance().getTouchDispatcher().remove(listener);
+}
+
 void Node::removeTouchListeners() {
     if (!hasTouchListeners_) return;
     Director::instance().getTouchDispatcher().removeAllFor(this);
