@@ -14,13 +14,28 @@
 #include "stage/Log.h"
 #include "stage/Trap.h"
 
+void applyPlatformSettings() {
+    stage::Director::instance().setDesignSize(
+        {static_cast<float>(config::DESIGN_WIDTH), static_cast<float>(config::DESIGN_HEIGHT)});
+}
+
+stage::RunOptions windowOptions() {
+    stage::RunOptions options;
+    options.title = config::WINDOW_TITLE;
+    options.windowScale = config::WINDOW_SCALE;
+    return options;
+}
+
 std::unique_ptr<MyApp> startClient() {
     auto& files = stage::FileUtils::instance();
     const auto& settings = config::current();
     if (!settings.dataRoot.empty()) files.setDataRoot(settings.dataRoot);
     files.addSearchPath("src/");
     files.addSearchPath("res/");
-    if (!settings.writablePath.empty()) files.setWritablePath(settings.writablePath);
+    applyPlatformSettings();
+    files.setWritablePath(settings.writablePath.empty()
+                              ? stage::FileUtils::userDataFolder(config::WRITABLE_FOLDER)
+                              : settings.writablePath);
     files.createDirectory(files.getWritablePath());
 
     stage::HttpClient::globalInit();

@@ -14,6 +14,11 @@ inline constexpr int DEBUG_LEVEL = 0;
 inline constexpr bool SHOW_FPS = false;
 inline constexpr int DESIGN_WIDTH = 320;
 inline constexpr int DESIGN_HEIGHT = 360;
+// A desktop window opens at this multiple of the design size.
+inline constexpr std::string_view WINDOW_TITLE = "petwatch";
+inline constexpr float WINDOW_SCALE = 2;
+// The folder of the writable path below the user's data folder, unless the writable path is set.
+inline constexpr std::string_view WRITABLE_FOLDER = "petwatch";
 inline constexpr std::string_view CONTEXT_PATH = "/vostrel";
 
 // Environment variables, one per text setting.
@@ -36,7 +41,7 @@ struct Settings {
     std::string servicePicture;  // full https address of the customer-service picture
     std::string filingNumber;    // web-filing number on the login screen
     std::string dataRoot;        // the folder that holds src/ and res/
-    std::string writablePath;    // empty: the engine's own default
+    std::string writablePath;    // empty: WRITABLE_FOLDER in the user's data folder
 
     // The base address of every request: `server` followed by the context path.
     std::string httpUrl() const;

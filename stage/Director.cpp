@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 
 #include "stage/Log.h"
 #include "stage/Trap.h"
@@ -26,7 +27,22 @@ Director& Director::instance() {
     return *director;
 }
 
-Director::Director() : renderer_(createSoftwareRenderer(design_)) {}
+Director::Director() = default;
+
+void Director::setDesignSize(Size size) {
+    if (!(size.width >= 1 && size.height >= 1)) throw std::invalid_argument("setDesignSize: empty size");
+    if (size == design_) return;
+    design_ = size;
+    if (renderer_) {
+        renderer_->dropCachedTextures();
+        retired_.push_back(std::move(renderer_));
+    }
+}
+
+Renderer& Director::getRenderer() {
+    if (!renderer_) renderer_ = createSoftwareRenderer(design_);
+    return *renderer_;
+}
 
 void Director::runWithScene(ScenePtr scene) {
     if (scene_) {
@@ -79,19 +95,19 @@ void Director::frame(double dt, bool draw) {
 }
 
 void Director::render() {
-    renderer_->beginFrame({0, 0, 0, 255});
-    if (scene_) scene_->visit(*renderer_, DrawState{});
+    Renderer& renderer = getRenderer();
+    renderer.beginFrame({0, 0, 0, 255});
+    if (scene_) scene_->visit(renderer, DrawState{});
     if (fadeLength_ > 0) {
         double t = (time_ - fadeStart_) / fadeLength_;
         if (t >= 1) {
             fadeLength_ = 0;
         } else {
             auto a = static_cast<std::uint8_t>(std::clamp(255.0 * (1 - t), 0.0, 255.0));
-            renderer_->drawColor(Quad::fromRect(Affine{}, {0, 0, design_.width, design_.height}),
-                                 {0, 0, 0, a});
+            renderer.drawColor(Quad::fromRect(Affine{}, {0, 0, design_.width, design_.height}), {0, 0, 0, a});
         }
     }
-    renderer_->endFrame();
+    renderer.endFrame();
 }
 
 std::int64_t Director::wallSeconds() const {
@@ -151,7 +167,7 @@ void Director::flushReleases() {
 }
 
 bool Director::saveScreenshot(const std::string& path) {
-    return renderer_->saveScreenshot(path);
+    return getRenderer().saveScreenshot(path);
 }
 
 void Director::reset() {
@@ -184,9 +200,11 @@ int Director::runWindowed(const RunOptions& options) {
         log(std::string("window: cannot start video: ") + SDL_GetError());
         return 1;
     }
+    float scale = options.windowScale > 0 ? options.windowScale : 1;
     SDL_Window* window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         options.windowWidth, options.windowHeight, SDL_WINDOW_RESIZABLE);
+                         static_cast<int>(std::lround(design_.width * scale)),
+                         static_cast<int>(std::lround(design_.height * scale)), SDL_WINDOW_RESIZABLE);
     if (!window) {
         log(std::string("window: cannot open: ") + SDL_GetError());
         return 1;
@@ -266,7 +284,7 @@ void Director::present(SDL_Window* window) {
     SDL_Rect dst{static_cast<int>((win->w - design_.width * scale) / 2),
                  static_cast<int>((win->h - design_.height * scale) / 2),
                  static_cast<int>(design_.width * scale), static_cast<int>(design_.height * scale)};
-    SDL_BlitScaled(renderer_->frameSurface(), nullptr, win, &dst);
+    SDL_BlitScaled(getRenderer().frameSurface(), nullptr, win, &dst);
     SDL_UpdateWindowSurface(window);
 }
 

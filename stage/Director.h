@@ -30,9 +30,9 @@ struct RunOptions {
     int frames = -1;  // headless: stop after this many frames (-1: until quit)
     double frameSeconds = 1.0 / 60;
     std::string screenshot;  // headless: saved after the last frame
-    int windowWidth = 320 * 2;
-    int windowHeight = 360 * 2;
-    std::string title = "petwatch";
+    // The window opens at the design size times this; it can be resized, the design is shown whole.
+    float windowScale = 1;
+    std::string title = "stage";
 };
 
 // The one director: the running scene, the clocks, timers, actions, touch and drawing.
@@ -52,7 +52,11 @@ public:
     void replaceScene(ScenePtr scene, TransitionKind kind = TransitionKind::None, float seconds = 0);
     ScenePtr getRunningScene() const { return scene_; }
 
-    // The design size; the window shows it whole, letterboxed.
+    // The design size; the window shows it whole, letterboxed. The game sets it at start-up, before
+    // anything is drawn or loaded: pictures loaded before a change are not drawn after it, and scenes
+    // made before it keep the old size.
+    static constexpr Size kDefaultDesignSize{640, 480};
+    void setDesignSize(Size size);
     Size getWinSize() const { return design_; }
     Size getVisibleSize() const { return design_; }
 
@@ -79,7 +83,7 @@ public:
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actions_; }
     TouchDispatcher& getTouchDispatcher() { return touches_; }
-    Renderer& getRenderer() { return *renderer_; }
+    Renderer& getRenderer();
 
     // `pending` tells whether the pump has work on the way (replies in flight): the window then keeps
     // drawing at its frame rate instead of sleeping.
@@ -118,7 +122,7 @@ private:
     int runWindowed(const RunOptions& options);
     void present(SDL_Window* window);
 
-    Size design_{320, 360};
+    Size design_ = kDefaultDesignSize;
     ScenePtr scene_;
     double fadeStart_ = 0, fadeLength_ = 0;
     double time_ = 0;
@@ -128,7 +132,10 @@ private:
     Scheduler scheduler_;
     ActionManager actions_;
     TouchDispatcher touches_;
-    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Renderer> renderer_;  // made at first use, at the design size of that moment
+    // Renderers replaced by a change of design size: SDL frees a renderer's textures with it, and
+    // sprites may still hold some.
+    std::vector<std::unique_ptr<Renderer>> retired_;
     struct Pump {
         int id;
         std::function<void()> run;

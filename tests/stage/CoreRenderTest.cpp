@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 
 #include "stage/Director.h"
 #include "stage/Label.h"
@@ -207,6 +208,32 @@ TEST_F(CoreRenderTest, ClippingByBrokenGeometryHidesItsChildrenOnly) {
         clip->removeFromParent();
         beside->removeFromParent();
     }
+}
+
+// The game hands the engine its design size at start-up; the frame, the scenes made afterwards and the
+// window's mapping follow it.
+TEST_F(CoreRenderTest, TheDesignSizeSetsTheFrameAndTheScenesAfterIt) {
+    const Size game = director().getWinSize();
+    const Size other{200, 100};
+    ASSERT_NE(game, other);
+    EXPECT_THROW(director().setDesignSize({0, 100}), std::invalid_argument);
+    director().setDesignSize(other);
+    auto wide = Scene::create();
+    EXPECT_EQ(wide->getContentSize(), other);
+    auto layer = ColorLayer::create({255, 0, 0, 255});
+    layer->setContentSize({20, 10});
+    layer->setPosition(180, 90);  // the top-right corner
+    wide->addChild(layer);
+    director().runWithScene(wide);
+    render();
+    EXPECT_EQ(director().getRenderer().designSize(), other);
+    EXPECT_TRUE(nearColor(pixel(195, 95), {255, 0, 0, 255}));
+    EXPECT_TRUE(nearColor(pixel(5, 5), {0, 0, 0, 255}));
+    Vec2 centre = director().windowToDesign({200, 100}, 400, 200);
+    EXPECT_NEAR(centre.x, 100, 1e-3);
+    EXPECT_NEAR(centre.y, 50, 1e-3);
+    director().setDesignSize(game);
+    EXPECT_EQ(director().getRenderer().designSize(), game);
 }
 
 // A size or outline from data past any screen is held to what a screen can show, rather than asking
