@@ -15,8 +15,11 @@
 #include "stage/Trap.h"
 
 void applyPlatformSettings() {
-    stage::Director::instance().setDesignSize(
+    auto& director = stage::Director::instance();
+    director.setDesignSize(
         {static_cast<float>(config::DESIGN_WIDTH), static_cast<float>(config::DESIGN_HEIGHT)});
+    director.setDisplayStats(config::SHOW_FPS);
+    stage::setDebugLevel(config::DEBUG_LEVEL);
 }
 
 stage::RunOptions windowOptions() {

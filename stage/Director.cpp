@@ -5,12 +5,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
+#include "stage/Label.h"
 #include "stage/Log.h"
 #include "stage/Trap.h"
 
 namespace stage {
+
+namespace {
+constexpr double kStatsSeconds = 0.5;
+constexpr float kStatsFontSize = 12;
+}  // namespace
 
 Scene::Scene() {
     setContentSize(Director::instance().getWinSize());
@@ -37,6 +44,8 @@ void Director::setDesignSize(Size size) {
         renderer_->dropCachedTextures();
         retired_.push_back(std::move(renderer_));
     }
+    // Its text was drawn by the old renderer.
+    if (stats_) setDisplayStats(true);
 }
 
 Renderer& Director::getRenderer() {
@@ -91,7 +100,37 @@ void Director::frame(double dt, bool draw) {
     scheduler_.update(dt);
     actions_.update(dt);
     flushReleases();
-    if (draw) render();
+    if (!draw) return;
+    if (stats_) {
+        ++statsFrames_;
+        statsSeconds_ += dt;
+        if (statsSeconds_ >= kStatsSeconds - 1e-9) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.1f fps", statsFrames_ / statsSeconds_);
+            stats_->setString(text);
+            statsFrames_ = 0;
+            statsSeconds_ = 0;
+        }
+    }
+    render();
+}
+
+void Director::setDisplayStats(bool on) {
+    statsFrames_ = 0;
+    statsSeconds_ = 0;
+    if (!on) {
+        stats_.reset();
+        return;
+    }
+    stats_ = Label::create({}, kStatsFontSize);
+    stats_->setAnchorPoint({0, 0});
+    stats_->setPosition(2, 2);
+    stats_->setTextColor({255, 255, 255, 255});
+    stats_->enableOutline({0, 0, 0, 255}, 1);
+}
+
+std::string Director::getStatsText() const {
+    return stats_ ? stats_->getString() : std::string();
 }
 
 void Director::render() {
@@ -107,6 +146,7 @@ void Director::render() {
             renderer.drawColor(Quad::fromRect(Affine{}, {0, 0, design_.width, design_.height}), {0, 0, 0, a});
         }
     }
+    if (stats_) stats_->visit(renderer, DrawState{});
     renderer.endFrame();
 }
 
@@ -208,6 +248,13 @@ int Director::runWindowed(const RunOptions& options) {
     if (!window) {
         log(std::string("window: cannot open: ") + SDL_GetError());
         return 1;
+    }
+    {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        logInfo("window: " + std::to_string(w) + "x" + std::to_string(h) + " for a design of " +
+                std::to_string(std::lround(design_.width)) + "x" +
+                std::to_string(std::lround(design_.height)));
     }
     using clock = std::chrono::steady_clock;
     auto last = clock::now();

@@ -15,6 +15,8 @@ struct SDL_Window;
 
 namespace stage {
 
+class Label;
+
 class Scene : public Node {
 public:
     Scene();
@@ -69,6 +71,13 @@ public:
     // One whole frame of dt seconds.
     void frame(double dt, bool render = true);
     void render();
+
+    // Frame statistics: the frames per second of the frames drawn, over each half second of the
+    // frame clock, shown in the lower-left corner above everything. Off until the game asks.
+    void setDisplayStats(bool on);
+    bool isDisplayStats() const { return stats_ != nullptr; }
+    // What the statistics show; empty while off or before the first half second.
+    std::string getStatsText() const;
 
     // Wall clock in whole seconds (the click cool-down). Tests set it.
     std::int64_t wallSeconds() const;
@@ -145,6 +154,9 @@ private:
     int nextPump_ = 1;
     std::vector<NodePtr> releases_;
     bool quitRequested_ = false;
+    std::shared_ptr<Label> stats_;
+    int statsFrames_ = 0;
+    double statsSeconds_ = 0;
 };
 
 }  // namespace stage

@@ -236,6 +236,28 @@ TEST_F(CoreRenderTest, TheDesignSizeSetsTheFrameAndTheScenesAfterIt) {
     EXPECT_EQ(director().getRenderer().designSize(), game);
 }
 
+TEST_F(CoreRenderTest, FrameStatisticsShowTheRateOfDrawnFramesInTheCorner) {
+    auto cornerLit = [this] {
+        for (int x = 0; x < 40; ++x)
+            for (int y = 0; y < 14; ++y)
+                if (!nearColor(pixel(x, y), {0, 0, 0, 255})) return true;
+        return false;
+    };
+    render();
+    EXPECT_FALSE(cornerLit());
+    director().setDisplayStats(true);
+    for (int i = 0; i < 30; ++i) director().frame(1.0 / 60, true);
+    EXPECT_EQ(director().getStatsText(), "60.0 fps");
+    EXPECT_TRUE(cornerLit());
+    director().advance(1);  // frames that are not drawn do not count
+    for (int i = 0; i < 15; ++i) director().frame(1.0 / 30, true);
+    EXPECT_EQ(director().getStatsText(), "30.0 fps");
+    director().setDisplayStats(false);
+    render();
+    EXPECT_FALSE(cornerLit());
+    EXPECT_EQ(director().getStatsText(), "");
+}
+
 // A size or outline from data past any screen is held to what a screen can show, rather than asking
 // FreeType for glyphs a billion pixels high.
 TEST_F(CoreRenderTest, TextOfAbsurdSizeIsHeldToAScreensWorth) {

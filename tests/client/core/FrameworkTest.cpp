@@ -11,6 +11,7 @@
 #include "packages/mvc/ViewBase.h"
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
+#include "stage/Log.h"
 #include "stage/ui/Button.h"
 #include "stage/ui/ImageView.h"
 #include "support/ClientTest.h"
@@ -94,11 +95,13 @@ TEST_F(FrameworkTest, StartsIntoTheOneSceneWithTheFirstScreen) {
     director().frame(1.0 / 60, true);  // a first frame draws
 }
 
-// The engine knows nothing of this game: start-up gives it the design size from src/config, the
-// window's title and scale, and the writable folder's name.
+// The engine knows nothing of this game: start-up gives it the design size, the frame statistics and
+// the debug level from src/config, the window's title and scale, and the writable folder's name.
 TEST_F(FrameworkTest, StartUpHandsTheEngineThePlatformSettings) {
     const Size design{static_cast<float>(config::DESIGN_WIDTH), static_cast<float>(config::DESIGN_HEIGHT)};
     director().setDesignSize({100, 50});
+    director().setDisplayStats(!config::SHOW_FPS);
+    stage::setDebugLevel(config::DEBUG_LEVEL + 1);
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const std::string savedXdg = xdg ? xdg : "";
     ::setenv("XDG_DATA_HOME", tempDir.c_str(), 1);
@@ -108,6 +111,8 @@ TEST_F(FrameworkTest, StartUpHandsTheEngineThePlatformSettings) {
     EXPECT_EQ(director().getWinSize(), design);
     EXPECT_EQ(scene()->getContentSize(), design);
     EXPECT_EQ(director().getRenderer().designSize(), design);
+    EXPECT_EQ(director().isDisplayStats(), config::SHOW_FPS);
+    EXPECT_EQ(stage::debugLevel(), config::DEBUG_LEVEL);
     EXPECT_EQ(stage::FileUtils::instance().getWritablePath(),
               (tempDir / config::WRITABLE_FOLDER).string() + "/");
     EXPECT_TRUE(std::filesystem::is_directory(tempDir / config::WRITABLE_FOLDER));
