@@ -10,6 +10,7 @@
 #include "extensions/ActionTimeline.h"
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
+#include "stage/Font.h"
 #include "stage/HttpClient.h"
 #include "stage/Log.h"
 #include "stage/Trap.h"
@@ -20,6 +21,7 @@ void applyPlatformSettings() {
         {static_cast<float>(config::DESIGN_WIDTH), static_cast<float>(config::DESIGN_HEIGHT)});
     director.setDisplayStats(config::SHOW_FPS);
     stage::setDebugLevel(config::DEBUG_LEVEL);
+    if (!config::current().fontFile.empty()) stage::font::setFontPath(config::current().fontFile);
 }
 
 stage::RunOptions windowOptions() {

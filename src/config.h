@@ -30,6 +30,7 @@ inline constexpr std::string_view ENV_SERVICE_PICTURE = "PETWATCH_SERVICE_PICTUR
 inline constexpr std::string_view ENV_FILING = "PETWATCH_FILING";
 inline constexpr std::string_view ENV_DATA_ROOT = "PETWATCH_DATA_ROOT";
 inline constexpr std::string_view ENV_WRITABLE_PATH = "PETWATCH_WRITABLE_PATH";
+inline constexpr std::string_view ENV_FONT = "PETWATCH_FONT";
 
 struct Settings {
     // Scheme and host (and port) of the game server, without a path. A host given without a scheme
@@ -42,6 +43,7 @@ struct Settings {
     std::string filingNumber;    // web-filing number on the login screen
     std::string dataRoot;        // the folder that holds src/ and res/
     std::string writablePath;    // empty: WRITABLE_FOLDER in the user's data folder
+    std::string fontFile;        // empty: the engine's own font
 
     // The base address of every request: `server` followed by the context path.
     std::string httpUrl() const;

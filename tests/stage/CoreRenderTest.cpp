@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "stage/Director.h"
+#include "stage/Font.h"
 #include "stage/Label.h"
 #include "stage/Sprite.h"
 #include "support/StageTest.h"
@@ -256,6 +257,19 @@ TEST_F(CoreRenderTest, FrameStatisticsShowTheRateOfDrawnFramesInTheCorner) {
     render();
     EXPECT_FALSE(cornerLit());
     EXPECT_EQ(director().getStatsText(), "");
+}
+
+TEST_F(CoreRenderTest, TheGameChoosesTheFontFile) {
+    const std::string standard = font::fontPath();
+    const Size before = Label::create("宠物", 20)->getContentSize();
+    ASSERT_GT(before.width, 0);
+    const std::string missing = (tempDir / "none.ttf").string();
+    font::setFontPath(missing);
+    EXPECT_EQ(font::fontPath(), missing);
+    EXPECT_EQ(Label::create("宠物", 20)->getContentSize().width, 0);
+    EXPECT_TRUE(logContains("font: cannot open " + missing));
+    font::setFontPath(standard);
+    EXPECT_EQ(Label::create("宠物", 20)->getContentSize(), before);
 }
 
 // A size or outline from data past any screen is held to what a screen can show, rather than asking
