@@ -5,8 +5,8 @@
 #include "stage/Director.h"
 
 // Hands the engine what src/config says about the platform: the design size, the frame statistics,
-// the debug level and the font. Every start applies it before anything is drawn: the client, a lone layout,
-// the test and benchmark harnesses.
+// the debug level and the font. Every start applies it before anything is drawn: the client, a lone
+// layout, the test and benchmark harnesses.
 void applyPlatformSettings();
 // The desktop window: its title and its size against the design size.
 stage::RunOptions windowOptions();
