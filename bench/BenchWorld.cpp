@@ -175,6 +175,7 @@ std::string makePicture(const std::string& relativeName, int width, int height) 
 
 World& World::boot(const Script& script) {
     slot().reset();
+    applyPlatformSettings();
     const Art& made = art();
     auto& d = stage::Director::instance();
     d.reset();

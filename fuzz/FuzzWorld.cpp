@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "Startup.h"
 #include "app/manager/UIHelp.h"
 #include "stage/Audio.h"
 #include "stage/Director.h"
@@ -49,6 +50,7 @@ void setUp() {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     stage::setLogToStdout(false);
     stage::setLogSink({});
+    applyPlatformSettings();
     auto& files = stage::FileUtils::instance();
     files.setDataRoot(folder());
     files.clearSearchPaths();

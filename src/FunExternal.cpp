@@ -95,7 +95,7 @@ bool registerTouchEvent(const stage::NodePtr& node, NodeHooks hooks, bool bSwall
             if (hooks.onEnter) hooks.onEnter();
         } else if (e == stage::NodeEvent::Exit) {
             // The listener goes before the node's own exit hook runs.
-            if (*listener) stage::Director::instance().getTouchDispatcher().remove(*listener);
+            if (*listener) n->removeTouchListener(*listener);
             listener->reset();
             if (hooks.onExit) hooks.onExit();
         } else if (e == stage::NodeEvent::Cleanup && hooks.onCleanup) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Appdf.h"
+#include "HostBridge.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "config.h"
@@ -184,9 +185,8 @@ const std::string& APP_CODE() {
 }
 
 void load() {
-    auto& host = stage::Host::current();
-    if (!host.isAndroid()) return;
-    auto answer = host.getAppCode();
+    if (!stage::Host::current().isAndroid()) return;
+    auto answer = HostBridge::getAppCode();
     if (!answer.ok) return;
     stage::log("获取渠道:" + answer.text);
     loadedAppCode() = answer.text;

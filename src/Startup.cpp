@@ -10,9 +10,26 @@
 #include "extensions/ActionTimeline.h"
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
+#include "stage/Font.h"
 #include "stage/HttpClient.h"
 #include "stage/Log.h"
 #include "stage/Trap.h"
+
+void applyPlatformSettings() {
+    auto& director = stage::Director::instance();
+    director.setDesignSize(
+        {static_cast<float>(config::DESIGN_WIDTH), static_cast<float>(config::DESIGN_HEIGHT)});
+    director.setDisplayStats(config::SHOW_FPS);
+    stage::setDebugLevel(config::DEBUG_LEVEL);
+    if (!config::current().fontFile.empty()) stage::font::setFontPath(config::current().fontFile);
+}
+
+stage::RunOptions windowOptions() {
+    stage::RunOptions options;
+    options.title = config::WINDOW_TITLE;
+    options.windowScale = config::WINDOW_SCALE;
+    return options;
+}
 
 std::unique_ptr<MyApp> startClient() {
     auto& files = stage::FileUtils::instance();
@@ -20,7 +37,10 @@ std::unique_ptr<MyApp> startClient() {
     if (!settings.dataRoot.empty()) files.setDataRoot(settings.dataRoot);
     files.addSearchPath("src/");
     files.addSearchPath("res/");
-    if (!settings.writablePath.empty()) files.setWritablePath(settings.writablePath);
+    applyPlatformSettings();
+    files.setWritablePath(settings.writablePath.empty()
+                              ? stage::FileUtils::userDataFolder(config::WRITABLE_FOLDER)
+                              : settings.writablePath);
     files.createDirectory(files.getWritablePath());
 
     stage::HttpClient::globalInit();

@@ -42,6 +42,7 @@ Settings defaults() {
     s.filingNumber = "京ICP备00000000号-1";
     s.dataRoot = PETWATCH_DEFAULT_DATA_ROOT;
     s.writablePath = "";
+    s.fontFile = "";
     return s;
 }
 
@@ -63,6 +64,7 @@ Settings load(const Environment& env) {
     take(ENV_FILING, s.filingNumber);
     take(ENV_DATA_ROOT, s.dataRoot);
     take(ENV_WRITABLE_PATH, s.writablePath);
+    take(ENV_FONT, s.fontFile);
     return s;
 }
 

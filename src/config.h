@@ -14,6 +14,11 @@ inline constexpr int DEBUG_LEVEL = 0;
 inline constexpr bool SHOW_FPS = false;
 inline constexpr int DESIGN_WIDTH = 320;
 inline constexpr int DESIGN_HEIGHT = 360;
+// A desktop window opens at this multiple of the design size.
+inline constexpr std::string_view WINDOW_TITLE = "petwatch";
+inline constexpr float WINDOW_SCALE = 2;
+// The folder of the writable path below the user's data folder, unless the writable path is set.
+inline constexpr std::string_view WRITABLE_FOLDER = "petwatch";
 inline constexpr std::string_view CONTEXT_PATH = "/vostrel";
 
 // Environment variables, one per text setting.
@@ -25,6 +30,7 @@ inline constexpr std::string_view ENV_SERVICE_PICTURE = "PETWATCH_SERVICE_PICTUR
 inline constexpr std::string_view ENV_FILING = "PETWATCH_FILING";
 inline constexpr std::string_view ENV_DATA_ROOT = "PETWATCH_DATA_ROOT";
 inline constexpr std::string_view ENV_WRITABLE_PATH = "PETWATCH_WRITABLE_PATH";
+inline constexpr std::string_view ENV_FONT = "PETWATCH_FONT";
 
 struct Settings {
     // Scheme and host (and port) of the game server, without a path. A host given without a scheme
@@ -36,7 +42,8 @@ struct Settings {
     std::string servicePicture;  // full https address of the customer-service picture
     std::string filingNumber;    // web-filing number on the login screen
     std::string dataRoot;        // the folder that holds src/ and res/
-    std::string writablePath;    // empty: the engine's own default
+    std::string writablePath;    // empty: WRITABLE_FOLDER in the user's data folder
+    std::string fontFile;        // empty: the engine's own font
 
     // The base address of every request: `server` followed by the context path.
     std::string httpUrl() const;

@@ -17,6 +17,7 @@ bool showLayout(const std::string& module) {
     files.setDataRoot(config::dataRoot());
     files.addSearchPath("src/");
     files.addSearchPath("res/");
+    applyPlatformSettings();
     return stage::trap("layout", [&] {
         auto scene = stage::Scene::create();
         scene->addChild(stage::LayoutLoader::instance().loadModule(module));
@@ -26,7 +27,7 @@ bool showLayout(const std::string& module) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    stage::RunOptions options;
+    stage::RunOptions options = windowOptions();
     std::string layout;
     std::string walk;
     options.headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;

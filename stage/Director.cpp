@@ -5,11 +5,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <stdexcept>
 
+#include "stage/Label.h"
 #include "stage/Log.h"
 #include "stage/Trap.h"
 
 namespace stage {
+
+namespace {
+constexpr double kStatsSeconds = 0.5;
+constexpr float kStatsFontSize = 12;
+}  // namespace
 
 Scene::Scene() {
     setContentSize(Director::instance().getWinSize());
@@ -26,7 +34,24 @@ Director& Director::instance() {
     return *director;
 }
 
-Director::Director() : renderer_(createSoftwareRenderer(design_)) {}
+Director::Director() = default;
+
+void Director::setDesignSize(Size size) {
+    if (!(size.width >= 1 && size.height >= 1)) throw std::invalid_argument("setDesignSize: empty size");
+    if (size == design_) return;
+    design_ = size;
+    if (renderer_) {
+        renderer_->dropCachedTextures();
+        retired_.push_back(std::move(renderer_));
+    }
+    // Its text was drawn by the old renderer.
+    if (stats_) setDisplayStats(true);
+}
+
+Renderer& Director::getRenderer() {
+    if (!renderer_) renderer_ = createSoftwareRenderer(design_);
+    return *renderer_;
+}
 
 void Director::runWithScene(ScenePtr scene) {
     if (scene_) {
@@ -75,23 +100,54 @@ void Director::frame(double dt, bool draw) {
     scheduler_.update(dt);
     actions_.update(dt);
     flushReleases();
-    if (draw) render();
+    if (!draw) return;
+    if (stats_) {
+        ++statsFrames_;
+        statsSeconds_ += dt;
+        if (statsSeconds_ >= kStatsSeconds - 1e-9) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.1f fps", statsFrames_ / statsSeconds_);
+            stats_->setString(text);
+            statsFrames_ = 0;
+            statsSeconds_ = 0;
+        }
+    }
+    render();
+}
+
+void Director::setDisplayStats(bool on) {
+    statsFrames_ = 0;
+    statsSeconds_ = 0;
+    if (!on) {
+        stats_.reset();
+        return;
+    }
+    stats_ = Label::create({}, kStatsFontSize);
+    stats_->setAnchorPoint({0, 0});
+    stats_->setPosition(2, 2);
+    stats_->setTextColor({255, 255, 255, 255});
+    stats_->enableOutline({0, 0, 0, 255}, 1);
+}
+
+std::string Director::getStatsText() const {
+    return stats_ ? stats_->getString() : std::string();
 }
 
 void Director::render() {
-    renderer_->beginFrame({0, 0, 0, 255});
-    if (scene_) scene_->visit(*renderer_, DrawState{});
+    Renderer& renderer = getRenderer();
+    renderer.beginFrame({0, 0, 0, 255});
+    if (scene_) scene_->visit(renderer, DrawState{});
     if (fadeLength_ > 0) {
         double t = (time_ - fadeStart_) / fadeLength_;
         if (t >= 1) {
             fadeLength_ = 0;
         } else {
             auto a = static_cast<std::uint8_t>(std::clamp(255.0 * (1 - t), 0.0, 255.0));
-            renderer_->drawColor(Quad::fromRect(Affine{}, {0, 0, design_.width, design_.height}),
-                                 {0, 0, 0, a});
+            renderer.drawColor(Quad::fromRect(Affine{}, {0, 0, design_.width, design_.height}), {0, 0, 0, a});
         }
     }
-    renderer_->endFrame();
+    if (stats_) stats_->visit(renderer, DrawState{});
+    renderer.endFrame();
 }
 
 std::int64_t Director::wallSeconds() const {
@@ -104,6 +160,10 @@ std::int64_t Director::wallSeconds() const {
 
 void Director::setWallSeconds(std::int64_t s) {
     fixedWall_ = s;
+}
+
+ScheduleHandle Director::scheduleOnce(std::function<void(float)> callback, float delay) {
+    return scheduler_.schedule({}, false, std::move(callback), 0, 0, delay);
 }
 
 int Director::addFramePump(std::function<void()> pump, std::function<bool()> pending) {
@@ -147,7 +207,7 @@ void Director::flushReleases() {
 }
 
 bool Director::saveScreenshot(const std::string& path) {
-    return renderer_->saveScreenshot(path);
+    return getRenderer().saveScreenshot(path);
 }
 
 void Director::reset() {
@@ -180,12 +240,21 @@ int Director::runWindowed(const RunOptions& options) {
         log(std::string("window: cannot start video: ") + SDL_GetError());
         return 1;
     }
+    float scale = options.windowScale > 0 ? options.windowScale : 1;
     SDL_Window* window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         options.windowWidth, options.windowHeight, SDL_WINDOW_RESIZABLE);
+                         static_cast<int>(std::lround(design_.width * scale)),
+                         static_cast<int>(std::lround(design_.height * scale)), SDL_WINDOW_RESIZABLE);
     if (!window) {
         log(std::string("window: cannot open: ") + SDL_GetError());
         return 1;
+    }
+    {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        logInfo("window: " + std::to_string(w) + "x" + std::to_string(h) + " for a design of " +
+                std::to_string(std::lround(design_.width)) + "x" +
+                std::to_string(std::lround(design_.height)));
     }
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -262,7 +331,7 @@ void Director::present(SDL_Window* window) {
     SDL_Rect dst{static_cast<int>((win->w - design_.width * scale) / 2),
                  static_cast<int>((win->h - design_.height * scale) / 2),
                  static_cast<int>(design_.width * scale), static_cast<int>(design_.height * scale)};
-    SDL_BlitScaled(renderer_->frameSurface(), nullptr, win, &dst);
+    SDL_BlitScaled(getRenderer().frameSurface(), nullptr, win, &dst);
     SDL_UpdateWindowSurface(window);
 }
 

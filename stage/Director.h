@@ -15,6 +15,8 @@ struct SDL_Window;
 
 namespace stage {
 
+class Label;
+
 class Scene : public Node {
 public:
     Scene();
@@ -30,9 +32,9 @@ struct RunOptions {
     int frames = -1;  // headless: stop after this many frames (-1: until quit)
     double frameSeconds = 1.0 / 60;
     std::string screenshot;  // headless: saved after the last frame
-    int windowWidth = 320 * 2;
-    int windowHeight = 360 * 2;
-    std::string title = "petwatch";
+    // The window opens at the design size times this; it can be resized, the design is shown whole.
+    float windowScale = 1;
+    std::string title = "stage";
 };
 
 // The one director: the running scene, the clocks, timers, actions, touch and drawing.
@@ -52,7 +54,11 @@ public:
     void replaceScene(ScenePtr scene, TransitionKind kind = TransitionKind::None, float seconds = 0);
     ScenePtr getRunningScene() const { return scene_; }
 
-    // The design size; the window shows it whole, letterboxed.
+    // The design size; the window shows it whole, letterboxed. The game sets it at start-up, before
+    // anything is drawn or loaded: pictures loaded before a change are not drawn after it, and scenes
+    // made before it keep the old size.
+    static constexpr Size kDefaultDesignSize{640, 480};
+    void setDesignSize(Size size);
     Size getWinSize() const { return design_; }
     Size getVisibleSize() const { return design_; }
 
@@ -66,15 +72,27 @@ public:
     void frame(double dt, bool render = true);
     void render();
 
+    // Frame statistics: the frames per second of the frames drawn, over each half second of the
+    // frame clock, shown in the lower-left corner above everything. Off until the game asks.
+    void setDisplayStats(bool on);
+    bool isDisplayStats() const { return stats_ != nullptr; }
+    // What the statistics show; empty while off or before the first half second.
+    std::string getStatsText() const;
+
     // Wall clock in whole seconds (the click cool-down). Tests set it.
     std::int64_t wallSeconds() const;
     void setWallClock(std::function<std::int64_t()> clock) { wallClock_ = std::move(clock); }
     void setWallSeconds(std::int64_t s);
 
+    // A timer of no node (services): it runs whatever is in the tree. A delay of 0 calls it in the
+    // next frame's timer step.
+    ScheduleHandle scheduleOnce(std::function<void(float)> callback, float delay);
+    void unschedule(ScheduleHandle handle) { scheduler_.unschedule(handle); }
+
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actions_; }
     TouchDispatcher& getTouchDispatcher() { return touches_; }
-    Renderer& getRenderer() { return *renderer_; }
+    Renderer& getRenderer();
 
     // `pending` tells whether the pump has work on the way (replies in flight): the window then keeps
     // drawing at its frame rate instead of sleeping.
@@ -113,7 +131,7 @@ private:
     int runWindowed(const RunOptions& options);
     void present(SDL_Window* window);
 
-    Size design_{320, 360};
+    Size design_ = kDefaultDesignSize;
     ScenePtr scene_;
     double fadeStart_ = 0, fadeLength_ = 0;
     double time_ = 0;
@@ -123,7 +141,10 @@ private:
     Scheduler scheduler_;
     ActionManager actions_;
     TouchDispatcher touches_;
-    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Renderer> renderer_;  // made at first use, at the design size of that moment
+    // Renderers replaced by a change of design size: SDL frees a renderer's textures with it, and
+    // sprites may still hold some.
+    std::vector<std::unique_ptr<Renderer>> retired_;
     struct Pump {
         int id;
         std::function<void()> run;
@@ -133,6 +154,9 @@ private:
     int nextPump_ = 1;
     std::vector<NodePtr> releases_;
     bool quitRequested_ = false;
+    std::shared_ptr<Label> stats_;
+    int statsFrames_ = 0;
+    double statsSeconds_ = 0;
 };
 
 }  // namespace stage

@@ -23,21 +23,22 @@ bool isRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
-
-std::string defaultWritablePath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/petwatch/";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/petwatch/";
-    return "/tmp/petwatch/";
-}
 }  // namespace
+
+std::string FileUtils::userDataFolder(std::string_view name) {
+    std::string leaf = withSlash(std::string(name));
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return withSlash(xdg) + leaf;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return withSlash(home) + ".local/share/" + leaf;
+    return "/tmp/" + leaf;
+}
 
 FileUtils& FileUtils::instance() {
     static FileUtils utils;
     return utils;
 }
 
-FileUtils::FileUtils() : writablePath_(defaultWritablePath()) {
+FileUtils::FileUtils() : writablePath_(userDataFolder(kDefaultFolder)) {
     std::error_code ec;  // a working directory that was removed must not abort start-up
     auto cwd = fs::current_path(ec);
     dataRoot_ = withSlash(ec ? std::string("./") : cwd.string());

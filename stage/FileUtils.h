@@ -26,9 +26,13 @@ public:
     bool isFileExist(std::string_view name) const;  // a regular file, through fullPathForFilename
     std::optional<std::string> getStringFromFile(std::string_view name) const;
 
-    // Ends with '/'.
+    // Ends with '/'. Until set, the user data folder named kDefaultFolder.
     const std::string& getWritablePath() const { return writablePath_; }
     void setWritablePath(std::string path);
+    // The folder `name` (a plain name) in the user's data folder: $XDG_DATA_HOME, else
+    // ~/.local/share, else /tmp. Ends with '/'.
+    static std::string userDataFolder(std::string_view name);
+    static constexpr std::string_view kDefaultFolder = "stage";
 
     bool createDirectory(const std::string& path) const;  // with parents; true when it exists after
     // Writes to a temporary file next to the target, then renames it over the target, so a reader

@@ -47,24 +47,33 @@ FontCache& cache() {
 // The font file mapped into memory once: FreeType then reads glyphs by copying instead of seeking and
 // reading through a stream, and the pages stay the system's to drop (they are the file's).
 struct MappedFont {
-    const void* data = nullptr;
+    void* data = nullptr;
     std::size_t size = 0;
+    std::string path;  // the file mapped, or tried
 };
 
+// Mapped at the first use of a file; a new file replaces it only once the fonts opened on the old
+// mapping are closed (setFontPath).
 const MappedFont& mappedFont() {
-    static const MappedFont m = [] {
-        MappedFont out;
-        int fd = ::open(fontPath().c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return out;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (p != MAP_FAILED) out = {p, static_cast<std::size_t>(st.st_size)};
-        }
-        ::close(fd);
-        return out;
-    }();
+    static MappedFont m;
+    if (!m.path.empty() && m.path == fontPath()) return m;
+    if (m.data) ::munmap(m.data, m.size);
+    m = {};
+    m.path = fontPath();
+    int fd = ::open(m.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return m;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) m.data = p, m.size = static_cast<std::size_t>(st.st_size);
+    }
+    ::close(fd);
     return m;
+}
+
+std::string& pathSlot() {
+    static std::string path = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    return path;
 }
 
 TTF_Font* openFont(int px) {
@@ -146,11 +155,15 @@ SDL_Surface* renderWith(TTF_Font* f, std::string_view text, const TextStyle& sty
 }  // namespace
 
 const std::string& fontPath() {
-    static const std::string path = [] {
-        const char* env = std::getenv("PETWATCH_FONT");
-        return std::string(env && *env ? env : "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
-    }();
-    return path;
+    return pathSlot();
+}
+
+void setFontPath(std::string path) {
+    if (path.empty() || path == pathSlot()) return;
+    auto& c = cache();
+    for (auto& [key, open] : c.fonts) TTF_CloseFont(open.font);
+    c.fonts.clear();
+    pathSlot() = std::move(path);
 }
 
 SDL_Surface* renderText(std::string_view text, const TextStyle& style) {

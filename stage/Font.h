@@ -24,7 +24,9 @@ SDL_Surface* renderText(std::string_view text, const TextStyle& style);
 // Size the rendered text would have, from the font's real metrics.
 Size measure(std::string_view text, const TextStyle& style);
 
-// The font file in use (a setting: PETWATCH_FONT overrides the default).
+// The font file in use: the game's choice, else the system's WenQuanYi Micro Hei (face 0).
 const std::string& fontPath();
+// Fonts opened from the previous file are closed; texts made before keep their pixels.
+void setFontPath(std::string path);
 
 }  // namespace stage::font

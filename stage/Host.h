@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace stage {
 
@@ -10,9 +11,9 @@ struct HostAnswer {
     std::string text;
 };
 
-// The platform the game runs on, and the calls the game makes into the Android host (the main
-// activity's static methods). The current host is chosen at start-up; on the desktop it is never
-// Android, and its Android calls answer ok = false.
+// The platform the game runs on, and its calls into the Android host: static methods of the host's
+// main activity, named by the game, each taking no arguments and answering a text. The current host is
+// chosen at start-up; on the desktop it is never Android, and its calls answer ok = false.
 class Host {
 public:
     virtual ~Host() = default;
@@ -26,22 +27,16 @@ public:
     virtual std::string platformName() const = 0;
     bool isAndroid() const { return platformName() == "android"; }
 
-    // The distribution channel code of the installed build.
-    virtual HostAnswer getAppCode() = 0;
-    // The device's account.
-    virtual HostAnswer getAccount() = 0;
-    // Asks the player for the permissions the game needs (the host's own spelling).
-    virtual HostAnswer applayPermission() = 0;
+    // Calls the main activity's static method `method`; ok = false when it is missing or fails.
+    virtual HostAnswer callStatic(std::string_view method) = 0;
 };
 
-// The host of a desktop build: not Android, so the game does not make the Android calls; asked
-// anyway, each answers ok = false.
+// The host of a desktop build: not Android, so the game makes no host calls; asked anyway, each call
+// answers ok = false.
 class DesktopHost : public Host {
 public:
     std::string platformName() const override;
-    HostAnswer getAppCode() override { return {}; }
-    HostAnswer getAccount() override { return {}; }
-    HostAnswer applayPermission() override { return {}; }
+    HostAnswer callStatic(std::string_view) override { return {}; }
 };
 
 }  // namespace stage

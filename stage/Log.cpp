@@ -1,5 +1,6 @@
 #include "stage/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -14,6 +15,7 @@ std::function<void(std::string_view)>& sinkSlot() {
     return sink;
 }
 bool toStdout = true;
+std::atomic<int> level{0};
 }  // namespace
 
 void log(std::string_view line) {
@@ -34,6 +36,18 @@ void setLogSink(std::function<void(std::string_view)> sink) {
 void setLogToStdout(bool on) {
     std::lock_guard lock(logMutex());
     toStdout = on;
+}
+
+void setDebugLevel(int l) {
+    level = l;
+}
+
+int debugLevel() {
+    return level;
+}
+
+void logInfo(std::string_view line) {
+    if (level >= 1) log(line);
 }
 
 }  // namespace stage

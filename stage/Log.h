@@ -14,4 +14,10 @@ void setLogSink(std::function<void(std::string_view)> sink);
 // When false the lines reach only the sink (tests keep their output readable).
 void setLogToStdout(bool on);
 
+// The engine's informational lines (what it opened, and how) are logged only from debug level 1 on;
+// faults always are. The level is 0 until the game sets it.
+void setDebugLevel(int level);
+int debugLevel();
+void logInfo(std::string_view line);
+
 }  // namespace stage

@@ -34,7 +34,9 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::addChild(NodePtr child) {
-    addChild(std::move(child), child ? child->zOrder_ : 0);
+    // Read before the move: the order in which a call's arguments are evaluated is left open.
+    int zOrder = child ? child->zOrder_ : 0;
+    attachChild(std::move(child), zOrder);
 }
 
 void Node::addChild(NodePtr child, int zOrder) {
@@ -242,6 +244,10 @@ void Node::unscheduleAll() {
 void Node::addTouchListener(std::shared_ptr<TouchListener> listener) {
     Director::instance().getTouchDispatcher().add(listener, shared_from_this());
     hasTouchListeners_ = true;
+}
+
+void Node::removeTouchListener(const std::shared_ptr<TouchListener>& listener) {
+    if (listener && listener->getNode() == this) Director::instance().getTouchDispatcher().remove(listener);
 }
 
 void Node::removeTouchListeners() {

@@ -131,6 +131,7 @@ public:
 
     // Touch listeners tied to this node, asked in drawing order from the top.
     void addTouchListener(std::shared_ptr<TouchListener> listener);
+    void removeTouchListener(const std::shared_ptr<TouchListener>& listener);
     void removeTouchListeners();
 
     // Transforms

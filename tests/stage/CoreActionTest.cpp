@@ -219,6 +219,19 @@ TEST_F(CoreActionTest, SchedulerEntriesStopWithTheirOwner) {
     EXPECT_EQ(director().getScheduler().size(), 0u);
 }
 
+TEST_F(CoreActionTest, ADirectorTimerRunsWithoutANodeInTheTree) {
+    int once = 0, cancelled = 0;
+    director().scheduleOnce([&](float) { ++once; }, 0);
+    auto h = director().scheduleOnce([&](float) { ++cancelled; }, 0.5f);
+    director().unschedule(h);
+    director().runWithScene(nullptr);
+    director().advance(1.0 / 60);
+    EXPECT_EQ(once, 1);
+    director().advance(1);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(cancelled, 0);
+}
+
 TEST_F(CoreActionTest, CancelledByHandle) {
     auto owner = node();
     int ticks = 0;

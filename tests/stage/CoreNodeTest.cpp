@@ -40,6 +40,26 @@ TEST_F(CoreNodeTest, DrawOrderIsZThenInsertion) {
     EXPECT_EQ(order, "abcde");
 }
 
+// The child's own z-order was once read after the child had been moved into the call, which a clang
+// build does first: every child added without a z-order landed at 0.
+TEST_F(CoreNodeTest, AChildAddedWithoutAZOrderKeepsItsOwn) {
+    auto parent = Node::create();
+    struct Row {
+        const char* name;
+        int z;
+    };
+    for (Row r : {Row{"a", 3}, Row{"b", 0}, Row{"c", -2}, Row{"d", 1}}) {
+        auto child = named(r.name);
+        child->setLocalZOrder(r.z);
+        parent->addChild(child);
+        EXPECT_EQ(child->getLocalZOrder(), r.z) << r.name;
+    }
+    std::string order;
+    for (auto& c : parent->getSortedChildren()) order += c->getName();
+    EXPECT_EQ(order, "cbda");
+    EXPECT_THROW(parent->addChild(NodePtr{}), std::invalid_argument);
+}
+
 TEST_F(CoreNodeTest, ScopedLookupFindsInsideTheSubtree) {
     auto root = Node::create();
     auto panelA = named("panel_a");

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 
 #include "stage/Director.h"
+#include "stage/Font.h"
 #include "stage/Label.h"
 #include "stage/Sprite.h"
 #include "support/StageTest.h"
@@ -207,6 +209,67 @@ TEST_F(CoreRenderTest, ClippingByBrokenGeometryHidesItsChildrenOnly) {
         clip->removeFromParent();
         beside->removeFromParent();
     }
+}
+
+// The game hands the engine its design size at start-up; the frame, the scenes made afterwards and the
+// window's mapping follow it.
+TEST_F(CoreRenderTest, TheDesignSizeSetsTheFrameAndTheScenesAfterIt) {
+    const Size game = director().getWinSize();
+    const Size other{200, 100};
+    ASSERT_NE(game, other);
+    EXPECT_THROW(director().setDesignSize({0, 100}), std::invalid_argument);
+    director().setDesignSize(other);
+    auto wide = Scene::create();
+    EXPECT_EQ(wide->getContentSize(), other);
+    auto layer = ColorLayer::create({255, 0, 0, 255});
+    layer->setContentSize({20, 10});
+    layer->setPosition(180, 90);  // the top-right corner
+    wide->addChild(layer);
+    director().runWithScene(wide);
+    render();
+    EXPECT_EQ(director().getRenderer().designSize(), other);
+    EXPECT_TRUE(nearColor(pixel(195, 95), {255, 0, 0, 255}));
+    EXPECT_TRUE(nearColor(pixel(5, 5), {0, 0, 0, 255}));
+    Vec2 centre = director().windowToDesign({200, 100}, 400, 200);
+    EXPECT_NEAR(centre.x, 100, 1e-3);
+    EXPECT_NEAR(centre.y, 50, 1e-3);
+    director().setDesignSize(game);
+    EXPECT_EQ(director().getRenderer().designSize(), game);
+}
+
+TEST_F(CoreRenderTest, FrameStatisticsShowTheRateOfDrawnFramesInTheCorner) {
+    auto cornerLit = [this] {
+        for (int x = 0; x < 40; ++x)
+            for (int y = 0; y < 14; ++y)
+                if (!nearColor(pixel(x, y), {0, 0, 0, 255})) return true;
+        return false;
+    };
+    render();
+    EXPECT_FALSE(cornerLit());
+    director().setDisplayStats(true);
+    for (int i = 0; i < 30; ++i) director().frame(1.0 / 60, true);
+    EXPECT_EQ(director().getStatsText(), "60.0 fps");
+    EXPECT_TRUE(cornerLit());
+    director().advance(1);  // frames that are not drawn do not count
+    for (int i = 0; i < 15; ++i) director().frame(1.0 / 30, true);
+    EXPECT_EQ(director().getStatsText(), "30.0 fps");
+    director().setDisplayStats(false);
+    render();
+    EXPECT_FALSE(cornerLit());
+    EXPECT_EQ(director().getStatsText(), "");
+}
+
+TEST_F(CoreRenderTest, TheGameChoosesTheFontFile) {
+    const std::string standard = font::fontPath();
+    const Size before = Label::create("宠物", 20)->getContentSize();
+    ASSERT_GT(before.width, 0);
+    const std::string missing = (tempDir / "none.ttf").string();
+    font::setFontPath(missing);
+    EXPECT_EQ(font::fontPath(), missing);
+    EXPECT_EQ(Label::create("宠物", 20)->getContentSize().width, 0);
+    EXPECT_TRUE(logContains("font: cannot open " + missing));
+    font::setFontPath(standard);
+    EXPECT_EQ(Label::create("宠物", 20)->getContentSize(), before);
 }
 
 // A size or outline from data past any screen is held to what a screen can show, rather than asking

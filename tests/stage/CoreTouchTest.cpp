@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "stage/Director.h"
 #include "stage/Sprite.h"
 #include "stage/Touch.h"
@@ -36,6 +38,25 @@ protected:
         return n;
     }
 };
+
+TEST_F(CoreTouchTest, ANodeRemovesOneOfItsListenersAndKeepsTheOthers) {
+    auto n = box("box", {0, 0, 100, 100}, false);
+    auto second = TouchListener::create();
+    second->onTouchBegan = [this](Touch&) {
+        log.push_back("second.began");
+        return true;
+    };
+    n->addTouchListener(second);
+    auto other = box("other", {0, 0, 100, 100}, false);
+    other->removeTouchListener(second);  // not its listener: nothing changes
+    tap({50, 50});
+    EXPECT_EQ(std::count(log.begin(), log.end(), "second.began"), 1);
+    log.clear();
+    n->removeTouchListener(second);
+    tap({50, 50});
+    EXPECT_EQ(std::count(log.begin(), log.end(), "second.began"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "box.began"), 1);
+}
 
 TEST_F(CoreTouchTest, TopmostIsAskedFirstAndSwallowHidesLowerListeners) {
     struct Case {

@@ -2,7 +2,9 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,36 @@ TEST_F(FileUtilsTest, NamesFromOutsideThatCouldLeaveTheFolderAreRefused) {
         EXPECT_EQ(FileUtils::safeJoin("/data/remote", name), "/data/remote/" + name);
         EXPECT_EQ(FileUtils::safeJoin("/data/remote/", name), "/data/remote/" + name);
     }
+}
+
+TEST_F(FileUtilsTest, TheUserDataFolderLiesWhereTheDesktopKeepsUserData) {
+    struct Case {
+        const char* xdg;   // nullptr: unset
+        const char* home;  // nullptr: unset
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/home/kim", "/data/xdg/game/"},
+        {"/data/xdg/", "/home/kim", "/data/xdg/game/"},
+        {"", "/home/kim", "/home/kim/.local/share/game/"},
+        {nullptr, "/home/kim/", "/home/kim/.local/share/game/"},
+        {nullptr, nullptr, "/tmp/game/"},
+    };
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    auto put = [](const char* name, const std::optional<std::string>& v) {
+        v ? ::setenv(name, v->c_str(), 1) : ::unsetenv(name);
+    };
+    const auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+    for (const auto& c : cases) {
+        put("XDG_DATA_HOME", c.xdg ? std::optional<std::string>(c.xdg) : std::nullopt);
+        put("HOME", c.home ? std::optional<std::string>(c.home) : std::nullopt);
+        EXPECT_EQ(FileUtils::userDataFolder("game"), c.expected);
+    }
+    put("XDG_DATA_HOME", xdg);
+    put("HOME", home);
 }
 
 TEST_F(FileUtilsTest, WritablePathEndsWithASlash) {

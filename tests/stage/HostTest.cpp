@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HostBridge.h"
 #include "stage/Host.h"
 #include "support/FakeAndroidHost.h"
 
@@ -13,9 +14,10 @@ TEST(HostTest, DesktopHostIsNotAndroidAndAnswersNoCall) {
     Host& host = Host::current();
     EXPECT_EQ(host.platformName(), "linux");
     EXPECT_FALSE(host.isAndroid());
-    for (HostAnswer a : {host.getAppCode(), host.getAccount(), host.applayPermission()}) {
-        EXPECT_FALSE(a.ok);
-        EXPECT_TRUE(a.text.empty());
+    for (const char* method : {"getAppCode", "getAccount", "applayPermission", "anyOther"}) {
+        HostAnswer a = host.callStatic(method);
+        EXPECT_FALSE(a.ok) << method;
+        EXPECT_TRUE(a.text.empty()) << method;
     }
 }
 
@@ -30,15 +32,17 @@ TEST(HostTest, FakeAndroidHostAnswersAsToldAndRecordsTheCalls) {
         EXPECT_TRUE(host.isAndroid());
         EXPECT_EQ(host.platformName(), "android");
 
-        HostAnswer account = host.getAccount();
-        HostAnswer code = host.getAppCode();
-        HostAnswer permission = host.applayPermission();
+        HostAnswer account = HostBridge::getAccount();
+        HostAnswer code = HostBridge::getAppCode();
+        HostAnswer permission = HostBridge::applayPermission();
+        HostAnswer other = host.callStatic("getSomethingElse");
         EXPECT_FALSE(account.ok);
         EXPECT_TRUE(code.ok);
         EXPECT_EQ(code.text, "channel-7");
         EXPECT_EQ(permission.text, "denied");
-        EXPECT_EQ(fake.host().calls(),
-                  (std::vector<std::string>{"getAccount", "getAppCode", "applayPermission"}));
+        EXPECT_FALSE(other.ok);
+        EXPECT_EQ(fake.host().calls(), (std::vector<std::string>{"getAccount", "getAppCode",
+                                                                 "applayPermission", "getSomethingElse"}));
     }
     EXPECT_FALSE(Host::current().isAndroid());
 }

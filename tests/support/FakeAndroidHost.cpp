@@ -1,20 +1,15 @@
 #include "support/FakeAndroidHost.h"
 
+#include "HostBridge.h"
+
 namespace testsupport {
 
-stage::HostAnswer FakeAndroidHost::getAppCode() {
-    calls_.push_back("getAppCode");
-    return answers_.appCode;
-}
-
-stage::HostAnswer FakeAndroidHost::getAccount() {
-    calls_.push_back("getAccount");
-    return answers_.account;
-}
-
-stage::HostAnswer FakeAndroidHost::applayPermission() {
-    calls_.push_back("applayPermission");
-    return answers_.permission;
+stage::HostAnswer FakeAndroidHost::callStatic(std::string_view method) {
+    calls_.emplace_back(method);
+    if (method == HostBridge::GET_APP_CODE) return answers_.appCode;
+    if (method == HostBridge::GET_ACCOUNT) return answers_.account;
+    if (method == HostBridge::APPLAY_PERMISSION) return answers_.permission;
+    return {};
 }
 
 ScopedFakeAndroidHost::ScopedFakeAndroidHost(FakeAndroidHost::Answers answers) {

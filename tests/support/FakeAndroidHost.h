@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-// An Android host with chosen answers that remembers which calls the game made.
+// An Android host with chosen answers to the client's calls that remembers which calls were made.
 class FakeAndroidHost : public stage::Host {
 public:
     struct Answers {
@@ -20,9 +20,8 @@ public:
     explicit FakeAndroidHost(Answers answers) : answers_(std::move(answers)) {}
 
     std::string platformName() const override { return "android"; }
-    stage::HostAnswer getAppCode() override;
-    stage::HostAnswer getAccount() override;
-    stage::HostAnswer applayPermission() override;
+    // Answers the client's three calls as told; any other method is missing (ok = false).
+    stage::HostAnswer callStatic(std::string_view method) override;
 
     Answers& answers() { return answers_; }
     // Names of the calls made, in order ("getAppCode", "getAccount", "applayPermission").

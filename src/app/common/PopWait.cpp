@@ -43,6 +43,5 @@ void PopWait::dismiss() {
     dismissed_ = true;
     auto self = shared_from_this();
     // Gone from the next frame on; it still takes touches until then.
-    stage::Director::instance().getScheduler().schedule(
-        {}, false, [self](float) { self->removeFromParent(); }, 0, 0, 0);
+    stage::Director::instance().scheduleOnce([self](float) { self->removeFromParent(); }, 0);
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HostBridge.h"
 #include "HttpHelp.h"
 #include "app/views/common/CommonDialog.h"
 #include "app/views/common/PolicyDialog.h"
@@ -53,8 +54,7 @@ void LoginView::onCreate(const ViewArgs&) {
     std::weak_ptr<stage::Node> weak = weak_from_this();
     dialog->setConfirmCallBack([weak] {
         stage::UserDefault::instance().setBoolForKey(kPolicyKey, true);
-        auto& host = stage::Host::current();
-        if (host.isAndroid()) host.applayPermission();
+        if (stage::Host::current().isAndroid()) HostBridge::applayPermission();
         if (auto self = std::static_pointer_cast<LoginView>(weak.lock())) self->showProgress();
     });
     addChild(dialog, 1);
@@ -77,9 +77,8 @@ void LoginView::showProgress() {
 }
 
 std::string LoginView::GetAccount() {
-    auto& host = stage::Host::current();
-    if (host.isAndroid()) {
-        auto answer = host.getAccount();
+    if (stage::Host::current().isAndroid()) {
+        auto answer = HostBridge::getAccount();
         if (answer.ok) return answer.text;
     }
     return config::defaultAccount();

@@ -174,17 +174,17 @@ TEST_F(AwardThreeViewTest, JobPlaceClaimsThreeFoldAndShowsThreeTimesItsEarnings)
     // what was received.
     on("GET", "/player/hold/multipleAward", {{"code", 200}});
     setMember(1);
-    const int realized = 150;
+    static constexpr int realized = 150;
     auto place = UIHelp::getInstance()->showLayer<dialogtest::OpenerView>();
     ViewArgs args = ViewArgs::withData(coinItem(realized));
     args.values = std::make_shared<Json>(Json{{"type", AwardThreeView::TYPE_COINS}});
     std::weak_ptr<dialogtest::OpenerView> weakPlace = place;
-    args.callbacks["cb"] = [weakPlace, realized](const Json& takeNumber) {
+    args.callbacks["cb"] = [weakPlace](const Json& takeNumber) {
         auto p = weakPlace.lock();
         if (!p) return;
         int n = takeNumber.get<int>();
         p->onGetRequest(n > 1 ? "/player/hold/multipleAward" : "/player/hold/award",
-                        {{"playerId", 42}, {"playerHoldId", 9}}, false, [n, realized](Json&) {
+                        {{"playerId", 42}, {"playerHoldId", 9}}, false, [n](Json&) {
                             Json shown = Json::array({{{"icon", "icon_jinbi.png"}, {"num", realized * n}}});
                             UIHelp::getInstance()->showAward(std::make_shared<Json>(std::move(shown)));
                         });

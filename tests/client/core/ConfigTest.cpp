@@ -45,6 +45,7 @@ TEST(Config, EachVariableReplacesItsSetting) {
         {config::ENV_FILING, &config::Settings::filingNumber},
         {config::ENV_DATA_ROOT, &config::Settings::dataRoot},
         {config::ENV_WRITABLE_PATH, &config::Settings::writablePath},
+        {config::ENV_FONT, &config::Settings::fontFile},
         {config::ENV_SERVER, &config::Settings::server},
     };
     const config::Settings defaults = config::defaults();

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "Startup.h"
 #include "app/common/Toast.h"
 #include "app/manager/UIHelp.h"
+#include "config.h"
 #include "packages/mvc/AppBase.h"
 #include "packages/mvc/ViewBase.h"
 #include "stage/Director.h"
+#include "stage/FileUtils.h"
+#include "stage/Log.h"
 #include "stage/ui/Button.h"
 #include "stage/ui/ImageView.h"
 #include "support/ClientTest.h"
@@ -89,6 +95,33 @@ TEST_F(FrameworkTest, StartsIntoTheOneSceneWithTheFirstScreen) {
     EXPECT_EQ(first->getApp(), app.get());
     EXPECT_TRUE(UIHelp::getInstance()->shownViews().empty());
     director().frame(1.0 / 60, true);  // a first frame draws
+}
+
+// The engine knows nothing of this game: start-up gives it the design size, the frame statistics and
+// the debug level from src/config, the window's title and scale, and the writable folder's name.
+TEST_F(FrameworkTest, StartUpHandsTheEngineThePlatformSettings) {
+    const Size design{static_cast<float>(config::DESIGN_WIDTH), static_cast<float>(config::DESIGN_HEIGHT)};
+    director().setDesignSize({100, 50});
+    director().setDisplayStats(!config::SHOW_FPS);
+    stage::setDebugLevel(config::DEBUG_LEVEL + 1);
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = xdg ? xdg : "";
+    ::setenv("XDG_DATA_HOME", tempDir.c_str(), 1);
+    ::unsetenv("PETWATCH_WRITABLE_PATH");
+    config::reload();
+    boot();
+    EXPECT_EQ(director().getWinSize(), design);
+    EXPECT_EQ(scene()->getContentSize(), design);
+    EXPECT_EQ(director().getRenderer().designSize(), design);
+    EXPECT_EQ(director().isDisplayStats(), config::SHOW_FPS);
+    EXPECT_EQ(stage::debugLevel(), config::DEBUG_LEVEL);
+    EXPECT_EQ(stage::FileUtils::instance().getWritablePath(),
+              (tempDir / config::WRITABLE_FOLDER).string() + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(tempDir / config::WRITABLE_FOLDER));
+    auto window = windowOptions();
+    EXPECT_EQ(window.title, config::WINDOW_TITLE);
+    EXPECT_EQ(window.windowScale, config::WINDOW_SCALE);
+    savedXdg.empty() ? ::unsetenv("XDG_DATA_HOME") : ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
 }
 
 TEST_F(FrameworkTest, CreateViewTriesEachRootInOrder) {

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "stage/Director.h"
+#include "stage/Log.h"
+#include "support/StageTest.h"
+
+using namespace stage;
+using testsupport::StageTest;
+
+namespace {
+
+class LogTest : public StageTest {
+protected:
+    void TearDown() override {
+        setDebugLevel(0);
+        StageTest::TearDown();
+    }
+};
+
+TEST_F(LogTest, InformationalLinesNeedDebugLevelOneAndFaultsNeverDo) {
+    struct Case {
+        int level;
+        bool infoShown;
+    };
+    for (Case c : {Case{0, false}, Case{1, true}, Case{2, true}}) {
+        SCOPED_TRACE(c.level);
+        logLines.clear();
+        setDebugLevel(c.level);
+        EXPECT_EQ(debugLevel(), c.level);
+        logInfo("opened the thing");
+        log("cannot read the thing");
+        EXPECT_EQ(logContains("opened the thing"), c.infoShown);
+        EXPECT_TRUE(logContains("cannot read the thing"));
+    }
+}
+
+TEST_F(LogTest, AWindowOpensAtTheDesignSizeTimesItsScale) {
+    setDebugLevel(1);
+    RunOptions options;
+    options.headless = false;
+    options.frames = 1;
+    options.windowScale = 2;
+    ASSERT_EQ(director().run(options), 0);
+    Size design = director().getWinSize();
+    auto px = [](float v) { return std::to_string(std::lround(v)); };
+    EXPECT_TRUE(logContains("window: " + px(design.width * 2) + "x" + px(design.height * 2) +
+                            " for a design of " + px(design.width) + "x" + px(design.height)))
+        << (logLines.empty() ? "" : logLines.back());
+}
+
+}  // namespace
