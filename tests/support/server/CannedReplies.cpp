@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 namespace {
@@ -25,6 +27,26 @@ Reply failedEnvelope(int code, std::string message) {
 std::string shortPath(std::string_view path) {
     constexpr size_t kMax = 120;
     return path.size() <= kMax ? std::string(path) : std::string(path.substr(0, kMax)) + "...";
+}
+bool isName(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!isNameChar(c)) return false;
+    return true;
+}
+
+// The request's parameters, query first, then the JSON body's plain fields, as name=value texts.
+std::vector<std::pair<std::string, std::string>> parameters(const RecordedRequest& request) {
+    std::vector<std::pair<std::string, std::string>> out(request.query.begin(), request.query.end());
+    if (request.json && request.json->is_object()) {
+        for (const auto& [key, value] : request.json->items()) {
+            if (value.is_string())
+                out.emplace_back(key, value.get<std::string>());
+            else if (value.is_number_integer())
+                out.emplace_back(key, value.dump());
+        }
+    }
+    return out;
 }
 }  // namespace
 
@@ -49,8 +71,20 @@ std::optional<std::string> cannedReplyFile(std::string_view dataDir, std::string
     return file;
 }
 
-Reply cannedReply(const std::string& dataDir, const RecordedRequest& request) {
+std::optional<std::string> cannedVariantFile(std::string_view dataDir, const RecordedRequest& request) {
     auto file = cannedReplyFile(dataDir, request.path);
+    if (!file) return std::nullopt;
+    std::string stem = file->substr(0, file->size() - 5);  // without ".json"
+    for (const auto& [key, value] : parameters(request)) {
+        if (!isName(key) || !isName(value)) continue;
+        std::string variant = stem + "." + key + "-" + value + ".json";
+        if (isRegularFile(variant)) return variant;
+    }
+    return file;
+}
+
+Reply cannedReply(const std::string& dataDir, const RecordedRequest& request) {
+    auto file = cannedVariantFile(dataDir, request);
     if (!file || !isRegularFile(*file))
         return failedEnvelope(404, "devserver: no canned reply for " + shortPath(request.path));
     std::ifstream in(*file, std::ios::binary);
