@@ -1,6 +1,7 @@
 #include "app/MyApp.h"
 #include "app/views/CombatView.h"
 #include "app/views/FriendView.h"
+#include "app/views/KnowledgeView.h"
 #include "app/views/LoginView.h"
 #include "app/views/MainScene.h"
 #include "app/views/common/AwardThreeView.h"
@@ -36,4 +37,5 @@ void registerViews() {
     r.addView<PolicyDetailView>("src.app.views.common.PolicyDetailView");
     r.addView<ServerceView>("src.app.views.common.ServerceView");
     r.addView<MessageView>("src.app.views.common.MessageView");
+    r.addView<KnowledgeView>("src.app.views.KnowledgeView");
 }

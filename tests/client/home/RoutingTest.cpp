@@ -87,7 +87,7 @@ TEST_F(RoutingTest, ScreensNotBuiltYetOpenNothing) {
         const char* view;
     };
     for (const Case& c : {Case{"usercenter", "UserCenterView"}, Case{"btn_activity", "ActivityView"},
-                          Case{"btn_travel", "TravelView"}, Case{"btn_knowledge", "KnowledgeView"}}) {
+                          Case{"btn_travel", "TravelView"}}) {
         SCOPED_TRACE(c.button);
         ASSERT_TRUE(click(std::string("MainScene/") + c.button));
         EXPECT_EQ(opened(), 0u);
