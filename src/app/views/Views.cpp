@@ -17,6 +17,8 @@
 #include "app/views/common/TopicView.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/pet/PetEvolutionView.h"
+#include "app/views/pet/PetView.h"
 
 void registerViews() {
     auto& r = ViewRegistry::instance();
@@ -38,4 +40,6 @@ void registerViews() {
     r.addView<ServerceView>("src.app.views.common.ServerceView");
     r.addView<MessageView>("src.app.views.common.MessageView");
     r.addView<KnowledgeView>("src.app.views.KnowledgeView");
+    r.addView<PetView>("src.app.views.pet.PetView");
+    r.addView<PetEvolutionView>("src.app.views.pet.PetEvolutionView");
 }
