@@ -17,6 +17,9 @@
 #include "app/views/common/TopicView.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/pet/AtlasDetailView.h"
+#include "app/views/pet/AtlasView.h"
+#include "app/views/pet/IntroView.h"
 #include "app/views/pet/PetEvolutionView.h"
 #include "app/views/pet/PetView.h"
 
@@ -42,4 +45,7 @@ void registerViews() {
     r.addView<KnowledgeView>("src.app.views.KnowledgeView");
     r.addView<PetView>("src.app.views.pet.PetView");
     r.addView<PetEvolutionView>("src.app.views.pet.PetEvolutionView");
+    r.addView<AtlasView>("src.app.views.pet.AtlasView");
+    r.addView<AtlasDetailView>("src.app.views.pet.AtlasDetailView");
+    r.addView<IntroView>("src.app.views.pet.IntroView");
 }
