@@ -1,7 +1,9 @@
 #include "PetFixture.h"
 #include "app/views/KnowledgeView.h"
 #include "app/views/MainScene.h"
+#include "app/views/common/ChallengeFailView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/pet/PetView.h"
 #include "stage/ui/ScrollView.h"
 
 using namespace pettest;
@@ -95,7 +97,7 @@ TEST_F(KnowledgeMenuTest, CloseAlwaysReadsTheDetailsAgain) {
     }
 }
 
-TEST_F(KnowledgeMenuTest, HomeAndFailureDialogOpenIt) {
+TEST_F(KnowledgeMenuTest, TheHomesKnowledgeButtonOpensIt) {
     auto home = std::dynamic_pointer_cast<MainScene>(find("MainScene"));
     ASSERT_TRUE(home);
     ASSERT_TRUE(home->openView("KnowledgeView"));
@@ -103,6 +105,30 @@ TEST_F(KnowledgeMenuTest, HomeAndFailureDialogOpenIt) {
     advance(0.2);
     screenshot("pet_knowledge_menu.png");
     EXPECT_TRUE(ViewRegistry::instance().resolve("src.app.views.KnowledgeView"));
+}
+
+TEST_F(KnowledgeMenuTest, TheFailureDialogsPetAndBookButtonsOpenThisArea) {
+    GlobalUserItem::instance().setPlayerPets(json::array());
+    struct Case {
+        const char* button;
+        bool pet;
+    } cases[] = {{"Panel_1/btn_pet", true}, {"Panel_1/btn_book", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        bool called = false;
+        ViewArgs args;
+        args.callbacks["cb"] = [&called](const Json&) { called = true; };
+        auto dialog = UIHelp::getInstance()->showLayer<ChallengeFailView>(std::move(args));
+        ASSERT_TRUE(click(dialog, "bg/" + std::string(c.button)));
+        EXPECT_FALSE(dialog->getParent());
+        EXPECT_FALSE(called);
+        auto shown = UIHelp::getInstance()->shownViews().back();
+        if (c.pet)
+            EXPECT_TRUE(std::dynamic_pointer_cast<PetView>(shown));
+        else
+            EXPECT_TRUE(std::dynamic_pointer_cast<KnowledgeView>(shown));
+        shown->removeFromParent();
+    }
 }
 
 }  // namespace
