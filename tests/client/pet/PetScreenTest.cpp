@@ -431,6 +431,19 @@ TEST_F(PetScreenTest, TheLastLevelShowsOnlyTheMark) {
     EXPECT_TRUE(visible("btn_show"));
 }
 
+TEST_F(PetScreenTest, AnOwnedPetWithoutARecordIdAsksNothing) {
+    for (json id : {json(), json(0), json("x")}) {
+        SCOPED_TRACE(id.dump());
+        json entry = pet(1, id);
+        if (id.is_null()) entry.erase("playerPetId");
+        open(json::array({entry}));
+        EXPECT_EQ(sent("/player/pet/detail"), 0u);
+        EXPECT_FALSE(visible("btn_feed"));
+        EXPECT_FALSE(visible("layout_info"));
+        screen->removeFromParent();
+    }
+}
+
 TEST_F(PetScreenTest, NoCachedPetsOpensAnEmptyScreen) {
     for (json list : {json::array(), json()}) {
         SCOPED_TRACE(list.dump());

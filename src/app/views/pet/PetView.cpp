@@ -158,7 +158,8 @@ void PetView::pageEndScroll(int index) {
     }
     showPending(*entry);
     const Json* id = appdf::field(*entry, "playerPetId");
-    GetPetDetail(id ? *id : Json(), index);
+    // An owned pet the list names no record of has no detail to ask for.
+    if (id && isRecordId(*id)) GetPetDetail(*id, index);
 }
 
 void PetView::showPending(const Json& entry) {
