@@ -47,7 +47,8 @@ void KnowledgeView::loadUI() {
 void KnowledgeView::onClicked(stage::Node* ref, int tag) {
     if (tag > kFamilyTagBase && tag <= kFamilyTagBase + static_cast<int>(families.size())) {
         ViewArgs args;
-        args.values = std::make_shared<Json>(Json{{"specie", families[tag - kFamilyTagBase - 1].specie}});
+        args.values = std::make_shared<Json>(
+            Json{{"specie", static_cast<int>(families[tag - kFamilyTagBase - 1].specie)}});
         openModule(kAtlasModule, std::move(args));
     } else if (ref == btn_learn.get()) {
         UIHelp::getInstance()->showLayer<LearnTestView>();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/views/pet/PetTypes.h"
 #include "packages/mvc/ViewBase.h"
 
 // The door to the knowledge area: the learning tasks, the pet's home and the atlas of three
@@ -22,9 +23,11 @@ public:
     // The family buttons and the `Species` each opens; the buttons do not follow the species' order.
     struct AtlasFamily {
         std::string_view button;
-        int specie;
+        Species specie;
     };
-    static constexpr std::array<AtlasFamily, 3> families{{{"btn_tu1", 2}, {"btn_tu2", 4}, {"btn_tu3", 3}}};
+    static constexpr std::array<AtlasFamily, 3> families{{{"btn_tu1", Species::Souvenir},
+                                                          {"btn_tu2", Species::NationalTreasure},
+                                                          {"btn_tu3", Species::LocalSpecialty}}};
     // A family button's tag is this plus its row (from 1) in the table.
     static constexpr int kFamilyTagBase = 200;
 
