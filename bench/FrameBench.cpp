@@ -2,11 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
 #include "BenchWorld.h"
 #include "app/manager/UIHelp.h"
+#include "app/views/pet/PetView.h"
 #include "stage/Director.h"
 #include "support/server/FakeGameServer.h"
 
@@ -64,9 +66,34 @@ void BM_Frame_SwitchKeypad(benchmark::State& state) {
     frames(state, world, "switch-keypad");
 }
 
+// The pet screen over the home: three skeleton pages, the chosen pet's panel with its materials.
+void BM_Frame_PetScreen(benchmark::State& state) {
+    auto& world = bench::homeAfterLogin();
+    nlohmann::json material = {{"icon", "food.png"}, {"num", 3}, {"useNum", 5}, {"packId", 31}};
+    nlohmann::json detail = {{"petId", 1},
+                             {"playerPetId", 501},
+                             {"status", 1},
+                             {"level", 12},
+                             {"evolutionType", 2},
+                             {"score", 80},
+                             {"ingredients", nlohmann::json::array({material, material})}};
+    world.server()->on("GET", "/vostrel/player/pet/detail",
+                       testsupport::Reply::json({{"code", 200}, {"data", detail}}));
+    UIHelp::getInstance()->showLayer<PetView>();
+    world.advance(0.2);
+    world.settle();
+    world.advance(0.05);
+    frames(state, world, "pet-screen");
+}
+
 }  // namespace
 
 BENCHMARK(BM_Frame_SwitchKeypad)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Frame_PetScreen)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.3)
     ->Repetitions(7)

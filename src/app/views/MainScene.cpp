@@ -187,12 +187,7 @@ void MainScene::petList() {
 }
 
 std::optional<PetSkeleton> MainScene::petSkeleton(const Json& entry) {
-    auto kind = wholeNumber(appdf::getUserDataValue(entry, "petId"));
-    std::string prefix(kind ? appdf::petLogoSpines[*kind] : std::string_view{});
-    if (prefix.empty()) return std::nullopt;
-    double form = appdf::getUserDataValue(entry, "evolutionType").value_or(0);
-    if (form <= 1) return PetSkeleton{"dan", prefix + "dan"};
-    return PetSkeleton{prefix + appdf::numberToString(form), "animation"};
+    return petSkeletonOf(entry);
 }
 
 double MainScene::redDotSum(const Json& pets) {
@@ -223,23 +218,11 @@ void MainScene::loadPets() {
 void MainScene::showPet(stage::Node& item, const Json& entry) {
     auto look = petSkeleton(entry);
     if (!look) return;
-    std::string folder = "spine/" + look->skeleton + "/" + look->skeleton;
-    if (!stage::FileUtils::instance().isFileExist(folder + ".json")) {
-        stage::log("缺少资源" + look->skeleton);
-        return;
-    }
-    std::shared_ptr<stage::Skeleton> pet;
-    try {
-        pet = stage::Skeleton::createWithFiles(folder + ".json", folder + ".atlas", 1);
-    } catch (const stage::SkeletonError& e) {
-        stage::log("缺少资源" + look->skeleton + " " + e.what());
-        return;
-    }
+    auto pet = loadPetSkeleton(*look);
+    if (!pet) return;
     pet->setName("pet");
     pet->setAnchorPoint({0.5f, 0.5f});
     pet->setPosition(kPetPoint);
-    pet->clearTracks();
-    pet->setAnimation(0, look->animation, true);
     item.addChild(pet);
 
     auto tapArea = stage::Node::create();

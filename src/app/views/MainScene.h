@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/views/pet/PetSkeleton.h"
 #include "packages/mvc/ViewBase.h"
 
 class RowBinder;
@@ -28,12 +29,6 @@ inline constexpr std::array<LinkRoute, 7> Links{{
     {7, "MuseumView"},
     {8, "MatchView"},
 }};
-
-// The skeleton and animation that show a pet, from its kind and growth form.
-struct PetSkeleton {
-    std::string skeleton;
-    std::string animation;
-};
 
 // The home: the client's only scene. Hidden under the login screen until the first login, then the
 // shown pet, coins, score, membership mark and furnishings, and the way into every area.

@@ -1,6 +1,7 @@
 #include "app/MyApp.h"
 #include "app/views/CombatView.h"
 #include "app/views/FriendView.h"
+#include "app/views/KnowledgeView.h"
 #include "app/views/LoginView.h"
 #include "app/views/MainScene.h"
 #include "app/views/activity/ActivityView.h"
@@ -22,6 +23,11 @@
 #include "app/views/common/TopicView.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/pet/AtlasDetailView.h"
+#include "app/views/pet/AtlasView.h"
+#include "app/views/pet/IntroView.h"
+#include "app/views/pet/PetEvolutionView.h"
+#include "app/views/pet/PetView.h"
 #include "app/views/userCenter/AccountDialog.h"
 #include "app/views/userCenter/GradeView.h"
 #include "app/views/userCenter/UserCenterView.h"
@@ -54,4 +60,10 @@ void registerViews() {
     r.addView<GradeView>("src.app.views.userCenter.GradeView");
     r.addView<UserCenterView>("src.app.views.userCenter.UserCenterView");
     r.addView<AccountDialog>("src.app.views.userCenter.AccountDialog");
+    r.addView<KnowledgeView>("src.app.views.KnowledgeView");
+    r.addView<PetView>("src.app.views.pet.PetView");
+    r.addView<PetEvolutionView>("src.app.views.pet.PetEvolutionView");
+    r.addView<AtlasView>("src.app.views.pet.AtlasView");
+    r.addView<AtlasDetailView>("src.app.views.pet.AtlasDetailView");
+    r.addView<IntroView>("src.app.views.pet.IntroView");
 }

@@ -99,7 +99,7 @@ TEST_F(RoutingTest, ScreensNotBuiltYetOpenNothing) {
     EXPECT_TRUE(std::dynamic_pointer_cast<ActivityView>(shown().back()));
     shown().back()->removeFromParent();
 
-    for (const Case& c : {Case{"btn_travel", "TravelView"}, Case{"btn_knowledge", "KnowledgeView"}}) {
+    for (const Case& c : {Case{"btn_travel", "TravelView"}}) {
         SCOPED_TRACE(c.button);
         ASSERT_TRUE(click(std::string("MainScene/") + c.button));
         EXPECT_EQ(opened(), 0u);

@@ -4,6 +4,7 @@
 #include "app/manager/GlobalUserItem.h"
 #include "app/views/LoginView.h"
 #include "config.h"
+#include "stage/Skeleton.h"
 #include "stage/Sprite.h"
 #include "support/server/CannedReplies.h"
 
@@ -79,7 +80,11 @@ TEST_F(HomeTest, LoginBuildsTheHomeWhichAsksForDetailsThenPets) {
     auto pets = server->requestsTo(path("/player/pet/list"));
     ASSERT_EQ(pets.size(), 1u);
     EXPECT_EQ(*pets[0].json, (json{{"playerId", 10001}, {"species", 1}}));
-    EXPECT_TRUE(logContains("缺少资源gou2"));  // no skeleton ships: the pet area stays empty
+    // the stand-in skeleton that ships draws the dog's first hatched form
+    auto pet = std::dynamic_pointer_cast<stage::Skeleton>(find("MainScene/scrollView/pet_item/pet"));
+    ASSERT_TRUE(pet);
+    EXPECT_EQ(pet->getFileName(), "spine/gou2/gou2.json");
+    EXPECT_FALSE(logContains("缺少资源gou2"));
     EXPECT_TRUE(visible(find("MainScene/pet_hot")));
     ASSERT_TRUE(GlobalUserItem::instance().getPlayerPets());
     EXPECT_EQ(*GlobalUserItem::instance().getPlayerPets(), petsData["playerPets"]);
@@ -101,7 +106,8 @@ TEST_F(HomeTest, DevelopmentServerDataFillsTheHome) {
     EXPECT_FALSE(find("MainScene/vip")->isGrey());
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(visible(find("MainScene/sp" + std::to_string(i)))) << i;
     EXPECT_TRUE(visible(find("MainScene/pet_hot")));
-    EXPECT_TRUE(logContains("缺少资源gou2"));
+    EXPECT_TRUE(find("MainScene/scrollView/pet_item/pet_tap"));
+    EXPECT_FALSE(logContains("缺少资源gou2"));
     EXPECT_TRUE(toasts().empty());
     screenshot("home_after_login.png");
 }

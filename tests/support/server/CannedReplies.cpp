@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 namespace {
@@ -26,6 +28,26 @@ Reply failedEnvelope(int code, std::string message) {
 std::string shortPath(std::string_view path) {
     constexpr size_t kMax = 120;
     return path.size() <= kMax ? std::string(path) : std::string(path.substr(0, kMax)) + "...";
+}
+bool isName(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!isNameChar(c)) return false;
+    return true;
+}
+
+// The request's parameters, query first, then the JSON body's plain fields, as name=value texts.
+std::vector<std::pair<std::string, std::string>> parameters(const RecordedRequest& request) {
+    std::vector<std::pair<std::string, std::string>> out(request.query.begin(), request.query.end());
+    if (request.json && request.json->is_object()) {
+        for (const auto& [key, value] : request.json->items()) {
+            if (value.is_string())
+                out.emplace_back(key, value.get<std::string>());
+            else if (value.is_number_integer())
+                out.emplace_back(key, value.dump());
+        }
+    }
+    return out;
 }
 }  // namespace
 
@@ -50,16 +72,28 @@ std::optional<std::string> cannedReplyFile(std::string_view dataDir, std::string
     return file;
 }
 
-Reply cannedReply(const std::string& dataDir, const RecordedRequest& request) {
+std::optional<std::string> cannedVariantFile(std::string_view dataDir, const RecordedRequest& request) {
     auto file = cannedReplyFile(dataDir, request.path);
     // A request made as a player is answered from that player's own folder first, so that an account
     // switched to shows its own data.
     if (auto id = request.header("playerId");
         id && !id->empty() && id->size() <= 19 &&
         std::all_of(id->begin(), id->end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        auto own = cannedReplyFile(dataDir + "/players/" + *id, request.path);
+        auto own = cannedReplyFile(std::string(dataDir) + "/players/" + *id, request.path);
         if (own && isRegularFile(*own)) file = own;
     }
+    if (!file) return std::nullopt;
+    std::string stem = file->substr(0, file->size() - 5);  // without ".json"
+    for (const auto& [key, value] : parameters(request)) {
+        if (!isName(key) || !isName(value)) continue;
+        std::string variant = stem + "." + key + "-" + value + ".json";
+        if (isRegularFile(variant)) return variant;
+    }
+    return file;
+}
+
+Reply cannedReply(const std::string& dataDir, const RecordedRequest& request) {
+    auto file = cannedVariantFile(dataDir, request);
     if (!file || !isRegularFile(*file))
         return failedEnvelope(404, "devserver: no canned reply for " + shortPath(request.path));
     std::ifstream in(*file, std::ios::binary);

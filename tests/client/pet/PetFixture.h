@@ -1,0 +1,128 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/MyApp.h"
+#include "app/manager/GlobalUserItem.h"
+#include "app/manager/UIHelp.h"
+#include "packages/mvc/ViewBase.h"
+#include "stage/ui/Button.h"
+#include "stage/ui/ImageView.h"
+#include "stage/ui/Text.h"
+#include "support/ClientTest.h"
+
+namespace pettest {
+
+using nlohmann::json;
+using testsupport::Reply;
+
+inline constexpr int kPlayer = 7;
+
+inline json ok(json data) {
+    return {{"code", 200}, {"message", "成功"}, {"data", std::move(data)}};
+}
+inline json failed(const std::string& message) {
+    return {{"code", 500}, {"message", message}};
+}
+
+// A screen standing in for one another area builds, registered under its module name for the test.
+class ProbeView : public ViewBase {
+public:
+    static std::shared_ptr<ProbeView> create(ViewArgs a = {}) {
+        auto v = build<ProbeView>(std::move(a));
+        return v;
+    }
+    void onCreate(const ViewArgs& a) override { values = a.values ? *a.values : json(); }
+    json values;
+};
+
+class StandIn {
+public:
+    explicit StandIn(std::string module) : module_(std::move(module)) {
+        auto& r = ViewRegistry::instance();
+        if (auto* l = r.find(module_)) before_ = *l;
+        r.addView<ProbeView>(module_);
+    }
+    ~StandIn() {
+        auto& r = ViewRegistry::instance();
+        r.remove(module_);
+        if (before_) r.add(module_, *before_);
+    }
+
+private:
+    std::string module_;
+    std::optional<ViewRegistry::Loader> before_;
+};
+
+// The client past the login, player 7, against the fake server.
+class PetFixture : public testsupport::ClientTest {
+protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        bootPastLogin(kPlayer);
+        GlobalUserItem::instance().token = "tok";
+        on("GET", "/player/playerDetail", ok({{"coin", 5}, {"score", 10}}));
+    }
+
+    std::string path(const std::string& p) const { return "/vostrel" + p; }
+    void on(const std::string& method, const std::string& p, const json& body) {
+        server->on(method, path(p), Reply::json(body));
+    }
+    void on(const std::string& method, const std::string& p, testsupport::FakeGameServer::Handler h) {
+        server->on(method, path(p), std::move(h));
+    }
+    std::size_t sent(const std::string& p) const { return server->requestsTo(path(p)).size(); }
+    testsupport::RecordedRequest last(const std::string& p) const {
+        auto all = server->requestsTo(path(p));
+        EXPECT_FALSE(all.empty()) << p;
+        return all.empty() ? testsupport::RecordedRequest{} : all.back();
+    }
+
+    template <class T>
+    std::shared_ptr<T> top() const {
+        auto shown = UIHelp::getInstance()->shownViews();
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+            if (auto v = std::dynamic_pointer_cast<T>(*it)) return v;
+        return nullptr;
+    }
+    template <class T>
+    std::size_t countShown() const {
+        auto shown = UIHelp::getInstance()->shownViews();
+        return static_cast<std::size_t>(std::count_if(
+            shown.begin(), shown.end(), [](auto& v) { return std::dynamic_pointer_cast<T>(v) != nullptr; }));
+    }
+
+    void tapNode(const stage::NodePtr& n) {
+        auto s = n->getContentSize();
+        tapAt(n->convertToWorldSpace({s.width / 2, s.height / 2}));
+    }
+    // A button of `view` by path, pressed in the next wall-clock second so the cool-down lets it by.
+    bool click(const std::shared_ptr<ViewBase>& view, const std::string& p) {
+        auto n = view ? view->getRootNode()->findPath(p) : nullptr;
+        if (!n || !n->isVisibleInTree()) return false;
+        wall += 1;
+        director().setWallSeconds(wall);
+        tapNode(n);
+        return true;
+    }
+    static std::string textOf(const stage::NodePtr& n) {
+        if (auto t = std::dynamic_pointer_cast<stage::ui::Text>(n)) return t->getString();
+        return "<none>";
+    }
+    static std::string pictureOf(const stage::NodePtr& n) {
+        if (auto i = std::dynamic_pointer_cast<stage::ui::ImageView>(n)) return i->getPictureName();
+        if (auto b = std::dynamic_pointer_cast<stage::ui::Button>(n)) return b->getNormalPicture().name;
+        return "<none>";
+    }
+    static bool shows(const stage::NodePtr& n) { return n && n->isVisible(); }
+
+    std::int64_t wall = 1'000'000;
+};
+
+}  // namespace pettest
