@@ -16,6 +16,7 @@
 #include "app/views/common/TopicView.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/travel/TakePetView.h"
 #include "app/views/travel/TravePlaceView.h"
 #include "app/views/travel/TravelStoryView.h"
 
@@ -38,6 +39,7 @@ void registerViews() {
     r.addView<PolicyDetailView>("src.app.views.common.PolicyDetailView");
     r.addView<ServerceView>("src.app.views.common.ServerceView");
     r.addView<MessageView>("src.app.views.common.MessageView");
+    r.addView<TakePetView>("src.app.views.travel.TakePetView");
     r.addView<TravePlaceView>("src.app.views.travel.TravePlaceView");
     r.addView<TravelStoryView>("src.app.views.travel.TravelStoryView");
 }
