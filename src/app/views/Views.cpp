@@ -18,6 +18,7 @@
 #include "app/views/knowledge/LearnTestView.h"
 #include "app/views/travel/TakePetView.h"
 #include "app/views/travel/TravePlaceView.h"
+#include "app/views/travel/TravelDetailView.h"
 #include "app/views/travel/TravelStoryView.h"
 
 void registerViews() {
@@ -40,6 +41,7 @@ void registerViews() {
     r.addView<ServerceView>("src.app.views.common.ServerceView");
     r.addView<MessageView>("src.app.views.common.MessageView");
     r.addView<TakePetView>("src.app.views.travel.TakePetView");
+    r.addView<TravelDetailView>("src.app.views.travel.TravelDetailView");
     r.addView<TravePlaceView>("src.app.views.travel.TravePlaceView");
     r.addView<TravelStoryView>("src.app.views.travel.TravelStoryView");
 }
