@@ -20,6 +20,7 @@
 #include "app/views/travel/TravePlaceView.h"
 #include "app/views/travel/TravelDetailView.h"
 #include "app/views/travel/TravelStoryView.h"
+#include "app/views/travel/TravelView.h"
 
 void registerViews() {
     auto& r = ViewRegistry::instance();
@@ -41,6 +42,7 @@ void registerViews() {
     r.addView<ServerceView>("src.app.views.common.ServerceView");
     r.addView<MessageView>("src.app.views.common.MessageView");
     r.addView<TakePetView>("src.app.views.travel.TakePetView");
+    r.addView<TravelView>("src.app.views.travel.TravelView");
     r.addView<TravelDetailView>("src.app.views.travel.TravelDetailView");
     r.addView<TravePlaceView>("src.app.views.travel.TravePlaceView");
     r.addView<TravelStoryView>("src.app.views.travel.TravelStoryView");

@@ -3,6 +3,7 @@
 #include "HomeTest.h"
 #include "app/views/common/ServerceView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/travel/TravelView.h"
 
 using namespace hometest;
 
@@ -87,12 +88,17 @@ TEST_F(RoutingTest, ScreensNotBuiltYetOpenNothing) {
         const char* view;
     };
     for (const Case& c : {Case{"usercenter", "UserCenterView"}, Case{"btn_activity", "ActivityView"},
-                          Case{"btn_travel", "TravelView"}, Case{"btn_knowledge", "KnowledgeView"}}) {
+                          Case{"btn_knowledge", "KnowledgeView"}}) {
         SCOPED_TRACE(c.button);
         ASSERT_TRUE(click(std::string("MainScene/") + c.button));
         EXPECT_EQ(opened(), 0u);
         EXPECT_EQ(logCount(std::string("界面不存在 ") + c.view), 1u);
     }
+    // The outings menu has landed.
+    ASSERT_TRUE(click("MainScene/btn_travel"));
+    ASSERT_EQ(opened(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TravelView>(shown().back()));
+    EXPECT_EQ(logCount("界面不存在 TravelView"), 0u);
 }
 
 TEST_F(RoutingTest, AreaButtonsOpenTheirScreens) {
