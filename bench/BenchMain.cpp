@@ -73,6 +73,7 @@ const std::vector<Figure>& figures() {
          1.0},
         {"BM_Frame_Home", "frame: home after login", nullptr, "median", "ms", 1.0},
         {"BM_Frame_Battle_MidHit", "frame: battle mid-hit", nullptr, "median", "ms", 1.0},
+        {"BM_Frame_Travel_Places", "frame: travel places list", nullptr, "median", "ms", 1.0},
         {"BM_Layout_Largest", "layout build: largest layout", nullptr, "median", "ms", 1.0},
         {"BM_Screen_Home", "screen construction: home", nullptr, "median", "ms", std::nullopt},
         {"BM_Screen_Battle", "screen construction: battle", nullptr, "median", "ms", std::nullopt},
