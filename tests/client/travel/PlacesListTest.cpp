@@ -212,6 +212,20 @@ TEST_F(PlacesListTest, OnePlaceTapAtATimeUntilAnyReplyFreesIt) {
     EXPECT_EQ(sent("/player/section/customs/detail"), 2u);
 }
 
+TEST_F(PlacesListTest, ADetailWithoutARecordOpensNothing) {
+    for (json data : {json(nullptr), json::array(), json("trip")}) {
+        SCOPED_TRACE(data.dump());
+        on("POST", "/player/section/customs/detail", ok(data));
+        openList();
+        tapPlace(1);
+        settle();
+        EXPECT_FALSE(top<TravePlaceView>());
+        EXPECT_FALSE(top<TakePetView>());
+        EXPECT_FALSE(screen->isAsking());
+        closeAll();
+    }
+}
+
 TEST_F(PlacesListTest, ADragAcrossAPlaceOpensNothing) {
     openList();
     auto btn = slot(1)->findByName("btn");

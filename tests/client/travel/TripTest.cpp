@@ -119,15 +119,15 @@ TEST_F(TripTest, AnEventIsFetchedOnlyWhenOneMoreFullHourHasPassedThanEventsAreDo
         server->clearRequests();
         openTrip(tripDetail(c.eventNum, localTime(c.ago)));
         EXPECT_EQ(sent("/player/section/getEvent"), c.fetch ? 1u : 0u);
-        // No timer: staying open fetches nothing more.
-        advance(2 * kHour);
-        setWall(wall + 2 * kHour);
-        advance(1);
-        settle();
-        EXPECT_EQ(sent("/player/section/getEvent"), c.fetch ? 1u : 0u);
-        setWall(wall - 2 * kHour);
         closeAll();
     }
+    // No timer: an event that falls due while the screen only stays open is not fetched.
+    server->clearRequests();
+    openTrip(tripDetail(3, localTime(4 * kHour - 1)));
+    setWall(wall + 2 * kHour);
+    advance(60);
+    settle();
+    EXPECT_EQ(sent("/player/section/getEvent"), 0u);
 }
 
 TEST_F(TripTest, AStartThatCannotBeReadLeavesTheDueDecisionToTheServer) {

@@ -36,11 +36,11 @@ stage::NodePtr slotNode(const ViewBase& view, int slot, const std::string& part)
 }
 }  // namespace
 
-bool TakePetView::isWorking(const Json& entry) {
+bool PetMissionStatus::isWorking(const Json& entry) {
     return appdf::getUserDataValue(entry, "holdStatus").value_or(0) == kBusy;
 }
 
-bool TakePetView::isTravelling(const Json& entry) {
+bool PetMissionStatus::isTravelling(const Json& entry) {
     return appdf::getUserDataValue(entry, "vostrelStatus").value_or(0) == kBusy;
 }
 
@@ -130,9 +130,9 @@ void TakePetView::updatePetWithIndex() {
         show(slotNode(*this, i, "btn_select/right"), entry && i == _selectIndex);
         if (!entry) continue;
         if (i == _selectIndex) setLabel("txt_yixuanze.png");
-        if (isWorking(*entry))
+        if (PetMissionStatus::isWorking(*entry))
             setLabel("txt_dagongzhong.png");
-        else if (isTravelling(*entry))
+        else if (PetMissionStatus::isTravelling(*entry))
             setLabel("txt_lvxingzhong.png");
     }
 }
@@ -158,10 +158,10 @@ void TakePetView::tapSlot(int slot) {
     if (!playerPets) return;
     const Json* entry = getSelectPetData(slot);
     if (!entry) return;
-    if (isWorking(*entry)) {
+    if (PetMissionStatus::isWorking(*entry)) {
         toast(std::string("宠物已经在打工了"), 2);
         _selectIndex = 0;
-    } else if (isTravelling(*entry)) {
+    } else if (PetMissionStatus::isTravelling(*entry)) {
         toast(std::string("宠物已经在旅行了"), 2);
         _selectIndex = 0;
     } else {

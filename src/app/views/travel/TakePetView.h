@@ -3,6 +3,13 @@
 
 #include "packages/mvc/ViewBase.h"
 
+// One entry of the mission list: a pet (`petId` its kind, `playerPetId` its record) and whether it is
+// working at a job place or on a trip (2 each).
+struct PetMissionStatus {
+    static bool isWorking(const Json& entry);
+    static bool isTravelling(const Json& entry);
+};
+
 // The pet picker: up to three of the player's pets, which of them are working or travelling, and a
 // choice of one free pet for a job place (work mode) or for a trip, walking or riding (travel mode).
 // The choice goes back through the opener's "callback" as {`playerPetId`} in work mode and
@@ -29,10 +36,6 @@ public:
     // The mission entry of the pet in slot `index` (1 to 3); null when it has none.
     const Json* getSelectPetData(int index) const;
     void onClicked(stage::Node* ref, int tag) override;
-
-    // A mission entry's states: 2 is working, or travelling.
-    static bool isWorking(const Json& entry);
-    static bool isTravelling(const Json& entry);
 
     int selectIndex() const { return _selectIndex; }
 

@@ -54,7 +54,7 @@ void TravePlaceView::updateWithStatus(const Json& d) {
     show(child("btn_tomorrow"), false);
     show(child("place/bar"), true);
 
-    int percent = trip::progressPercent(d);
+    int percent = trip::CustomsDetail::progressPercent(d);
     if (auto fill = child<stage::ui::LoadingBar>("place/bar/progressBar")) fill->setPercent(percent);
     if (auto icon = child<stage::ui::ImageView>("place/bar/icon")) {
         icon->setPositionX(kIconStart + kIconTravel * static_cast<float>(percent) / 100);
@@ -62,7 +62,7 @@ void TravePlaceView::updateWithStatus(const Json& d) {
         auto file = name ? stage::FileUtils::safeJoin("npc", *name) : std::nullopt;
         if (file) icon->loadTexture(*file);
     }
-    if (trip::isComplete(d)) {
+    if (trip::CustomsDetail::isComplete(d)) {
         show(child("btn_tomorrow"), true);
         // Never inside the opening: the screen would leave the tree before the layer stack lists it.
         if (creating)
@@ -71,18 +71,18 @@ void TravePlaceView::updateWithStatus(const Json& d) {
             CloseView();
         return;
     }
-    int speeds = trip::speedTimes(d);
+    int speeds = trip::CustomsDetail::speedTimes(d);
     if (speeds > 0) {
         show(child("btn_quick"), true);
         setText(child("btn_quick/txt_num"), "(" + std::to_string(speeds) + ")次");
     } else {
         show(child("btn_tomorrow"), true);
     }
-    for (int k = 1; k <= trip::eventNum(d); ++k)
+    for (int k = 1; k <= trip::CustomsDetail::eventNum(d); ++k)
         if (auto mark = child<stage::ui::ImageView>("place/event" + std::to_string(k)))
             mark->loadTexture("ui_help2.png", stage::ui::TextureResType::Plist);
 
-    if (trip::eventDue(d, stage::Director::instance().wallSeconds())) GetEvent();
+    if (trip::CustomsDetail::eventDue(d, stage::Director::instance().wallSeconds())) GetEvent();
 }
 
 void TravePlaceView::CloseView() {
@@ -135,7 +135,7 @@ void TravePlaceView::GetEvent() {
             auto closeTrip = [self](const Json&) {
                 if (auto s = self()) s->CloseView();
             };
-            switch (trip::eventType(*event)) {
+            switch (trip::TravelEvent::eventType(*event)) {
                 case trip::EventType::Battle: {
                     ViewArgs args = ViewArgs::withData(event);
                     args.callbacks["cb"] = [self, eventId](const Json&) {

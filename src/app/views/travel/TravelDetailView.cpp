@@ -81,7 +81,7 @@ void TravelDetailView::fillSlot(const stage::NodePtr& slot, const Json* entry, s
         if (file) img->loadTexture(*file);
     }
     setText(slot->findByName("name"), trip::textField(*entry, "name"));
-    bool locked = trip::isLocked(*entry);
+    bool locked = trip::CustomsEntry::isLocked(*entry);
     auto gray = slot->findByName("gray");
     show(gray, locked);
     if (gray) setText(gray->findByName("txt"), locked ? trip::textField(*entry, "suggest") : "");
@@ -113,7 +113,7 @@ void TravelDetailView::fillSlot(const stage::NodePtr& slot, const Json* entry, s
 void TravelDetailView::clickItemCell(int index) {
     if (index < 1 || static_cast<std::size_t>(index) > places->size()) return;
     std::shared_ptr<const Json> entry(places, &(*places)[static_cast<std::size_t>(index - 1)]);
-    if (trip::isLocked(*entry)) {
+    if (trip::CustomsEntry::isLocked(*entry)) {
         toast("完成上一个旅行和\n" + trip::textField(*entry, "suggest") + "才能开始", 2);
         return;
     }
@@ -131,7 +131,7 @@ void TravelDetailView::GetPlaceDetail(std::shared_ptr<const Json> entry) {
             Json& d = reply["data"];
             if (!d.is_object()) return;
             std::weak_ptr<ViewBase> weak = std::static_pointer_cast<ViewBase>(shared_from_this());
-            if (trip::holdsTrip(d)) {
+            if (trip::CustomsDetail::holdsTrip(d)) {
                 ViewArgs args;
                 args.data = std::const_pointer_cast<Json>(entry);
                 args.values = std::make_shared<Json>(Json{{"detail", std::move(d)}});

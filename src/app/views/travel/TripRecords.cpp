@@ -26,7 +26,7 @@ Json idOf(const Json& record, const char* key) {
     return v ? *v : Json();
 }
 
-bool isLocked(const Json& entry) {
+bool CustomsEntry::isLocked(const Json& entry) {
     return appdf::getUserDataValue(entry, "lock").value_or(0) == 1;
 }
 
@@ -39,38 +39,38 @@ std::string textField(const Json& record, const char* key) {
     return appdf::textOf(appdf::field(record, key));
 }
 
-bool holdsTrip(const Json& detail) {
+bool CustomsDetail::holdsTrip(const Json& detail) {
     return wholeField(detail, "status") == 2 && petOf(detail) != nullptr;
 }
 
-int eventNum(const Json& detail) {
+int CustomsDetail::eventNum(const Json& detail) {
     return std::clamp(wholeField(detail, "eventNum"), 0, kEventsPerTrip);
 }
 
-bool isComplete(const Json& detail) {
+bool CustomsDetail::isComplete(const Json& detail) {
     return eventNum(detail) >= kEventsPerTrip;
 }
 
-int progressPercent(const Json& detail) {
+int CustomsDetail::progressPercent(const Json& detail) {
     return eventNum(detail) * 100 / kEventsPerTrip;
 }
 
-int speedTimes(const Json& detail) {
+int CustomsDetail::speedTimes(const Json& detail) {
     return std::max(0, wholeField(detail, "speedTimes"));
 }
 
-std::int64_t startOf(const Json& detail) {
+std::int64_t CustomsDetail::startOf(const Json& detail) {
     return appdf::dataToTimeStamp(detail, "startTime");
 }
 
-bool eventDue(const Json& detail, std::int64_t now) {
+bool CustomsDetail::eventDue(const Json& detail, std::int64_t now) {
     if (isComplete(detail)) return false;
     std::int64_t start = startOf(detail);
     if (start < 0) return true;
     return floorDiv(now - start, kSecondsPerEvent) > eventNum(detail);
 }
 
-EventType eventType(const Json& event) {
+EventType TravelEvent::eventType(const Json& event) {
     switch (wholeField(event, "type")) {
         case 1:
             return EventType::Story;

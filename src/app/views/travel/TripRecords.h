@@ -31,31 +31,38 @@ inline constexpr const char* kFinishEvent = "/player/section/finishEvent";
 // The value of `key` exactly as sent (null when absent), for sending back.
 Json idOf(const Json& record, const char* key);
 
-// ---- CustomsEntry: one place of the list ----
-// `lock` 1 is locked; every other value, absent included, is open.
-bool isLocked(const Json& entry);
-// The travelling pet's record, or null when `pet` is absent, null or no record.
+// The travelling pet's record of a place or a detail, or null when `pet` is absent, null or no record.
 const Json* petOf(const Json& record);
 // A text field as text (a number in its digits); empty when absent.
 std::string textField(const Json& record, const char* key);
 
-// ---- CustomsDetail: the player's state at one place ----
-// `status` 2 with a pet: a trip is under way there.
-bool holdsTrip(const Json& detail);
-// Finished events, read leniently and held to 0 to kEventsPerTrip.
-int eventNum(const Json& detail);
-bool isComplete(const Json& detail);
-// floor(eventNum / 5 x 100): 0, 20, ... 100.
-int progressPercent(const Json& detail);
-int speedTimes(const Json& detail);
-// Seconds since the epoch of `startTime`, or -1 when it has no readable date.
-std::int64_t startOf(const Json& detail);
-// Whether the next event has fallen due at `now` (whole seconds since the epoch): one more full hour
-// has passed since the start than events are finished. A start that cannot be read leaves the
-// decision to the server: the event is asked for. A clock behind the start makes nothing due.
-bool eventDue(const Json& detail, std::int64_t now);
+// One place of the list.
+struct CustomsEntry {
+    // `lock` 1 is locked; every other value, absent included, is open.
+    static bool isLocked(const Json& entry);
+};
 
-// ---- TravelEvent: the event due on a trip ----
-EventType eventType(const Json& event);
+// The player's state at one place.
+struct CustomsDetail {
+    // `status` 2 with a pet: a trip is under way there.
+    static bool holdsTrip(const Json& detail);
+    // Finished events, read leniently and held to 0 to kEventsPerTrip.
+    static int eventNum(const Json& detail);
+    static bool isComplete(const Json& detail);
+    // floor(eventNum / 5 x 100): 0, 20, ... 100.
+    static int progressPercent(const Json& detail);
+    static int speedTimes(const Json& detail);
+    // Seconds since the epoch of `startTime`, or -1 when it has no readable date.
+    static std::int64_t startOf(const Json& detail);
+    // Whether the next event has fallen due at `now` (whole seconds since the epoch): one more full
+    // hour has passed since the start than events are finished. A start that cannot be read leaves
+    // the decision to the server: the event is asked for. A clock behind the start makes nothing due.
+    static bool eventDue(const Json& detail, std::int64_t now);
+};
+
+// The event due on a trip.
+struct TravelEvent {
+    static EventType eventType(const Json& event);
+};
 
 }  // namespace trip
