@@ -76,6 +76,7 @@ const std::vector<Figure>& figures() {
         {"BM_Frame_SignIn", "frame: sign-in calendar", nullptr, "median", "ms", 1.0},
         {"BM_Frame_SwitchKeypad", "frame: account switch with its keypad", nullptr, "median", "ms", 1.0},
         {"BM_Frame_PetScreen", "frame: pet screen, three pets", nullptr, "median", "ms", 1.0},
+        {"BM_Frame_Travel_Places", "frame: travel places list", nullptr, "median", "ms", 1.0},
         {"BM_Layout_Largest", "layout build: largest layout", nullptr, "median", "ms", 1.0},
         {"BM_Layout_AccountLargest", "layout build: largest account layout", nullptr, "median", "ms", 1.0},
         {"BM_Screen_Home", "screen construction: home", nullptr, "median", "ms", std::nullopt},

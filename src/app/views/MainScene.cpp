@@ -144,7 +144,11 @@ void MainScene::routeLink(const Json& data) {
 }
 
 bool MainScene::openView(std::string_view view) {
-    std::vector<std::string> roots = _app ? _app->viewsRoot() : std::vector<std::string>{"src.app.views"};
+    return openViewNamed(view, _app);
+}
+
+bool MainScene::openViewNamed(std::string_view view, AppBase* app) {
+    std::vector<std::string> roots = app ? app->viewsRoot() : std::vector<std::string>{"src.app.views"};
     auto& registry = ViewRegistry::instance();
     for (const auto& root : roots) {
         for (auto folder : kAreaFolders) {

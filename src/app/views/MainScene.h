@@ -56,6 +56,8 @@ public:
     // Opens the screen class `view` from whichever area folder registered it. A class no area has
     // registered yet opens nothing and logs a line.
     bool openView(std::string_view view);
+    // The same for any screen: the views roots of `app`, or the default root without one.
+    static bool openViewNamed(std::string_view view, AppBase* app = nullptr);
 
     // Null for a kind outside 1 to 3.
     static std::optional<PetSkeleton> petSkeleton(const Json& entry);

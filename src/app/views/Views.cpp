@@ -28,6 +28,11 @@
 #include "app/views/pet/IntroView.h"
 #include "app/views/pet/PetEvolutionView.h"
 #include "app/views/pet/PetView.h"
+#include "app/views/travel/TakePetView.h"
+#include "app/views/travel/TravePlaceView.h"
+#include "app/views/travel/TravelDetailView.h"
+#include "app/views/travel/TravelStoryView.h"
+#include "app/views/travel/TravelView.h"
 #include "app/views/userCenter/AccountDialog.h"
 #include "app/views/userCenter/GradeView.h"
 #include "app/views/userCenter/UserCenterView.h"
@@ -66,4 +71,9 @@ void registerViews() {
     r.addView<AtlasView>("src.app.views.pet.AtlasView");
     r.addView<AtlasDetailView>("src.app.views.pet.AtlasDetailView");
     r.addView<IntroView>("src.app.views.pet.IntroView");
+    r.addView<TakePetView>("src.app.views.travel.TakePetView");
+    r.addView<TravelView>("src.app.views.travel.TravelView");
+    r.addView<TravelDetailView>("src.app.views.travel.TravelDetailView");
+    r.addView<TravePlaceView>("src.app.views.travel.TravePlaceView");
+    r.addView<TravelStoryView>("src.app.views.travel.TravelStoryView");
 }

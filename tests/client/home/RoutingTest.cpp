@@ -4,6 +4,7 @@
 #include "app/views/activity/ActivityView.h"
 #include "app/views/common/ServerceView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/travel/TravelView.h"
 #include "app/views/userCenter/UserCenterView.h"
 
 using namespace hometest;
@@ -89,22 +90,15 @@ TEST_F(RoutingTest, ScreensNotBuiltYetOpenNothing) {
     EXPECT_TRUE(std::dynamic_pointer_cast<UserCenterView>(shown().back()));
     shown().back()->removeFromParent();
 
-    struct Case {
-        const char* button;
-        const char* view;
-    };
-    // so has the activity menu
+    // so have the activity menu and the outings menu
     ASSERT_TRUE(click("MainScene/btn_activity"));
     ASSERT_EQ(opened(), 1u);
     EXPECT_TRUE(std::dynamic_pointer_cast<ActivityView>(shown().back()));
     shown().back()->removeFromParent();
-
-    for (const Case& c : {Case{"btn_travel", "TravelView"}}) {
-        SCOPED_TRACE(c.button);
-        ASSERT_TRUE(click(std::string("MainScene/") + c.button));
-        EXPECT_EQ(opened(), 0u);
-        EXPECT_EQ(logCount(std::string("界面不存在 ") + c.view), 1u);
-    }
+    ASSERT_TRUE(click("MainScene/btn_travel"));
+    ASSERT_EQ(opened(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TravelView>(shown().back()));
+    EXPECT_EQ(logCount("界面不存在 TravelView"), 0u);
 }
 
 TEST_F(RoutingTest, AreaButtonsOpenTheirScreens) {

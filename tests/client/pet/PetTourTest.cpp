@@ -8,6 +8,7 @@
 #include "app/views/pet/IntroView.h"
 #include "app/views/pet/PetEvolutionView.h"
 #include "app/views/pet/PetView.h"
+#include "app/views/travel/TravelDetailView.h"
 #include "stage/FileUtils.h"
 #include "stage/Skeleton.h"
 #include "stage/ui/PageView.h"
@@ -153,7 +154,11 @@ TEST_F(PetTourTest, FromTheKnowledgeButtonThroughTheAtlas) {
     screenshot("tour_atlas_lacking.png");
     ASSERT_TRUE(click(dialog, "btn_confirm"));
     step();
-    EXPECT_TRUE(logContains("界面不存在 TravelDetailView"));  // link 5: the trips, not built yet
+    // link 5: the trips' places list
+    auto places = top<TravelDetailView>();
+    ASSERT_TRUE(places);
+    places->removeFromParent();
+    step();
     ASSERT_TRUE(click(detail, "btn_close"));
     step();
     ASSERT_TRUE(click(grid, "btn_close"));
