@@ -301,8 +301,8 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
     auto& user = GlobalUserItem::instance();
     req.headers.emplace_back("appcode", headerValue(APP_CODE()));
     if (user.token && !user.token->empty()) req.headers.emplace_back("token", headerValue(*user.token));
-    if (user.userInfo.playerId > 0)
-        req.headers.emplace_back("playerId", std::to_string(user.userInfo.playerId));
+    if (user.userInfo.playerId.isPositive())
+        req.headers.emplace_back("playerId", user.userInfo.playerId.text());
     std::string logged = maskUrl(req.url);
     stage::log("request:" + logged);
     req.prepare = prepareReply;

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "Appdf.h"
+
 // The logged-in player's identity, from the last login or account-switch reply. Absent fields are
 // absent here too (std::nullopt), so a screen can tell "not sent" from 0.
 struct UserInfo {
-    std::int64_t playerId = 0;  // 0 until the first login
+    appdf::Id playerId;  // 0 until the first login; sent back exactly as the server gave it
     std::optional<std::string> nickname;
     std::optional<double> sex;              // 1 boy, 2 girl
     std::optional<nlohmann::json> vipType;  // kept as sent
@@ -34,11 +36,12 @@ public:
 
     // Takes a LoginRecord: `token`, and `id` as `playerId`, `nickname`, `sex`, `vipType`, `coin`,
     // `vim`. A field absent from `data` becomes absent here (an absent or unreadable id gives 0).
+    // The id is read exactly (appdf::getUserDataId), never through a double.
     // `grade`, `userDetail` and the cached lists stay.
     void init(const nlohmann::json& data);
     void initDetail(nlohmann::json data);
 
-    bool isLogin() const { return userInfo.playerId != 0; }
+    bool isLogin() const { return !userInfo.playerId.isZero(); }
     // The membership tier: `isVip` of the details read as a number; 0 when it is none.
     double vipLevel() const;
     bool isVip() const { return vipLevel() > 0; }

@@ -4,6 +4,7 @@
 
 #include "app/manager/GlobalUserItem.h"
 #include "stage/Log.h"
+#include "support/ExactIds.h"
 
 using nlohmann::json;
 
@@ -170,6 +171,16 @@ TEST_F(GlobalUserItemTest, InitTakesTheLoginRecord) {
         EXPECT_EQ(user.userInfo.vipType, c.vipType);
         EXPECT_EQ(user.userInfo.coin, c.coin);
         EXPECT_EQ(user.userInfo.vim, c.vim);
+    }
+}
+
+TEST_F(GlobalUserItemTest, InitKeepsThePlayerIdExactly) {
+    for (const auto& c : testsupport::idCases()) {
+        SCOPED_TRACE(c.what);
+        user.init({{"token", "t"}, {"id", c.id}});
+        EXPECT_EQ(user.userInfo.playerId.text(), c.digits);
+        EXPECT_EQ(json(user.userInfo.playerId), c.id);
+        EXPECT_TRUE(user.isLogin());
     }
 }
 
