@@ -19,17 +19,8 @@ void rewrite(Json* list) {
     }
 }
 
-namespace {
-std::string plain(const Json* v) {
-    if (!v) return {};
-    if (auto s = appdf::getUserDataString(v)) return *s;
-    if (v->is_number()) return appdf::numberToString(v->get<double>());
-    return {};
-}
-}  // namespace
-
 std::string numText(const Json& item) {
-    return plain(appdf::field(item, "num"));
+    return appdf::plainText(item, "num");
 }
 
 bool hasName(const Json& item) {
@@ -37,7 +28,7 @@ bool hasName(const Json& item) {
 }
 
 std::string nameText(const Json& item) {
-    return plain(appdf::field(item, "name"));
+    return appdf::plainText(item, "name");
 }
 
 void showIcon(const stage::NodePtr& img, const Json& item) {
