@@ -354,11 +354,15 @@ void loginIn(const std::string& account, const std::string& pwd, std::function<v
     onHttpJsionTable(HTTP_URL() + "/login/login", "post", params, [callback, finished](Json& reply) {
         UIHelp::getInstance()->dismissPopWait();
         if (finished) finished();
-        if (flag(reply, "success") && !appdf::isnil(reply, "data")) {
-            GlobalUserItem::instance().init(reply["data"]);
-            if (callback) callback();
-            UIHelp::getInstance()->postMessage("login_login", Json::object());
+        if (!flag(reply, "success") || appdf::isnil(reply, "data")) return;
+        if (!GlobalUserItem::isUsableLogin(reply["data"])) {
+            // Takes the road of any failed reply: the server's text or "网络错误", and the login stays.
+            reply["success"] = false;
+            return;
         }
+        GlobalUserItem::instance().init(reply["data"]);
+        if (callback) callback();
+        UIHelp::getInstance()->postMessage("login_login", Json::object());
     });
 }
 

@@ -36,6 +36,12 @@ void GlobalUserItem::init(const nlohmann::json& data) {
     userInfo.vim = appdf::tonumber(data, "vim");
 }
 
+bool GlobalUserItem::isUsableLogin(const nlohmann::json& data) {
+    auto id = appdf::getUserDataId(data, "id");
+    auto token = appdf::getUserDataString(data, "token");
+    return id && id->isPositive() && token && !token->empty();
+}
+
 void GlobalUserItem::initDetail(nlohmann::json data) {
     stage::log("刷新用户详情");
     userDetail = std::move(data);

@@ -39,6 +39,9 @@ public:
     // The id is read exactly (appdf::getUserDataId), never through a double.
     // `grade`, `userDetail` and the cached lists stay.
     void init(const nlohmann::json& data);
+    // Whether a LoginRecord names a player to log in as: a record with an id above 0 and a token
+    // text that is not empty. Anything less would leave a logged-in screen that no request can serve.
+    static bool isUsableLogin(const nlohmann::json& data);
     void initDetail(nlohmann::json data);
 
     bool isLogin() const { return !userInfo.playerId.isZero(); }

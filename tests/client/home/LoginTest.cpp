@@ -59,6 +59,47 @@ TEST_F(HomeTest, SecondTapWhileTheLoginRunsSendsNothing) {
     EXPECT_TRUE(home()->isBuilt());
 }
 
+// A success that names no player is no login: the player sees why and can tap again.
+TEST_F(HomeTest, ASuccessWithoutAUsablePlayerOrTokenIsAFailedLogin) {
+    struct Case {
+        const char* what;
+        json reply;
+        std::string toast;
+    };
+    const Case cases[] = {
+        {"id that is no number",
+         {{"code", 200}, {"message", "账号异常"}, {"data", {{"token", "t"}, {"id", "abc"}}}},
+         "账号异常"},
+        {"data a list", {{"code", 200}, {"data", json::array({{{"token", "t"}, {"id", 5}}})}}, "网络错误"},
+        {"data a text", {{"code", 200}, {"msg", "稍后再试"}, {"data", "ok"}}, "稍后再试"},
+        {"no id", {{"code", 200}, {"data", {{"token", "t"}}}}, "网络错误"},
+        {"id 0", {{"code", 200}, {"data", {{"token", "t"}, {"id", 0}}}}, "网络错误"},
+        {"negative id", {{"code", 200}, {"data", {{"token", "t"}, {"id", -3}}}}, "网络错误"},
+        {"no token", {{"code", 200}, {"data", {{"id", 5}}}}, "网络错误"},
+        {"empty token", {{"code", 200}, {"data", {{"token", ""}, {"id", 5}}}}, "网络错误"},
+        {"token that is no text", {{"code", 200}, {"data", {{"token", 7}, {"id", 5}}}}, "网络错误"},
+    };
+    bootToLoginButton();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->on("POST", "/vostrel/login/login", testsupport::Reply::json(c.reply));
+        ASSERT_TRUE(click("LoginView/btn_login"));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(toasts(), std::vector<std::string>{c.toast});
+        ASSERT_TRUE(loginView());
+        EXPECT_TRUE(find("LoginView/btn_login")->isVisible());
+        EXPECT_FALSE(home()->isBuilt());
+        EXPECT_FALSE(GlobalUserItem::instance().isLogin());
+        advance(3);  // the toast goes
+        ASSERT_TRUE(toasts().empty());
+    }
+    server->on("POST", "/vostrel/login/login", testsupport::Reply::json(ok(loginData)));
+    ASSERT_TRUE(click("LoginView/btn_login"));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(loginView());
+    EXPECT_TRUE(home()->isBuilt());
+}
+
 TEST_F(HomeTest, AccountIsTheDevicesOnAndroidOrTheDefault) {
     struct Case {
         const char* what;
