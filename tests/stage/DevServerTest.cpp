@@ -108,6 +108,32 @@ TEST(CannedRepliesTest, ShippedDataCarriesWhatTheClientReads) {
             h, {"holdId", "playerHoldId", "name", "status", "unitCoin", "realized", "progress", "hasTime"});
 }
 
+// A battle turn asks for one question and a learning task for five; the server answers as many as
+// asked, up to the ones it holds.
+TEST(CannedRepliesTest, QuestionsComeAsManyAsAsked) {
+    const std::string dir = PETWATCH_DEVSERVER_DATA;
+    const std::size_t held = replyFor(dir, "/vostrel/question/getOneQuestion")["data"]["questions"].size();
+    ASSERT_GE(held, 5u);
+    struct Case {
+        std::optional<std::string> num;
+        std::size_t questions;
+    } cases[] = {{"1", 1},      {"5", 5},    {"0", 0}, {"1000", held}, {std::nullopt, held},
+                 {"abc", held}, {"-2", held}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.num.value_or("(none)"));
+        RecordedRequest r = requestFor("/vostrel/question/getOneQuestion");
+        if (c.num) r.query.emplace("num", *c.num);
+        json reply = json::parse(cannedReply(dir, r).body);
+        EXPECT_EQ(reply["code"], 200);
+        EXPECT_EQ(reply["data"]["questions"].size(), c.questions);
+        EXPECT_TRUE(reply["data"].contains("id"));
+    }
+    // Other replies are left whole, whatever they are asked.
+    RecordedRequest pets = requestFor("/vostrel/player/pet/list");
+    pets.query.emplace("num", "1");
+    EXPECT_EQ(json::parse(cannedReply(dir, pets).body), replyFor(dir, "/vostrel/player/pet/list"));
+}
+
 // The built program: starts on a free port, answers, and stops on SIGTERM.
 class DevServerProcess : public ::testing::Test {
 protected:
