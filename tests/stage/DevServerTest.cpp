@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "config.h"
 #include "stage/HttpClient.h"
 #include "support/HttpPump.h"
 #include "support/TempDir.h"
@@ -132,6 +136,31 @@ TEST(CannedRepliesTest, QuestionsComeAsManyAsAsked) {
     RecordedRequest pets = requestFor("/vostrel/player/pet/list");
     pets.query.emplace("num", "1");
     EXPECT_EQ(json::parse(cannedReply(dir, pets).body), replyFor(dir, "/vostrel/player/pet/list"));
+}
+
+// The address the README has a reader give the client must reach the server's replies: the client
+// adds the context path itself.
+TEST(DevServerReadme, TheServerAddressItGivesEndsAtThePort) {
+    auto readme = std::filesystem::path(PETWATCH_DEVSERVER_DATA).parent_path() / "README.md";
+    std::ifstream in(readme);
+    ASSERT_TRUE(in) << readme;
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string doc = text.str();
+    std::regex address(R"(http://127\.0\.0\.1:PORT[^`\s]*)");
+    std::size_t found = 0;
+    for (auto it = std::sregex_iterator(doc.begin(), doc.end(), address); it != std::sregex_iterator();
+         ++it) {
+        std::string given = std::regex_replace(it->str(), std::regex("PORT"), "8080");
+        SCOPED_TRACE(given);
+        auto settings = config::load([&](std::string_view name) -> std::optional<std::string> {
+            if (name == config::ENV_SERVER) return given;
+            return std::nullopt;
+        });
+        EXPECT_EQ(settings.httpUrl(), "http://127.0.0.1:8080/vostrel");
+        ++found;
+    }
+    EXPECT_GE(found, 1u);
 }
 
 // The built program: starts on a free port, answers, and stops on SIGTERM.
