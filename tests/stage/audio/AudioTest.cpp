@@ -128,6 +128,19 @@ TEST_F(AudioTest, RecorderListsEveryRequestWithItsClockTime) {
     EXPECT_EQ(logCount("audio: missing file sound/none.mp3"), 1);
 }
 
+TEST_F(AudioTest, AMissingFileIsReportedOnlyWhileNoticesAreOn) {
+    auto& rec = Audio::useRecorder();
+    auto& files = stage::FileUtils::instance();
+    files.setPopupNotify(false);
+    Audio::instance().playEffect("sound/none.mp3");
+    EXPECT_EQ(logCount("audio: missing file"), 0);
+    files.setPopupNotify(true);
+    Audio::instance().playEffect("sound/none.mp3");
+    EXPECT_EQ(logCount("audio: missing file sound/none.mp3"), 1);
+    ASSERT_EQ(rec.played().size(), 2u);
+    EXPECT_FALSE(rec.played()[0].found);
+}
+
 TEST_F(AudioTest, SoundsAskedForByTimersCarryTheTimerTime) {
     auto& rec = Audio::useRecorder();
     auto node = stage::Node::create();
