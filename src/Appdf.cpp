@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "stage/FileUtils.h"
 #include "stage/Log.h"
@@ -187,15 +188,6 @@ std::int64_t toInt64(double value) {
     return static_cast<std::int64_t>(value);
 }
 
-std::string textOf(const json* value) {
-    if (!value) return {};
-    if (value->is_string()) return value->get<std::string>();
-    if (value->is_number_unsigned()) return std::to_string(value->get<std::uint64_t>());
-    if (value->is_number_integer()) return std::to_string(value->get<std::int64_t>());
-    if (value->is_number()) return numberToString(value->get<double>());
-    return {};
-}
-
 std::string numberToString(double value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
         return std::to_string(static_cast<long long>(value));
@@ -279,6 +271,85 @@ std::optional<std::string> getUserDataString(const json& obj, std::string_view k
 }
 std::optional<std::string> getUserDataString(const json* obj, std::string_view key) {
     return getUserDataString(field(obj, key));
+}
+
+std::string plainText(const json* arg) {
+    if (!arg) return {};
+    if (arg->is_string()) return arg->get<std::string>();
+    if (arg->is_number_integer()) return arg->dump();  // signed and unsigned, every digit
+    if (arg->is_number()) return numberToString(arg->get<double>());
+    return {};
+}
+std::string plainText(const json& arg) {
+    return plainText(&arg);
+}
+std::string plainText(const json& obj, std::string_view key) {
+    return plainText(field(obj, key));
+}
+std::string plainText(const json* obj, std::string_view key) {
+    return plainText(field(obj, key));
+}
+
+// ---- Ids -------------------------------------------------------------------------------------------
+
+bool Id::isZero() const {
+    return text_.find_first_not_of("-0") == std::string::npos;
+}
+
+bool Id::isPositive() const {
+    return !isZero() && text_[0] != '-';
+}
+
+void to_json(json& out, const Id& id) {
+    if (id.isText()) {
+        out = id.text();
+        return;
+    }
+    const std::string& t = id.text();
+    std::int64_t small = 0;
+    if (auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), small);
+        ec == std::errc{} && p == t.data() + t.size()) {
+        out = small;
+        return;
+    }
+    std::uint64_t large = 0;
+    std::from_chars(t.data(), t.data() + t.size(), large);
+    out = large;
+}
+
+std::ostream& operator<<(std::ostream& out, const Id& id) {
+    return id.isText() ? out << '"' << id.text() << '"' : out << id.text();
+}
+
+std::optional<Id> getUserDataId(const json* arg) {
+    if (!arg) return std::nullopt;
+    if (arg->is_number_unsigned()) return Id(arg->get<std::uint64_t>());
+    if (arg->is_number_integer()) return Id(arg->get<std::int64_t>());
+    if (arg->is_number_float()) {
+        double v = arg->get<double>();
+        constexpr double exactLimit = 9007199254740992.0;  // 2^53
+        if (!(std::fabs(v) < exactLimit) || v != std::trunc(v)) return std::nullopt;
+        return Id(static_cast<std::int64_t>(v));
+    }
+    if (!arg->is_string()) return std::nullopt;
+    std::string_view digits = trimView(arg->get_ref<const std::string&>());
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit)) return std::nullopt;
+    std::uint64_t value = 0;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc{})
+        return std::nullopt;
+    Id id;
+    id.text_ = std::string(digits);
+    id.isText_ = true;
+    return id;
+}
+std::optional<Id> getUserDataId(const json& arg) {
+    return getUserDataId(&arg);
+}
+std::optional<Id> getUserDataId(const json& obj, std::string_view key) {
+    return getUserDataId(field(obj, key));
+}
+std::optional<Id> getUserDataId(const json* obj, std::string_view key) {
+    return getUserDataId(field(obj, key));
 }
 
 // ---- Display formats -------------------------------------------------------------------------------

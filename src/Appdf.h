@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <concepts>
 #include <cstdint>
+#include <iosfwd>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -104,9 +106,55 @@ std::optional<std::string> getUserDataString(const json* obj, std::string_view k
 template <Arithmetic T>
 std::optional<std::string> getUserDataString(T) = delete;
 
-// A value shown as the server sent it: a text as it is, a whole number in all its digits, any other
-// number in its plain form (numberToString); nothing for every other value, absent included.
-std::string textOf(const json* value);
+// The text of a value for showing it unchanged: a text itself, a whole JSON number in all its digits
+// (a double would turn 9007199254740993 into ...992), any other number in its plain decimal form;
+// empty for anything else, absent and null included.
+std::string plainText(const json* arg);
+std::string plainText(const json& arg);
+std::string plainText(const json& obj, std::string_view key);
+std::string plainText(const json* obj, std::string_view key);
+template <Arithmetic T>
+std::string plainText(T) = delete;
+
+// ---- Ids -------------------------------------------------------------------------------------------
+
+// An id exactly as the server gave it, for sending back: a JSON integer stays a 64-bit integer and
+// goes back as a JSON integer; a text of decimal digits stays those digits and goes back as a text.
+// A double holds 53 bits, so an id never passes through one: 9007199254740993 would go back as
+// 9007199254740992, which names another player.
+class Id {
+public:
+    Id() = default;  // 0: no id
+    template <std::integral T>
+    requires(!std::same_as<T, bool>) Id(T value)
+        : text_(std::to_string(value)) {}  // NOLINT: an integer is an id as it stands
+
+    // The digits, as they go into a header or a query; a negative integer starts with '-'.
+    const std::string& text() const { return text_; }
+    // Whether the server sent it as a text (and it goes back as one).
+    bool isText() const { return isText_; }
+    bool isZero() const;
+    bool isPositive() const;
+
+    friend bool operator==(const Id& a, const Id& b) { return a.text_ == b.text_; }
+
+private:
+    friend std::optional<Id> getUserDataId(const json* arg);
+    std::string text_ = "0";
+    bool isText_ = false;
+};
+void to_json(json& out, const Id& id);
+std::ostream& operator<<(std::ostream& out, const Id& id);
+
+// A JSON integer; a whole JSON number of a double's exact range (below 2^53); a text of decimal
+// digits, surrounding white space aside, whose value fits 64 bits. Nothing for anything else: a
+// fraction, a larger double, a sign or any other character in a text, a boolean, a record, null.
+std::optional<Id> getUserDataId(const json* arg);
+std::optional<Id> getUserDataId(const json& arg);
+std::optional<Id> getUserDataId(const json& obj, std::string_view key);
+std::optional<Id> getUserDataId(const json* obj, std::string_view key);
+template <Arithmetic T>
+std::optional<Id> getUserDataId(T) = delete;
 
 // ---- Display formats -------------------------------------------------------------------------------
 

@@ -301,8 +301,8 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
     auto& user = GlobalUserItem::instance();
     req.headers.emplace_back("appcode", headerValue(APP_CODE()));
     if (user.token && !user.token->empty()) req.headers.emplace_back("token", headerValue(*user.token));
-    if (user.userInfo.playerId > 0)
-        req.headers.emplace_back("playerId", std::to_string(user.userInfo.playerId));
+    if (user.userInfo.playerId.isPositive())
+        req.headers.emplace_back("playerId", user.userInfo.playerId.text());
     std::string logged = maskUrl(req.url);
     stage::log("request:" + logged);
     req.prepare = prepareReply;
@@ -355,16 +355,28 @@ void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
 
 void loginIn(const std::string& account, const std::string& pwd, std::function<void()> callback,
              std::function<void()> finished) {
+    static std::uint64_t latestLogin = 0;
+    const std::uint64_t login = ++latestLogin;
     UIHelp::getInstance()->showPopWait();
     Json params = {{"account", account}, {"pwd", pwd}, {"type", 1}};
-    onHttpJsionTable(HTTP_URL() + "/login/login", "post", params, [callback, finished](Json& reply) {
+    onHttpJsionTable(HTTP_URL() + "/login/login", "post", params, [login, callback, finished](Json& reply) {
+        // A login sent again after the wait has its own reply to wait for; an earlier one coming late
+        // would log in a second time over it.
+        if (login != latestLogin) {
+            reply["processed"] = true;
+            return;
+        }
         UIHelp::getInstance()->dismissPopWait();
         if (finished) finished();
-        if (flag(reply, "success") && !appdf::isnil(reply, "data")) {
-            GlobalUserItem::instance().init(reply["data"]);
-            if (callback) callback();
-            UIHelp::getInstance()->postMessage("login_login", Json::object());
+        if (!flag(reply, "success") || appdf::isnil(reply, "data")) return;
+        if (!GlobalUserItem::isUsableLogin(reply["data"])) {
+            // Takes the road of any failed reply: the server's text or "网络错误", and the login stays.
+            reply["success"] = false;
+            return;
         }
+        GlobalUserItem::instance().init(reply["data"]);
+        if (callback) callback();
+        UIHelp::getInstance()->postMessage("login_login", Json::object());
     });
 }
 

@@ -42,7 +42,9 @@ void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
 std::string dataParse(const Json& params);
 
 // `finished`, when given, runs first thing when the reply arrives, whatever it is, so a caller can
-// tell that the login no longer runs.
+// tell that the login no longer runs. Only the latest login's reply is applied: one that comes after
+// a later login was sent is dropped, without a word. A success whose record names no usable player
+// or token (GlobalUserItem::isUsableLogin) is handled as a failure.
 void loginIn(const std::string& account, const std::string& pwd, std::function<void()> callback = {},
              std::function<void()> finished = {});
 void getPlayInfo();

@@ -33,6 +33,8 @@ stage::RunOptions windowOptions() {
 
 std::unique_ptr<MyApp> startClient() {
     auto& files = stage::FileUtils::instance();
+    // The client reports the missing files that matter to it itself.
+    files.setPopupNotify(false);
     const auto& settings = config::current();
     if (!settings.dataRoot.empty()) files.setDataRoot(settings.dataRoot);
     files.addSearchPath("src/");

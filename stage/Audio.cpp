@@ -208,7 +208,7 @@ SoundRequest Audio::request(const std::string& file, bool loop, bool music) cons
     r.fullPath = FileUtils::instance().fullPathForFilename(file);
     r.loop = loop;
     r.music = music;
-    if (r.fullPath.empty()) log("audio: missing file " + file);
+    if (r.fullPath.empty() && FileUtils::instance().isPopupNotify()) log("audio: missing file " + file);
     return r;
 }
 

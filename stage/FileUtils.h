@@ -43,11 +43,17 @@ public:
     static std::optional<std::string> safeJoin(std::string_view folder, std::string_view name);
     static bool isSafeRelativeName(std::string_view name);
 
+    // Whether the engine reports a file it was asked to use and found nowhere (on by default). A
+    // client that reports the missing files that matter to it itself switches this off.
+    void setPopupNotify(bool notify) { popupNotify_ = notify; }
+    bool isPopupNotify() const { return popupNotify_; }
+
 private:
     FileUtils();
     std::string dataRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    bool popupNotify_ = true;
 };
 
 }  // namespace stage

@@ -14,7 +14,9 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "stage/Log.h"
 
@@ -141,16 +143,156 @@ int toWrapAlign(HAlign a) {
     }
 }
 
-SDL_Surface* renderWith(TTF_Font* f, std::string_view text, const TextStyle& style, SDL_Color color) {
+// ---- Line breaking ----
+
+// Marks that Chinese typesetting keeps off the start of a line, and off its end.
+constexpr std::u32string_view kNoLineStart = U"!),.:;?]}、。，．：；？！）］｝〕〉》」』】〗〙〛〟”’…‥・·％";
+constexpr std::u32string_view kNoLineEnd = U"([{（［｛〔〈《「『【〖〘〚〝“‘";
+
+bool isBlank(char32_t c) {
+    return c == ' ' || c == '\t';
+}
+
+// Characters that stand alone, each a place where a line may break: Chinese, Japanese and Korean
+// scripts and their full-width punctuation.
+bool isWide(char32_t c) {
+    return (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) ||
+           (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// Whether a line may end between `a` and the `b` that follows it.
+bool mayBreakBetween(char32_t a, char32_t b) {
+    if (isBlank(b)) return true;
+    if (kNoLineStart.find(b) != std::u32string_view::npos || kNoLineEnd.find(a) != std::u32string_view::npos)
+        return false;
+    return isBlank(a) || isWide(a) || isWide(b);
+}
+
+struct CodePoint {
+    char32_t c;
+    std::size_t at;  // byte offset
+};
+
+// Bytes that are no UTF-8 count one character each, as the font library counts them.
+std::vector<CodePoint> decode(std::string_view s) {
+    std::vector<CodePoint> out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto b = static_cast<unsigned char>(s[i]);
+        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        char32_t c = 0xFFFD;
+        if (len == 1) {
+            c = b;
+        } else if (len > 1 && i + len <= s.size()) {
+            c = b & (0x7F >> len);
+            for (std::size_t k = 1; k < len; ++k) {
+                auto cont = static_cast<unsigned char>(s[i + k]);
+                if ((cont & 0xC0) != 0x80) {
+                    len = 0;
+                    break;
+                }
+                c = (c << 6) | (cont & 0x3F);
+            }
+        } else {
+            len = 0;
+        }
+        if (len == 0) {
+            c = 0xFFFD;
+            len = 1;
+        }
+        out.push_back({c, i});
+        i += len;
+    }
+    return out;
+}
+
+void breakParagraph(TTF_Font* f, std::string_view p, int width, std::vector<std::string>& lines) {
+    auto cps = decode(p);
+    const std::size_t n = cps.size();
+    cps.push_back({0, p.size()});
+    auto bytes = [&](std::size_t from, std::size_t to) {
+        return std::string(p.substr(cps[from].at, cps[to].at - cps[from].at));
+    };
+    if (n == 0) {
+        lines.emplace_back();
+        return;
+    }
+    std::size_t start = 0;
+    while (start < n) {
+        // No glyph is narrower than a point, so a line never holds more characters than that.
+        std::size_t limit = std::min(n - start, static_cast<std::size_t>(width) + 1);
+        std::string piece = bytes(start, start + limit);
+        int extent = 0, count = 0;
+        if (TTF_MeasureUTF8(f, piece.c_str(), width, &extent, &count) != 0) count = static_cast<int>(limit);
+        std::size_t fit = std::min(static_cast<std::size_t>(std::max(count, 0)), limit);
+        if (start + fit >= n) {
+            lines.push_back(bytes(start, n));
+            return;
+        }
+        std::size_t end = start + fit;
+        while (end > start && !mayBreakBetween(cps[end - 1].c, cps[end].c)) --end;
+        if (end == start) end = start + std::max<std::size_t>(fit, 1);
+        std::size_t last = end;
+        while (last > start && isBlank(cps[last - 1].c)) --last;
+        lines.push_back(bytes(start, last));
+        start = end;
+        while (start < n && isBlank(cps[start].c)) ++start;
+    }
+}
+
+std::vector<std::string> linesFor(TTF_Font* f, std::string_view text, int width) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (true) {
+        std::size_t nl = text.find('\n', from);
+        std::string_view paragraph = text.substr(from, nl == std::string_view::npos ? nl : nl - from);
+        if (width > 0 && f)
+            breakParagraph(f, paragraph, width, lines);
+        else
+            lines.emplace_back(paragraph);
+        if (nl == std::string_view::npos) break;
+        from = nl + 1;
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+// Draws text whose lines are already broken; several lines keep the wrapping width, with each line
+// aligned inside it.
+SDL_Surface* renderWith(TTF_Font* f, const std::string& lines, bool severalLines, const TextStyle& style,
+                        SDL_Color color) {
     TTF_SetFontWrappedAlign(f, toWrapAlign(style.align));
-    std::string s(text);
-    SDL_Surface* raw =
-        TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), color, static_cast<Uint32>(style.wrapWidth));
+    SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), color, 0);
     if (!raw) return nullptr;
-    if (raw->format->format == SDL_PIXELFORMAT_ARGB8888) return raw;  // what blended text already is
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    return conv;
+    SDL_Surface* conv = raw;
+    if (raw->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        if (!conv) return nullptr;
+    }
+    const int width = style.wrapWidth + 2 * TTF_GetFontOutline(f);
+    if (!severalLines || style.wrapWidth <= 0 || conv->w >= width) return conv;
+    SDL_Surface* box = SDL_CreateRGBSurfaceWithFormat(0, width, conv->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!box) return conv;
+    SDL_FillRect(box, nullptr, 0);
+    SDL_SetSurfaceBlendMode(conv, SDL_BLENDMODE_NONE);
+    int x = style.align == HAlign::Center  ? (width - conv->w) / 2
+            : style.align == HAlign::Right ? width - conv->w
+                                           : 0;
+    SDL_Rect dst{x, 0, conv->w, conv->h};
+    SDL_BlitSurface(conv, nullptr, box, &dst);
+    SDL_FreeSurface(conv);
+    return box;
 }
 }  // namespace
 
@@ -166,18 +308,26 @@ void setFontPath(std::string path) {
     pathSlot() = std::move(path);
 }
 
+std::vector<std::string> wrapLines(std::string_view text, const TextStyle& style) {
+    return linesFor(style.wrapWidth > 0 ? fontFor(pixelSize(style.size), 0) : nullptr, text, style.wrapWidth);
+}
+
 SDL_Surface* renderText(std::string_view text, const TextStyle& style) {
     if (text.empty()) return nullptr;
     int px = pixelSize(style.size);
     TTF_Font* f = fontFor(px, 0);
     if (!f) return nullptr;
-    SDL_Surface* fg = renderWith(f, text, style, SDL_Color{255, 255, 255, 255});
+    // Broken once, with the plain glyphs, so that the outline follows the same lines.
+    auto lines = linesFor(style.wrapWidth > 0 ? f : nullptr, text, style.wrapWidth);
+    const std::string drawn = joined(lines);
+    const bool several = lines.size() > 1;
+    SDL_Surface* fg = renderWith(f, drawn, several, style, SDL_Color{255, 255, 255, 255});
     if (!fg || style.outline <= 0) return fg;
     const int outline = std::min(style.outline, kWidestOutline);
     TTF_Font* of = fontFor(px, outline);
     if (!of) return fg;
     SDL_Color oc{style.outlineColor.r, style.outlineColor.g, style.outlineColor.b, style.outlineColor.a};
-    SDL_Surface* bg = renderWith(of, text, style, oc);
+    SDL_Surface* bg = renderWith(of, drawn, several, style, oc);
     if (!bg) return fg;
     // The outline pass is larger by the outline on every side; the text goes on top of it. The text
     // pixels are white so tinting keeps working; the outline keeps its own colour only where the

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "stage/Types.h"
 
@@ -23,6 +24,13 @@ SDL_Surface* renderText(std::string_view text, const TextStyle& style);
 
 // Size the rendered text would have, from the font's real metrics.
 Size measure(std::string_view text, const TextStyle& style);
+
+// The lines a text is drawn in: its own lines, each broken further where it would overrun
+// wrapWidth. Breaks fall at spaces (which go) and between Chinese characters, as Chinese typesetting
+// has them: a closing mark (，。、；：？！）》」 ...) never starts a line and an opening mark (（《「 ...)
+// never ends one, so the character before the break moves down with it. A run without any such
+// place (a long word) breaks where it fills the line.
+std::vector<std::string> wrapLines(std::string_view text, const TextStyle& style);
 
 // The font file in use: the game's choice, else the system's WenQuanYi Micro Hei (face 0).
 const std::string& fontPath();

@@ -11,7 +11,7 @@ enum class VAlign { Top, Center, Bottom };
 using font::HAlign;
 
 // Text drawn with the system font. Without a box, the content size is the measured text; with a box
-// (dimensions), lines wrap at its width and the text is aligned inside it.
+// (dimensions), lines wrap at its width (font::wrapLines) and the text is aligned inside it.
 class Label : public Node {
 public:
     Label();

@@ -128,7 +128,8 @@ void loadTextureFromURL(const stage::NodePtr& node, const std::string& url) {
     stage::HttpClient::instance().send(
         std::move(req), [weak, key, id, folder, cached](const stage::HttpResponse& res) {
             bool latest = takeDownload(key, id);
-            bool ok = res.transportOk && res.status == 200 && !res.body.empty() &&
+            // A 206 is a part of a picture: kept, it would be shown broken for good.
+            bool ok = res.transportOk && res.status >= 200 && res.status <= 205 && !res.body.empty() &&
                       res.body.size() <= kMaxPictureBytes;
             auto& files = stage::FileUtils::instance();
             if (ok) {

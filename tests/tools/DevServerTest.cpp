@@ -6,11 +6,14 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "config.h"
 #include "stage/HttpClient.h"
 #include "support/HttpPump.h"
 #include "support/TempDir.h"
@@ -111,6 +114,57 @@ TEST(CannedRepliesTest, ShippedAccountDataSwitchesBetweenTwoAccounts) {
     EXPECT_EQ(as("10001", "/vostrel/player/getPlayerCenterInfo")["data"]["grade"]["grade"], 2);
     EXPECT_TRUE(as("10002", "/vostrel/player/getPlayerCenterInfo")["data"]["grade"].is_null());
     EXPECT_EQ(as("10002", "/vostrel/player/playerDetail")["data"]["isVip"], 0);
+}
+
+// A battle turn asks for one question and a learning task for five; the server answers as many as
+// asked, up to the ones it holds.
+TEST(CannedRepliesTest, QuestionsComeAsManyAsAsked) {
+    const std::string dir = PETWATCH_DEVSERVER_DATA;
+    const std::size_t held = replyFor(dir, "/vostrel/question/getOneQuestion")["data"]["questions"].size();
+    ASSERT_GE(held, 5u);
+    struct Case {
+        std::optional<std::string> num;
+        std::size_t questions;
+    } cases[] = {{"1", 1},      {"5", 5},    {"0", 0}, {"1000", held}, {std::nullopt, held},
+                 {"abc", held}, {"-2", held}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.num.value_or("(none)"));
+        RecordedRequest r = requestFor("/vostrel/question/getOneQuestion");
+        if (c.num) r.query.emplace("num", *c.num);
+        json reply = json::parse(cannedReply(dir, r).body);
+        EXPECT_EQ(reply["code"], 200);
+        EXPECT_EQ(reply["data"]["questions"].size(), c.questions);
+        EXPECT_TRUE(reply["data"].contains("id"));
+    }
+    // Other replies are left whole, whatever they are asked.
+    RecordedRequest pets = requestFor("/vostrel/player/pet/list");
+    pets.query.emplace("num", "1");
+    EXPECT_EQ(json::parse(cannedReply(dir, pets).body), replyFor(dir, "/vostrel/player/pet/list"));
+}
+
+// The address the README has a reader give the client must reach the server's replies: the client
+// adds the context path itself.
+TEST(DevServerReadme, TheServerAddressItGivesEndsAtThePort) {
+    auto readme = std::filesystem::path(PETWATCH_DEVSERVER_DATA).parent_path() / "README.md";
+    std::ifstream in(readme);
+    ASSERT_TRUE(in) << readme;
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string doc = text.str();
+    std::regex address(R"(http://127\.0\.0\.1:PORT[^`\s]*)");
+    std::size_t found = 0;
+    for (auto it = std::sregex_iterator(doc.begin(), doc.end(), address); it != std::sregex_iterator();
+         ++it) {
+        std::string given = std::regex_replace(it->str(), std::regex("PORT"), "8080");
+        SCOPED_TRACE(given);
+        auto settings = config::load([&](std::string_view name) -> std::optional<std::string> {
+            if (name == config::ENV_SERVER) return given;
+            return std::nullopt;
+        });
+        EXPECT_EQ(settings.httpUrl(), "http://127.0.0.1:8080/vostrel");
+        ++found;
+    }
+    EXPECT_GE(found, 1u);
 }
 
 // The built program: starts on a free port, answers, and stops on SIGTERM.

@@ -21,7 +21,7 @@ void GlobalUserItem::reset() {
 
 void GlobalUserItem::init(const nlohmann::json& data) {
     token = appdf::getUserDataString(data, "token");
-    userInfo.playerId = appdf::toInt64(appdf::tonumber(data, "id").value_or(0));
+    userInfo.playerId = appdf::getUserDataId(data, "id").value_or(appdf::Id{});
 
     // A nickname made only of digits may arrive as a number; it is still the name to show.
     userInfo.nickname = appdf::getUserDataString(data, "nickname");
@@ -43,6 +43,12 @@ void GlobalUserItem::switchAccount(const nlohmann::json& record, std::int64_t id
     userInfo.grade.reset();
     workData.reset();
     playerPets.reset();
+}
+
+bool GlobalUserItem::isUsableLogin(const nlohmann::json& data) {
+    auto id = appdf::getUserDataId(data, "id");
+    auto token = appdf::getUserDataString(data, "token");
+    return id && id->isPositive() && token && !token->empty();
 }
 
 void GlobalUserItem::initDetail(nlohmann::json data) {

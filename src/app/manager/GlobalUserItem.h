@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "Appdf.h"
+
 // The logged-in player's identity, from the last login or account-switch reply. Absent fields are
 // absent here too (std::nullopt), so a screen can tell "not sent" from 0.
 struct UserInfo {
-    std::int64_t playerId = 0;  // 0 until the first login
+    appdf::Id playerId;  // 0 until the first login; sent back exactly as the server gave it
     std::optional<std::string> nickname;
     std::optional<double> sex;              // 1 boy, 2 girl
     std::optional<nlohmann::json> vipType;  // kept as sent
@@ -34,8 +36,12 @@ public:
 
     // Takes a LoginRecord: `token`, and `id` as `playerId`, `nickname`, `sex`, `vipType`, `coin`,
     // `vim`. A field absent from `data` becomes absent here (an absent or unreadable id gives 0).
+    // The id is read exactly (appdf::getUserDataId), never through a double.
     // `grade`, `userDetail` and the cached lists stay.
     void init(const nlohmann::json& data);
+    // Whether a LoginRecord names a player to log in as: a record with an id above 0 and a token
+    // text that is not empty. Anything less would leave a logged-in screen that no request can serve.
+    static bool isUsableLogin(const nlohmann::json& data);
     void initDetail(nlohmann::json data);
     // Another account moves in on this watch: its login record with its exact id, no grade, and none
     // of the previous account's job places or pets. Replies to requests made before this are dropped.
@@ -43,7 +49,7 @@ public:
     // Changes with every switch; a request remembers it, so its reply can tell whose it is.
     std::uint64_t accountEpoch = 0;
 
-    bool isLogin() const { return userInfo.playerId != 0; }
+    bool isLogin() const { return !userInfo.playerId.isZero(); }
     // The membership tier: `isVip` of the details read as a number; 0 when it is none.
     double vipLevel() const;
     bool isVip() const { return vipLevel() > 0; }

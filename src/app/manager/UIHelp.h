@@ -49,7 +49,9 @@ public:
     void showToast(const Json& message, float delaytime = 3);
     void showToast(const std::string& message, float delaytime = 3);
     void onErrorMessage(const Json& code, const Json& message);
-    void showPopWait(float delaytime = 5, const std::string& str = {});
+    // The wait indicator closes by itself this long after it was last shown.
+    static constexpr float kPopWaitSeconds = 5;
+    void showPopWait(float delaytime = kPopWaitSeconds, const std::string& str = {});
     void dismissPopWait();
     bool isPopWaitShowing() const { return popWait_ != nullptr; }
 

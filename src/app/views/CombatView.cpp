@@ -154,8 +154,7 @@ void CombatView::makeFigure(Side& side, const Json* role) {
     if (!icon || !side.model) return;
     auto figure = stage::ui::ImageView::create();
     figure->setName("figure");
-    // The placeholder keeps a visible box where the side's picture would be.
-    figure->loadTexture("Default/ImageFile.png");
+    // Sized without a picture: a missing file leaves the figure empty, and it still moves in a hit.
     figure->setContentSize({90, 90});
     stage::Vec2 at{side.model->getContentSize().width / 2, 95};
     if (side.badge) at = {side.badge->getPositionX(), side.badge->getPositionY() + 75};

@@ -4,6 +4,7 @@
 
 #include "HostBridge.h"
 #include "HttpHelp.h"
+#include "app/manager/UIHelp.h"
 #include "app/views/common/CommonDialog.h"
 #include "app/views/common/PolicyDialog.h"
 #include "config.h"
@@ -98,6 +99,7 @@ void LoginView::login() {
         return;
     }
     loggingIn = true;
+    loginWait = scheduleOnce([this](float) { loggingIn = false; }, UIHelp::kPopWaitSeconds);
     std::weak_ptr<stage::Node> weak = weak_from_this();
     HttpHelp::loginIn(
         GetAccount(), config::loginPassword(),
@@ -105,7 +107,10 @@ void LoginView::login() {
             if (auto self = weak.lock(); self && self->getParent()) self->removeFromParent();
         },
         [weak] {
-            if (auto self = std::static_pointer_cast<LoginView>(weak.lock())) self->loggingIn = false;
+            auto self = std::static_pointer_cast<LoginView>(weak.lock());
+            if (!self) return;
+            self->loggingIn = false;
+            self->unschedule(self->loginWait);
         });
 }
 

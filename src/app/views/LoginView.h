@@ -31,6 +31,8 @@ private:
 
     stage::NodePtr btn_login, btn_close, loadingbg;
     std::shared_ptr<stage::ProgressTimer> progress;
-    // A login whose reply has not come back yet; taps meanwhile would only send it again.
+    // A login whose reply has not come back yet, for the wait indicator's time: taps meanwhile would
+    // only send it again. Past that time the player may try again.
     bool loggingIn = false;
+    stage::ScheduleHandle loginWait = 0;
 };

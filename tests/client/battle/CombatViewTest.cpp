@@ -1,9 +1,15 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 #include "app/views/CombatView.h"
 #include "app/views/common/ChallengeFailView.h"
+#include "stage/FileUtils.h"
 #include "stage/Sprite.h"
+#include "stage/ui/ImageView.h"
 #include "support/LoggedInTest.h"
 
 using namespace testsupport;
@@ -358,6 +364,34 @@ TEST_F(CombatViewTest, HitShowMovesTheStrikersBarAndText) {
         EXPECT_NEAR(bar(s.mine), s.barAfter, 0.01);
         EXPECT_EQ(side->findByName(s.mine ? "tv_blood1" : "tv_blood2")->getOpacity(), 0);
     }
+}
+
+// A figure whose picture file is missing stays empty rather than showing a stand-in picture.
+TEST_F(CombatViewTest, AFiguresPictureIsItsNpcFileOrNothing) {
+    auto res = tempDir / "res";
+    std::filesystem::create_directories(res / "npc");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    IMG_SavePNG(s, (res / "npc" / "owl.png").c_str());
+    SDL_FreeSurface(s);
+    stage::FileUtils::instance().addSearchPath(res.string());
+    struct Case {
+        const char* icon;
+        std::string picture;
+    } cases[] = {{"owl.png", "npc/owl.png"}, {"hero.png", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        const Kind& k = kind(CombatView::FIGHT_TYPE_MATCH);
+        on(k.enterMethod, k.enterPath,
+           ok({{"bizData",
+                {{"watchRole", {{"score", 1}, {"icon", c.icon}}}, {"fightRole", {{"score", 1}}}}}}));
+        open(CombatView::FIGHT_TYPE_MATCH);
+        settle();
+        auto figure = std::dynamic_pointer_cast<stage::ui::ImageView>(node("my_model/figure"));
+        ASSERT_TRUE(figure);
+        EXPECT_EQ(figure->getPictureName(), c.picture);
+        battle->removeFromParent();
+    }
+    EXPECT_TRUE(logContains("缺少资源hero.png"));
 }
 
 TEST_F(CombatViewTest, SidesWithoutFiguresTakeTheirTicksAndChangeNothing) {

@@ -111,6 +111,18 @@ TEST_F(AwardViewTest, NameLineAndCountsShowAsSent) {
          60,
          "1.5万"},
         {"a fractional count", {{"code", "a.png"}, {"value", 2.5}, {"name", "x"}}, true, "x", 60, "2.5"},
+        {"a count past a double's exact range",
+         {{"code", "a.png"}, {"value", std::uint64_t{9007199254740993ULL}}, {"name", "x"}},
+         true,
+         "x",
+         60,
+         "9007199254740993"},
+        {"a large count",
+         {{"code", "a.png"}, {"value", std::int64_t{123456789012345678LL}}, {"name", "x"}},
+         true,
+         "x",
+         60,
+         "123456789012345678"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,6 +186,16 @@ TEST_F(AwardViewTest, ClosedWithinHalfASecondItStaysSilent) {
     ASSERT_TRUE(tapNode(v->btn_close));
     advance(1);
     EXPECT_EQ(rewardSounds(), 0u);
+}
+
+// The blocks are placed on a panel 300 wide, which is also what fits a screen 320 wide.
+TEST_F(AwardViewTest, ThePanelFitsTheScreen) {
+    auto v = open(list(items(2)));
+    advance(0.55);
+    EXPECT_EQ(v->bg->getContentSize(), (stage::Size{300, 230}));
+    auto box = v->bg->getBoundingBox();
+    EXPECT_GE(box.minX(), 0);
+    EXPECT_LE(box.maxX(), 320);
 }
 
 TEST_F(AwardViewTest, PopsItsPanelOpen) {

@@ -25,16 +25,21 @@ TEST_F(TopicViewTest, RightOnlyWhenTheCodesAreEqualJsonValues) {
         json answer, code;
         bool right;
     } cases[] = {
-        {1, 1, true},  {1, "1", false}, {"A", "A", true},        {"A", "a", false},
-        {2, 1, false}, {1, 1.0, true},  {json(), json(), false}, {"", "", true},
+        {1, 1, true},       {1, "1", false},    {"A", "A", true},       {"A", "a", false},
+        {2, 1, false},      {1, 1.0, true},     {json(), json(), true}, {"", "", true},
+        {json(), 0, false}, {0, json(), false}, {json(), "", false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.answer.dump() + " vs " + c.code.dump());
         json q = question("q", c.answer, {c.code});
         EXPECT_EQ(TopicView::isRightOption(q, q["options"][0]), c.right);
     }
-    json noAnswer = {{"options", json::array({{{"answerType", 1}}})}};
-    EXPECT_FALSE(TopicView::isRightOption(noAnswer, noAnswer["options"][0]));
+    // An absent field is no JSON value at all, so it equals nothing, not even another absent one.
+    json noAnswer = {
+        {"options", json::array({{{"answerType", 1}}, json::object(), {{"answerType", nullptr}}})}};
+    for (const auto& option : noAnswer["options"]) EXPECT_FALSE(TopicView::isRightOption(noAnswer, option));
+    json nullAnswer = {{"answer", nullptr}, {"options", json::array({json::object()})}};
+    EXPECT_FALSE(TopicView::isRightOption(nullAnswer, nullAnswer["options"][0]));
 }
 
 TEST_F(TopicViewTest, FiveQuestionsThreeRightWithTheirTimings) {

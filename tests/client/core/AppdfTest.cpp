@@ -213,6 +213,82 @@ TEST(AppdfElement, ReachesListEntries) {
     EXPECT_EQ(appdf::element(nullptr, 0), nullptr);
 }
 
+TEST(AppdfIds, KeepEveryDigitAndTheFormTheServerUsed) {
+    struct Case {
+        const char* what;
+        json arg;
+        std::optional<std::string> digits;  // nothing: no id
+        bool isText;
+        bool positive;
+    };
+    const Case cases[] = {
+        {"small integer", 12, "12", false, true},
+        {"zero", 0, "0", false, false},
+        {"negative integer", -5, "-5", false, false},
+        {"2^53 + 1", std::uint64_t{9007199254740993ULL}, "9007199254740993", false, true},
+        {"2^64 - 1", std::uint64_t{18446744073709551615ULL}, "18446744073709551615", false, true},
+        {"whole double", 42.0, "42", false, true},
+        {"text", "9007199254740993", "9007199254740993", true, true},
+        {"text with white space", " 77\t", "77", true, true},
+        {"text with leading zeros", "007", "007", true, true},
+        {"zero text", "000", "000", true, false},
+        {"text of 2^64 - 1", "18446744073709551615", "18446744073709551615", true, true},
+        {"text past 64 bits", "18446744073709551616", std::nullopt, false, false},
+        {"fraction", 1.5, std::nullopt, false, false},
+        {"double past 2^53", 9007199254740994.0, std::nullopt, false, false},
+        {"signed text", "-5", std::nullopt, false, false},
+        {"text with a fraction", "12.0", std::nullopt, false, false},
+        {"hexadecimal text", "0x10", std::nullopt, false, false},
+        {"empty text", "", std::nullopt, false, false},
+        {"boolean", true, std::nullopt, false, false},
+        {"null", nullptr, std::nullopt, false, false},
+        {"record", json::object(), std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto id = appdf::getUserDataId(c.arg);
+        ASSERT_EQ(id.has_value(), c.digits.has_value());
+        if (!id) continue;
+        EXPECT_EQ(id->text(), *c.digits);
+        EXPECT_EQ(id->isText(), c.isText);
+        EXPECT_EQ(id->isPositive(), c.positive);
+        // A body sends it back in the form it came in.
+        EXPECT_EQ(json(*id), c.isText ? json(*c.digits) : c.arg);
+    }
+    EXPECT_FALSE(appdf::getUserDataId(json::object(), "id"));
+    EXPECT_EQ(appdf::getUserDataId(json{{"id", 3}}, "id"), appdf::Id(3));
+    EXPECT_TRUE(appdf::Id().isZero());
+    EXPECT_EQ(appdf::Id(), appdf::Id(0));
+}
+
+TEST(AppdfPlainText, ShowsEveryDigitOfAWholeNumber) {
+    struct Case {
+        json arg;
+        std::string text;
+    };
+    const Case cases[] = {
+        {5, "5"},
+        {std::uint64_t{9007199254740993ULL}, "9007199254740993"},
+        {std::int64_t{123456789012345678LL}, "123456789012345678"},
+        {std::int64_t{-9007199254740993LL}, "-9007199254740993"},
+        {std::uint64_t{18446744073709551615ULL}, "18446744073709551615"},
+        {2.5, "2.5"},
+        {12.0, "12"},
+        {"1.5万", "1.5万"},
+        {"", ""},
+        {true, ""},
+        {nullptr, ""},
+        {json::array({1}), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg.dump());
+        EXPECT_EQ(appdf::plainText(c.arg), c.text);
+    }
+    EXPECT_EQ(appdf::plainText(nullptr), "");
+    EXPECT_EQ(appdf::plainText(json{{"num", 7}}, "num"), "7");
+    EXPECT_EQ(appdf::plainText(json{{"num", 7}}, "none"), "");
+}
+
 TEST(AppdfNumbers, ToInt64SaturatesAndNumberToStringIsPlain) {
     struct IntCase {
         double in;

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "app/manager/GlobalUserItem.h"
+#include "stage/Log.h"
+#include "support/ExactIds.h"
 #include "support/LogCapture.h"
 
 using nlohmann::json;
@@ -162,6 +164,16 @@ TEST_F(GlobalUserItemTest, InitTakesTheLoginRecord) {
         EXPECT_EQ(user.userInfo.vipType, c.vipType);
         EXPECT_EQ(user.userInfo.coin, c.coin);
         EXPECT_EQ(user.userInfo.vim, c.vim);
+    }
+}
+
+TEST_F(GlobalUserItemTest, InitKeepsThePlayerIdExactly) {
+    for (const auto& c : testsupport::idCases()) {
+        SCOPED_TRACE(c.what);
+        user.init({{"token", "t"}, {"id", c.id}});
+        EXPECT_EQ(user.userInfo.playerId.text(), c.digits);
+        EXPECT_EQ(json(user.userInfo.playerId), c.id);
+        EXPECT_TRUE(user.isLogin());
     }
 }
 

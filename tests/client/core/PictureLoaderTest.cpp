@@ -153,7 +153,9 @@ TEST_P(PictureLoaderTest, AWebAddressAnywhereInTheNameIsNoFileName) {
     }
 }
 
-TEST_P(PictureLoaderTest, OnlyAWholeSmallPictureOfStatus200IsKept) {
+// Any success status but 206 may carry a whole picture; a 206 carries a part of one, which would stay
+// in the cache for good.
+TEST_P(PictureLoaderTest, OnlyAWholeSmallPictureOfASuccessStatusIsKept) {
     std::string good = png({0, 255, 0, 255});
     std::string padded = good + std::string(UIImageViewEx::kMaxPictureBytes - good.size(), '\0');
     struct Row {
@@ -165,6 +167,10 @@ TEST_P(PictureLoaderTest, OnlyAWholeSmallPictureOfStatus200IsKept) {
         {"404", Reply::json({{"code", 404}}, 404), false},
         {"500 with a picture", picture(good, 500), false},
         {"206 with a picture", picture(good, 206), false},
+        {"201 with a picture", picture(good, 201), true},
+        {"202 with a picture", picture(good, 202), true},
+        {"203 with a picture", picture(good, 203), true},
+        {"204, which has no body", picture(good, 204), false},
         {"a body that is no picture", Reply::text("<html>not found</html>", 200, "text/html"), false},
         {"an empty body", Reply::empty(200), false},
         {"half a picture", picture(good.substr(0, good.size() / 2)), false},

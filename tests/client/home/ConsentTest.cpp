@@ -4,6 +4,7 @@
 #include "HomeTest.h"
 #include "app/views/LoginView.h"
 #include "app/views/common/PolicyDialog.h"
+#include "stage/Font.h"
 #include "stage/UserDefault.h"
 #include "stage/ui/ScrollView.h"
 #include "stage/ui/Text.h"
@@ -101,6 +102,31 @@ TEST_F(ConsentTest, RefusedAgreeStartsTheCoolDownToo) {
     ASSERT_TRUE(tap("PolicyDialog/bg/btn_confirm"));  // same second
     EXPECT_EQ(toasts().size(), 1u);
     EXPECT_EQ(soundsPlayed().size(), 2u);
+}
+
+// The reader's lines as it lays them out: no closing mark starts one, no opening mark ends one.
+TEST_F(ConsentTest, ReaderBreaksThePolicyTextsAsChineseTypesettingDoes) {
+    const std::vector<std::string> closing = {"，", "。", "、", "；", "：", "？", "！",
+                                              "）", "》", "」", ",",  ".",  ")"};
+    const std::vector<std::string> opening = {"（", "《", "「", "("};
+    bootFirstUse();
+    for (const char* button : {"btn_user", "btn_ys"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(click(std::string("PolicyDialog/bg/") + button));
+        auto text = std::dynamic_pointer_cast<stage::ui::Text>(
+            find("PolicyDialog/bg_user")->findByName("txt_content"));
+        ASSERT_TRUE(text);
+        stage::font::TextStyle style;
+        style.size = text->getFontSize();
+        style.wrapWidth = static_cast<int>(text->getTextAreaSize().width);
+        auto lines = stage::font::wrapLines(text->getString(), style);
+        EXPECT_GT(lines.size(), 50u);
+        for (const auto& line : lines) {
+            for (const auto& mark : closing) EXPECT_FALSE(line.starts_with(mark)) << line;
+            for (const auto& mark : opening) EXPECT_FALSE(line.ends_with(mark)) << line;
+        }
+        ASSERT_TRUE(click("PolicyDialog/bg_user/btn_close"));
+    }
 }
 
 TEST_F(ConsentTest, ReaderShowsEachTextWholeFromItsTop) {

@@ -121,11 +121,13 @@ TEST_F(HomeTest, ExitAsksAndOnlyConfirmEndsTheRun) {
 }
 
 TEST_F(HomeTest, NoPlayerYetRefusesTheAreasButNotTheExit) {
-    loginData.erase("id");
     StandIns standIns;
     standIns.add("src.app.views.TravelView");
     bootAndLogin();
     ASSERT_TRUE(home()->isBuilt());
+    // A record without a player, as a later account switch might fill it.
+    loginData.erase("id");
+    GlobalUserItem::instance().init(loginData);
     ASSERT_TRUE(click("MainScene/btn_travel"));
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(toasts(), std::vector<std::string>{"正在登录中..."});

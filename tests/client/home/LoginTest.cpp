@@ -1,9 +1,12 @@
+#include <atomic>
+#include <future>
 #include <nlohmann/json.hpp>
 
 #include "HomeTest.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/views/LoginView.h"
 #include "config.h"
+#include "stage/HttpClient.h"
 #include "support/FakeAndroidHost.h"
 
 using namespace hometest;
@@ -38,18 +41,108 @@ TEST_F(HomeTest, SuccessWithoutDataChangesNothing) {
     EXPECT_FALSE(home()->isBuilt());
 }
 
-// A tap while the login is on its way would only log in again.
-TEST_F(HomeTest, SecondTapWhileTheLoginRunsSendsNothing) {
+// Within the wait indicator's time a tap would only send the same login again, even when another
+// reply has closed the indicator early.
+TEST_F(HomeTest, TapsWithinTheWaitIndicatorsTimeSendNothing) {
     server->hold(path("/login/login"));
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(5)));
-    advance(5.1);  // the wait indicator has closed by itself
-    EXPECT_FALSE(popWaitShowing());
-    ASSERT_TRUE(click("LoginView/btn_login"));
+    UIHelp::getInstance()->dismissPopWait();
+    advance(0.1);
+    ASSERT_FALSE(popWaitShowing());
+    ASSERT_TRUE(click("LoginView/btn_login"));  // 1 s later
+    ASSERT_TRUE(click("LoginView/btn_login"));  // 2 s later
+    EXPECT_EQ(logCount("正在登录中..."), 2u);
     server->release(path("/login/login"));
     ASSERT_TRUE(settle());
     EXPECT_EQ(sent("/login/login"), 1u);
+    EXPECT_FALSE(loginView());
+    EXPECT_TRUE(home()->isBuilt());
+}
+
+// Once the wait indicator has gone the player may try again; whichever reply comes last, only the
+// latest login's counts, so two replies never race.
+TEST_F(HomeTest, AfterTheWaitIndicatorATapLogsInAgainAndOnlyTheLatestReplyCounts) {
+    std::promise<void> firstMayAnswer;
+    auto firstAnswers = firstMayAnswer.get_future().share();
+    std::atomic<int> logins{0};
+    server->on("POST", "/vostrel/login/login", [&, firstAnswers](const testsupport::RecordedRequest&) {
+        json data = loginData;
+        if (++logins == 1) {
+            firstAnswers.wait_for(std::chrono::seconds(10));
+            data["id"] = 111;
+            data["token"] = "t-first";
+        } else {
+            data["id"] = 222;
+            data["token"] = "t-latest";
+        }
+        return testsupport::Reply::json(ok(data));
+    });
+    bootToLoginButton();
+    ASSERT_TRUE(click("LoginView/btn_login"));
+    ASSERT_TRUE(server->waitForRequests(1, std::chrono::seconds(5)));
+    advance(UIHelp::kPopWaitSeconds + 0.1);  // the wait indicator has closed by itself
+    ASSERT_FALSE(popWaitShowing());
+    ASSERT_TRUE(click("LoginView/btn_login"));
+    EXPECT_FALSE(logContains("正在登录中..."));
+    // The latest reply comes first and closes the login screen.
+    for (int i = 0; i < 250 && loginView(); ++i) {
+        stage::HttpClient::instance().waitForResults(std::chrono::milliseconds(20));
+        director().frame(0, false);
+    }
+    EXPECT_FALSE(loginView());
+    firstMayAnswer.set_value();
+    ASSERT_TRUE(settle());
+    advance(0.15);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(sent("/login/login"), 2u);
+    EXPECT_EQ(GlobalUserItem::instance().userInfo.playerId, 222);
+    EXPECT_EQ(GlobalUserItem::instance().token, "t-latest");
+    EXPECT_TRUE(home()->isBuilt());
+    auto details = server->requestsTo("/vostrel/player/playerDetail");
+    ASSERT_EQ(details.size(), 1u) << "one login_login, from the latest login";
+    EXPECT_EQ(details[0].param("playerId"), "222");
+    EXPECT_TRUE(toasts().empty());
+}
+
+// A success that names no player is no login: the player sees why and can tap again.
+TEST_F(HomeTest, ASuccessWithoutAUsablePlayerOrTokenIsAFailedLogin) {
+    struct Case {
+        const char* what;
+        json reply;
+        std::string toast;
+    };
+    const Case cases[] = {
+        {"id that is no number",
+         {{"code", 200}, {"message", "账号异常"}, {"data", {{"token", "t"}, {"id", "abc"}}}},
+         "账号异常"},
+        {"data a list", {{"code", 200}, {"data", json::array({{{"token", "t"}, {"id", 5}}})}}, "网络错误"},
+        {"data a text", {{"code", 200}, {"msg", "稍后再试"}, {"data", "ok"}}, "稍后再试"},
+        {"no id", {{"code", 200}, {"data", {{"token", "t"}}}}, "网络错误"},
+        {"id 0", {{"code", 200}, {"data", {{"token", "t"}, {"id", 0}}}}, "网络错误"},
+        {"negative id", {{"code", 200}, {"data", {{"token", "t"}, {"id", -3}}}}, "网络错误"},
+        {"no token", {{"code", 200}, {"data", {{"id", 5}}}}, "网络错误"},
+        {"empty token", {{"code", 200}, {"data", {{"token", ""}, {"id", 5}}}}, "网络错误"},
+        {"token that is no text", {{"code", 200}, {"data", {{"token", 7}, {"id", 5}}}}, "网络错误"},
+    };
+    bootToLoginButton();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->on("POST", "/vostrel/login/login", testsupport::Reply::json(c.reply));
+        ASSERT_TRUE(click("LoginView/btn_login"));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(toasts(), std::vector<std::string>{c.toast});
+        ASSERT_TRUE(loginView());
+        EXPECT_TRUE(find("LoginView/btn_login")->isVisible());
+        EXPECT_FALSE(home()->isBuilt());
+        EXPECT_FALSE(GlobalUserItem::instance().isLogin());
+        advance(3);  // the toast goes
+        ASSERT_TRUE(toasts().empty());
+    }
+    server->on("POST", "/vostrel/login/login", testsupport::Reply::json(ok(loginData)));
+    ASSERT_TRUE(click("LoginView/btn_login"));
+    ASSERT_TRUE(settle());
     EXPECT_FALSE(loginView());
     EXPECT_TRUE(home()->isBuilt());
 }

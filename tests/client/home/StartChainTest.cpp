@@ -45,6 +45,16 @@ TEST_F(HomeTest, LoginOpensAfterTwentyMillisecondsAndItsButtonTwoSecondsLater) {
     EXPECT_EQ(server->requestCount(), 0u) << "the login waits for its tap";
 }
 
+// The client reports the missing files that matter to it itself; the engine's own notice would
+// print a line for every click where the sounds are not installed.
+TEST_F(HomeTest, StartUpSilencesTheEnginesMissingFileNotices) {
+    bootToLoginButton();
+    ASSERT_TRUE(click("LoginView/btn_close"));
+    ASSERT_TRUE(click("LoginView/exit_dialog/btn_cancel"));
+    EXPECT_EQ(soundsPlayed(), (std::vector<std::string>{"sound/click.mp3", "sound/click.mp3"}));
+    EXPECT_FALSE(logContains("missing file"));
+}
+
 TEST_F(HomeTest, LoginBuildsTheHomeWhichAsksForDetailsThenPets) {
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));

@@ -2,6 +2,7 @@
 #include "stage/ui/Button.h"
 #include "stage/ui/ImageView.h"
 #include "stage/ui/ListView.h"
+#include "support/ExactIds.h"
 #include "support/LoggedInTest.h"
 
 using namespace testsupport;
@@ -174,6 +175,27 @@ TEST_F(LearnMilestonesTest, FailedClaimCanBeClaimedAgainAndOtherStatusesSendNoth
     for (int status : {1, 3, 0}) screen->clickItemCell(milestone(1, status), 1);
     settle();
     EXPECT_EQ(sent("/general/task/record/progressAward"), 3u);
+}
+
+// The milestone's id and the player's go back with the claim as the server gave them.
+TEST_F(LearnMilestonesTest, AClaimSendsBothIdsBackUnchanged) {
+    on("GET", "/general/task/record/progressAward", ok(json::array()));
+    for (const auto& c : testsupport::idCases()) {
+        SCOPED_TRACE(c.what);
+        GlobalUserItem::instance().init({{"token", "tok"}, {"id", c.id}});
+        json m = milestone(1, 2);
+        m["progressId"] = c.id;
+        openPath(json::array({m}));
+        server->clearRequests();
+        press(0, 0);
+        settle();
+        auto claim = last("/general/task/record/progressAward");
+        EXPECT_EQ(claim.header("playerId"), c.digits);
+        EXPECT_EQ(claim.param("playerId"), c.digits);
+        EXPECT_EQ(claim.param("progressId"), c.digits);
+        closeAwardLists();
+        screen->removeFromParent();
+    }
 }
 
 TEST_F(LearnMilestonesTest, Screenshot) {

@@ -19,11 +19,6 @@ using testsupport::Reply;
 
 namespace {
 
-std::string textOf(const stage::NodePtr& n) {
-    auto t = std::dynamic_pointer_cast<stage::ui::Text>(n);
-    return t ? t->getString() : "<no text>";
-}
-
 constexpr const char* kCode = "839201";
 constexpr const char* kTokenB = "tok-B-7f3a";
 

@@ -7,11 +7,6 @@ using namespace hometest;
 
 namespace {
 
-std::string textOf(const stage::NodePtr& n) {
-    auto t = std::dynamic_pointer_cast<stage::ui::Text>(n);
-    return t ? t->getString() : "<no text>";
-}
-
 // The account screens as a player reaches them from the home, on the development server's data.
 class AccountTourTest : public HomeTest {
 protected:

@@ -9,11 +9,6 @@ using namespace hometest;
 
 namespace {
 
-std::string textOf(const stage::NodePtr& n) {
-    auto t = std::dynamic_pointer_cast<stage::ui::Text>(n);
-    return t ? t->getString() : "<no text>";
-}
-
 // The home after a login as 10001 "小星星", the centre opened from its user-centre button.
 class UserCenterTest : public HomeTest {
 protected:

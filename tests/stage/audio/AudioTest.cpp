@@ -114,6 +114,19 @@ TEST_F(AudioTest, RecorderListsEveryRequestWithItsClockTime) {
     EXPECT_EQ(log_.count("audio: missing file sound/none.mp3"), 1u);
 }
 
+TEST_F(AudioTest, AMissingFileIsReportedOnlyWhileNoticesAreOn) {
+    auto& rec = Audio::useRecorder();
+    auto& files = stage::FileUtils::instance();
+    files.setPopupNotify(false);
+    Audio::instance().playEffect("sound/none.mp3");
+    EXPECT_EQ(log_.count("audio: missing file"), 0u);
+    files.setPopupNotify(true);
+    Audio::instance().playEffect("sound/none.mp3");
+    EXPECT_EQ(log_.count("audio: missing file sound/none.mp3"), 1u);
+    ASSERT_EQ(rec.played().size(), 2u);
+    EXPECT_FALSE(rec.played()[0].found);
+}
+
 TEST_F(AudioTest, SoundsAskedForByTimersCarryTheTimerTime) {
     auto& rec = Audio::useRecorder();
     auto node = stage::Node::create();

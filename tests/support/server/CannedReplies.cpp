@@ -49,6 +49,23 @@ std::vector<std::pair<std::string, std::string>> parameters(const RecordedReques
     }
     return out;
 }
+
+// A question group holds as many questions as the request's `num` asks for (a battle turn asks for
+// one, a learning task for five), up to the ones in the file. Without a readable `num` it is whole.
+void askedQuestionsOnly(nlohmann::json& reply, const RecordedRequest& request) {
+    if (request.path != std::string(kContextPath) + "/question/getOneQuestion") return;
+    auto num = request.param("num");
+    if (!num || num->empty() || num->size() > 9 || num->find_first_not_of("0123456789") != std::string::npos)
+        return;
+    auto* questions = reply.is_object() && reply.contains("data") && reply["data"].is_object() &&
+                              reply["data"].contains("questions")
+                          ? &reply["data"]["questions"]
+                          : nullptr;
+    if (!questions || !questions->is_array()) return;
+    std::size_t asked = std::stoul(*num);
+    if (asked < questions->size())
+        questions->erase(questions->begin() + static_cast<std::ptrdiff_t>(asked), questions->end());
+}
 }  // namespace
 
 std::optional<std::string> cannedReplyFile(std::string_view dataDir, std::string_view requestPath) {
@@ -105,6 +122,7 @@ Reply cannedReply(const std::string& dataDir, const RecordedRequest& request) {
     if (parsed.is_discarded())
         return failedEnvelope(
             500, "devserver: the canned reply for " + shortPath(request.path) + " is not valid JSON");
+    askedQuestionsOnly(parsed, request);
     return Reply::json(parsed);
 }
 

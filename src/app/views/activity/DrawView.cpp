@@ -162,7 +162,7 @@ void DrawView::fillCell(const stage::NodePtr& cell, const Json* prize) {
     bool members = appdf::getUserDataValue(*prize, "vipType") == 1;
     if (auto icon = appdf::getUserDataString(*prize, "icon"))
         setPicture(cell->findByName("img"), *icon, "icon");
-    setText(cell->findByName("num"), appdf::textOf(appdf::field(*prize, "num")));
+    setText(cell->findByName("num"), appdf::plainText(appdf::field(*prize, "num")));
     show(cell->findByName("vip"), members);
     UIImageViewEx::setSpriteFrameEx(cell, members ? "img_block_1.png" : "img_block_2.png");
 }

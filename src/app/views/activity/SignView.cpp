@@ -102,9 +102,9 @@ void SignView::fillCell(const stage::NodePtr& cell, const Json& prize, bool memb
     if (!cell) return;
     if (auto icon = appdf::getUserDataString(prize, "icon"))
         setPicture(cell->findByName("img"), *icon, "icon");
-    setText(cell->findByName("num"), appdf::textOf(appdf::field(prize, "num")));
+    setText(cell->findByName("num"), appdf::plainText(appdf::field(prize, "num")));
     if (!members)
-        setText(cell->findByName("day"), "第" + appdf::textOf(appdf::field(prize, "loginNum")) + "天");
+        setText(cell->findByName("day"), "第" + appdf::plainText(appdf::field(prize, "loginNum")) + "天");
 
     auto got = cell->findByName("img_got"), mask = cell->findByName("mask");
     auto stamp = mask ? mask->findByName("Image_2") : nullptr;

@@ -20,7 +20,7 @@ void rewrite(Json* list) {
 }
 
 std::string numText(const Json& item) {
-    return appdf::textOf(appdf::field(item, "num"));
+    return appdf::plainText(item, "num");
 }
 
 bool hasName(const Json& item) {
@@ -28,7 +28,7 @@ bool hasName(const Json& item) {
 }
 
 std::string nameText(const Json& item) {
-    return appdf::textOf(appdf::field(item, "name"));
+    return appdf::plainText(item, "name");
 }
 
 void showIcon(const stage::NodePtr& img, const Json& item) {

@@ -15,7 +15,7 @@ void ChallengeFailView::onCreate(const ViewArgs& args) {
 
 std::string ChallengeFailView::suggestionLine(const Json* suggest) {
     std::string advice = "培养宠物";
-    if (suggest && (suggest->is_string() || suggest->is_number())) advice = appdf::textOf(suggest);
+    if (suggest && (suggest->is_string() || suggest->is_number())) advice = appdf::plainText(suggest);
     return "建议:" + advice;
 }
 

@@ -41,15 +41,15 @@ void ChallengeView::loadUI() {
             item.setPosition((static_cast<float>(i) + 0.5f) * size.width / n, size.height / 2);
             if (auto name = appdf::getUserDataString(npc, "icon"))
                 setPicture(item.findByName("icon"), *name, "npc");
-            setText(item.findPath("Image_2/txt"), "学识" + appdf::textOf(appdf::field(npc, "score")));
+            setText(item.findPath("Image_2/txt"), "学识" + appdf::plainText(appdf::field(npc, "score")));
         });
-    drops = RowBinder::create(child("bg/listview"), child("bg/item_demo"),
-                              [](stage::Node& item, const Json& drop, std::size_t) {
-                                  if (auto code = appdf::getUserDataString(drop, "code"))
-                                      setPicture(item.findByName("img"), *code, "icon");
-                                  setText(item.findByName("num"), appdf::textOf(appdf::field(drop, "value")));
-                                  setText(item.findByName("name"), appdf::textOf(appdf::field(drop, "name")));
-                              });
+    drops = RowBinder::create(
+        child("bg/listview"), child("bg/item_demo"), [](stage::Node& item, const Json& drop, std::size_t) {
+            if (auto code = appdf::getUserDataString(drop, "code"))
+                setPicture(item.findByName("img"), *code, "icon");
+            setText(item.findByName("num"), appdf::plainText(appdf::field(drop, "value")));
+            setText(item.findByName("name"), appdf::plainText(appdf::field(drop, "name")));
+        });
     updateView();
     updateListView();
 }

@@ -116,8 +116,8 @@ void TopicView::finish() {
 bool TopicView::isRightOption(const Json& question, const Json& option) {
     const Json* answer = appdf::field(question, "answer");
     const Json* code = appdf::field(option, "answerType");
-    // A question without an answer has no right option.
-    if (appdf::isnil(answer) || !code) return false;
+    // An absent field is no value to compare; a null one is, and equals another null.
+    if (!answer || !code) return false;
     // nlohmann compares 1 and 1.0 as equal, but a number never equals a text.
     return *answer == *code;
 }

@@ -16,7 +16,8 @@ public:
     void updateView();
     void onClicked(stage::Node* ref, int tag) override;
 
-    // An option is right only when its code equals the answer as JSON values (1 is not "1").
+    // An option is right only when its code equals the answer as JSON values (1 is not "1"; null is
+    // null); a question or option without the field has no value to match.
     static bool isRightOption(const Json& question, const Json& option);
 
     int getRightCount() const { return rightCount; }

@@ -71,7 +71,7 @@ void LearnRecordView::fillRow(stage::Node& row, const Json& milestone, std::size
     auto claim = box ? box->findByName("btn_learn") : nullptr;
 
     show(firstTip, false);
-    setText(row.findByName("txt_id"), appdf::textOf(appdf::field(milestone, "level")));
+    setText(row.findByName("txt_id"), appdf::plainText(appdf::field(milestone, "level")));
     bool odd = i % 2 == 1;
     show(line1, odd);
     show(line2, !odd);

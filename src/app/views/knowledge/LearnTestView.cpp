@@ -35,7 +35,7 @@ void fillReward(const stage::NodePtr& text, const Json* drop, const std::string&
     if (picture) picture->loadTexture(defaultPicture, stage::ui::TextureResType::Plist);
     if (!drop) return;
     text->setVisible(true);
-    ViewBase::setText(text, appdf::textOf(appdf::field(*drop, "value")));
+    ViewBase::setText(text, appdf::plainText(appdf::field(*drop, "value")));
     auto code = appdf::getUserDataString(*drop, "code");
     if (!picture || !code) return;
     auto file = stage::FileUtils::safeJoin("icon", *code);

@@ -209,7 +209,7 @@ void AtlasDetailView::levelUp(const Json& packId, const Json& playerPetId) {
             auto self = std::static_pointer_cast<AtlasDetailView>(weak.lock());
             if (!self) return;
             const Json* gain = appdf::field(replyData(reply), "bizData");
-            std::string shown = gain && !gain->is_null() ? appdf::textOf(gain) : "0";
+            std::string shown = gain && !gain->is_null() ? appdf::plainText(gain) : "0";
             self->toast("升级成功,学识+" + (shown.empty() ? std::string("0") : shown), 2);
             self->refresh(playerPetId);
         },

@@ -295,7 +295,7 @@ void PetView::SendPetLeveUp() {
                 return;
             }
             if (!result.bizData.is_null())
-                self->toast("喂养成功,学识增加+" + appdf::textOf(&result.bizData));
+                self->toast("喂养成功,学识增加+" + appdf::plainText(&result.bizData));
             else if (result.remind)
                 self->toast(*result.remind);
             UIHelp::getInstance()->postMessage("refreshPetDetail");

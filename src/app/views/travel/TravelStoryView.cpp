@@ -38,7 +38,7 @@ void TravelStoryView::updateView(const Json* question) {
     setText(child("center/Panel_1/txt"), appdf::getUserDataString(question, "topicText").value_or(""));
     const Json* options = appdf::getUserDataTable(question, "options");
     const Json* second = appdf::element(options, 1);
-    setText(child("center/btn1/txt"), appdf::textOf(appdf::field(appdf::element(options, 0), "content")));
-    setText(child("center/btn2/txt"), appdf::textOf(appdf::field(second, "content")));
+    setText(child("center/btn1/txt"), appdf::plainText(appdf::field(appdf::element(options, 0), "content")));
+    setText(child("center/btn2/txt"), appdf::plainText(appdf::field(second, "content")));
     show(child("center/btn2"), second != nullptr);
 }

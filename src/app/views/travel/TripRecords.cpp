@@ -36,7 +36,7 @@ const Json* petOf(const Json& record) {
 }
 
 std::string textField(const Json& record, const char* key) {
-    return appdf::textOf(appdf::field(record, key));
+    return appdf::plainText(appdf::field(record, key));
 }
 
 bool CustomsDetail::holdsTrip(const Json& detail) {

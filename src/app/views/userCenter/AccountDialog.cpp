@@ -116,7 +116,7 @@ void AccountDialog::getLoginCode() {
     onGetRequest("/login/getCode", {{"playerId", GlobalUserItem::instance().userInfo.playerId}}, false,
                  [this](Json& reply) {
                      // Shown, never kept: the code moves the account to whoever types it.
-                     std::string code = appdf::textOf(appdf::field(replyData(reply), "authCode"));
+                     std::string code = appdf::plainText(appdf::field(replyData(reply), "authCode"));
                      if (code.empty()) {
                          toast(std::string("网络错误"), 2);
                          return;

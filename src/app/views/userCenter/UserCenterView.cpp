@@ -57,7 +57,7 @@ void UserCenterView::openPolicy(const char* type) {
 
 void UserCenterView::refreshView() {
     const auto& user = GlobalUserItem::instance().userInfo;
-    setText(tv_account, std::to_string(user.playerId));
+    setText(tv_account, user.playerId.text());
     setText(tv_nickname, user.nickname.value_or(""));
     setText(tv_grade, std::string(SchoolGrade::text(user.grade)));
 }
