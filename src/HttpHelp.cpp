@@ -12,6 +12,7 @@
 #include "config.h"
 #include "stage/Host.h"
 #include "stage/HttpClient.h"
+#include "stage/Limits.h"
 #include "stage/Log.h"
 
 namespace HttpHelp {
@@ -31,9 +32,35 @@ std::optional<std::string>& loadedAppCode() {
     return code;
 }
 
-// The decoded body of one exchange: only a JSON object from a reply of status 200..206.
+// True when no object or list in the text lies deeper than `limit`. Brackets inside strings do not
+// count; the text need not be valid JSON (the decoder judges that).
+bool nestsWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// The decoded body of one exchange: only a JSON object from a reply of status 200..206, within the
+// size and nesting a reply may have.
 std::optional<Json> decodedBody(const stage::HttpResponse& res) {
     if (!res.transportOk || res.status < 200 || res.status > 206) return std::nullopt;
+    if (res.body.size() > stage::limits::kReplyBytes || !nestsWithin(res.body, stage::limits::kReplyDepth))
+        return std::nullopt;
     Json parsed = Json::parse(res.body, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
@@ -306,6 +333,7 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
     std::string logged = maskUrl(req.url);
     stage::log("request:" + logged);
     req.prepare = prepareReply;
+    req.maxBodyBytes = stage::limits::kReplyBytes;
     stage::HttpClient::instance().send(
         std::move(req), [logged, callback = std::move(callback)](const stage::HttpResponse& res) {
             deliverReply(res, logged, callback);
@@ -331,6 +359,8 @@ PreparedReply prepared(const stage::HttpResponse& res) {
 
 void prepareReply(stage::HttpResponse& res) {
     res.prepared = std::make_shared<PreparedReply>(prepared(res));
+    // Decoded, the text is of no more use, and it may be megabytes.
+    std::string().swap(res.body);
 }
 
 void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,

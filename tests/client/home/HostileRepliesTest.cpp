@@ -1,0 +1,129 @@
+// The home against a server that answers with hostile but well-formed replies: nested deeper than
+// any game reply, larger than the memory budget allows.
+#include <nlohmann/json.hpp>
+
+#include "HomeTest.h"
+#include "HttpHelp.h"
+#include "app/manager/GlobalUserItem.h"
+#include "stage/HttpClient.h"
+#include "stage/Limits.h"
+#include "support/SmallStack.h"
+
+using namespace hometest;
+using stage::limits::kReplyBytes;
+using stage::limits::kReplyDepth;
+using stage::limits::kSmallestStack;
+using testsupport::Reply;
+
+namespace {
+
+// A details reply whose objects and lists nest `depth` levels deep, the envelope counted.
+std::string nestedDetails(int depth) {
+    const int lists = depth - 2;  // inside the envelope and its data
+    std::string body = R"({"code":200,"message":"成功","data":{"coin":7,"deep":)";
+    body.append(static_cast<std::size_t>(lists), '[');
+    body.append(static_cast<std::size_t>(lists), ']');
+    body += "}}";
+    return body;
+}
+
+// A valid details reply of exactly `bytes` bytes.
+std::string detailsOfSize(std::size_t bytes) {
+    std::string head = R"({"code":200,"message":"成功","data":{"coin":9,"pad":")";
+    std::string tail = R"("}})";
+    std::string body = head;
+    body.append(bytes - head.size() - tail.size(), 'x');
+    return body + tail;
+}
+
+class HostileRepliesTest : public HomeTest {
+protected:
+    void SetUp() override {
+        HomeTest::SetUp();
+        bootAndLogin();
+        before = GlobalUserItem::instance().userDetail;
+    }
+    void clearToasts() {
+        if (auto c = scene()->getChildByName("listView")) c->removeFromParent();
+    }
+    // One details fetch answered with `body`, delivered on a stack of `stack` bytes.
+    void fetchDetails(std::string body, std::size_t stack = kSmallestStack) {
+        clearToasts();
+        server->on("GET", "/vostrel/player/playerDetail",
+                   Reply::text(std::move(body), 200, "application/json"));
+        ASSERT_TRUE(testsupport::runOnStack(stack, [this] {
+            HttpHelp::getPlayInfo();
+            EXPECT_TRUE(settle());
+            EXPECT_TRUE(settle());  // the pet list that accepted details ask for
+        }));
+    }
+
+    json before;
+};
+
+TEST_F(HostileRepliesTest, AReplyNestedPastTheLimitFailsLikeTextThatIsNoJsonOnTheSmallestStack) {
+    struct Case {
+        int depth;
+        bool accepted;
+    };
+    for (const Case c :
+         {Case{kReplyDepth, true}, Case{kReplyDepth + 1, false}, Case{20'000, false}, Case{200'000, false}}) {
+        SCOPED_TRACE(c.depth);
+        GlobalUserItem::instance().initDetail(json(before));
+        fetchDetails(nestedDetails(c.depth));
+        const json& detail = GlobalUserItem::instance().userDetail;
+        if (c.accepted) {
+            EXPECT_EQ(detail.value("coin", 0), 7);
+            EXPECT_TRUE(toasts().empty());
+        } else {
+            EXPECT_EQ(detail, before);
+            EXPECT_EQ(toasts(), std::vector<std::string>{"网络错误"});
+        }
+    }
+}
+
+TEST_F(HostileRepliesTest, TheTransferThreadsHalfOfADeepReplyFitsTheSmallestStack) {
+    std::optional<bool> success;
+    ASSERT_TRUE(testsupport::runOnStack(kSmallestStack, [&] {
+        stage::HttpResponse res;
+        res.transportOk = true;
+        res.status = 200;
+        res.body = nestedDetails(200'000);
+        HttpHelp::prepareReply(res);
+        HttpHelp::deliverReply(res, "http://127.0.0.1:9/vostrel/deep",
+                               [&](Json& reply) { success = reply.value("success", true); });
+    }));
+    EXPECT_EQ(success, false);
+}
+
+TEST_F(HostileRepliesTest, AReplyPastTheSizeLimitFails) {
+    struct Case {
+        std::size_t bytes;
+        bool accepted;
+    };
+    for (const Case c : {Case{kReplyBytes, true}, Case{kReplyBytes + 1, false}, Case{20u << 20, false}}) {
+        SCOPED_TRACE(c.bytes);
+        GlobalUserItem::instance().initDetail(json(before));
+        // Over the loopback server: the transfer is cut where the limit lies.
+        fetchDetails(detailsOfSize(c.bytes), 8u << 20);
+        const json& detail = GlobalUserItem::instance().userDetail;
+        if (c.accepted) {
+            EXPECT_EQ(detail.value("coin", 0), 9);
+            EXPECT_TRUE(toasts().empty());
+        } else {
+            EXPECT_EQ(detail, before);
+            EXPECT_EQ(toasts(), std::vector<std::string>{"网络错误"});
+        }
+        // And handed to the reply road directly, as a test or a fuzzer does: the decoder refuses it.
+        stage::HttpResponse res;
+        res.transportOk = true;
+        res.status = 200;
+        res.body = detailsOfSize(c.bytes);
+        std::optional<bool> success;
+        HttpHelp::deliverReply(res, "http://127.0.0.1:9/vostrel/big",
+                               [&](Json& reply) { success = reply.value("success", false); });
+        EXPECT_EQ(success, c.accepted);
+    }
+}
+
+}  // namespace
