@@ -398,7 +398,7 @@ void getPlayInfo() {
     onHttpJsionTable(HTTP_URL() + "/player/playerDetail", "get", params, [](Json& reply) {
         UIHelp::getInstance()->dismissPopWait();
         if (flag(reply, "success") && !appdf::isnil(reply, "data")) {
-            GlobalUserItem::instance().initDetail(reply["data"]);
+            GlobalUserItem::instance().initDetail(std::move(reply["data"]));
             UIHelp::getInstance()->postMessage("refreshUserInfo", Json::object());
         }
     });
@@ -408,8 +408,16 @@ void getPlayHoldList() {
     Json params = {{"playerId", GlobalUserItem::instance().userInfo.playerId}};
     onHttpJsionTable(HTTP_URL() + "/player/hold/list", "get", params, [](Json& reply) {
         if (flag(reply, "success") && !appdf::isnil(reply, "data")) {
-            GlobalUserItem::instance().setWorkData(reply["data"]);
-            UIHelp::getInstance()->postMessage("player_hold_list", reply["data"]);
+            auto& user = GlobalUserItem::instance();
+            Json& data = reply["data"];
+            if (!data.is_array()) {
+                user.setWorkData(data);
+                UIHelp::getInstance()->postMessage("player_hold_list", data);
+                return;
+            }
+            // The record takes the list and the listeners read it there.
+            user.setWorkData(std::move(data));
+            UIHelp::getInstance()->postMessage("player_hold_list", *user.getWorkData());
         }
     });
 }

@@ -187,8 +187,9 @@ void MainScene::petList() {
         auto self = std::static_pointer_cast<MainScene>(weak.lock());
         const Json* pets = appdf::getUserDataTable(appdf::field(reply, "data"), "playerPets");
         if (!self || !pets || !pets->is_array()) return;
-        self->playerPets = std::make_shared<Json>(*pets);
-        GlobalUserItem::instance().setPlayerPets(*pets);
+        auto& user = GlobalUserItem::instance();
+        user.setPlayerPets(std::move(reply["data"]["playerPets"]));
+        self->playerPets = user.sharedPlayerPets();
         self->loadPets();
     });
 }
@@ -267,13 +268,13 @@ void MainScene::loadPets() {
         return a && a->hitTest(t.location) && a->isInsideClippingAncestors(t.location);
     };
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    Json picked = *entry;
-    listener->onTouchEnded = [weak, weakArea, picked, index](stage::Touch& t) {
+    // The entry stays valid while the list it lies in is held.
+    listener->onTouchEnded = [weak, weakArea, list = playerPets, entry, index](stage::Touch& t) {
         auto a = weakArea.lock();
         auto self = std::static_pointer_cast<MainScene>(weak.lock());
         if (!a || !self || !a->hitTest(t.location)) return;
         if ((t.location - t.startLocation).length() >= kTapSlop) return;
-        self->clickPetItem(picked, index);
+        self->clickPetItem(*entry, index);
     };
     tapArea->addTouchListener(listener);
 }

@@ -70,7 +70,7 @@ private:
     void fetchDetailsSoon();
 
     bool built = false;
-    JsonPtr playerPets;
+    std::shared_ptr<const Json> playerPets;     // the user record's list
     std::array<stage::NodePtr, 5> furnishings;  // sp1..sp5, by EquipageType 1..5
     stage::NodePtr usercenter, btn_close, btn_activity, btn_travel, btn_knowledge, btn_kefu, btn_friend,
         btn_message, vip, pet_hot;
