@@ -130,10 +130,8 @@ public:
           scalars_(nlohmann::detail::output_adapter<char>(out), ' ', Json::error_handler_t::replace) {}
 
     void value(const Json& v, int depth, int indent) {
-        if (v.is_string() && plain(v.get_ref<const std::string&>())) {
-            out_ += '"';
-            out_ += v.get_ref<const std::string&>();
-            out_ += '"';
+        if (v.is_string()) {
+            text(v.get_ref<const std::string&>());
             return;
         }
         if (!v.is_object() && !v.is_array()) {
@@ -149,10 +147,17 @@ public:
         const auto inner = static_cast<std::size_t>(indent) * 2 + 2;
         for (auto it = v.begin(); it != v.end(); ++it) {
             out_.append(inner, ' ');
+            if (out_.size() >= stage::limits::kLoggedReplyChars) {
+                // One cut mark for the whole value; the enclosing levels only close.
+                if (!cut_) out_ += "...";
+                cut_ = true;
+                out_ += '\n';
+                break;
+            }
             if (obj) {
-                out_ += '"';
-                out_ += it.key();
-                out_ += "\": ";
+                // A key is server text like any value: a line break in it must not start a log line.
+                text(it.key());
+                out_ += ": ";
                 if (mask_ && isSecretKey(it.key())) {
                     scalars_.dump(Json(kMask), false, false, 0);
                     out_ += '\n';
@@ -167,6 +172,30 @@ public:
     }
 
 private:
+    // A text as JSON prints it; past the log's budget only its start, cut at a character's edge.
+    void text(const std::string& s) {
+        const std::size_t budget = stage::limits::kLoggedReplyChars;
+        const std::size_t room = out_.size() < budget ? budget - out_.size() : 0;
+        if (s.size() <= room) {
+            quoted(s);
+            return;
+        }
+        std::size_t n = room;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xc0) == 0x80) --n;
+        quoted(s.substr(0, n));
+        out_ += "...";
+        cut_ = true;
+    }
+    void quoted(const std::string& s) {
+        if (!plain(s)) {
+            scalars_.dump(Json(s), false, false, 0);
+            return;
+        }
+        out_ += '"';
+        out_ += s;
+        out_ += '"';
+    }
+
     // Valid UTF-8 with nothing to escape prints as it is; anything else goes through the serializer.
     static bool plain(const std::string& text) {
         const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -196,6 +225,7 @@ private:
 
     std::string& out_;
     bool mask_;
+    bool cut_ = false;
     nlohmann::detail::serializer<Json> scalars_;
 };
 
