@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
@@ -196,7 +197,8 @@ void ProgressTimer::setSprite(std::shared_ptr<Sprite> sprite) {
 }
 
 void ProgressTimer::setPercentage(float p) {
-    percentage_ = std::clamp(p, 0.0f, 100.0f);
+    // std::clamp lets NaN through, and a NaN share would draw nothing sensible.
+    percentage_ = std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, 100.0f);
 }
 
 Rect ProgressTimer::visiblePart() const {

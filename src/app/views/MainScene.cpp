@@ -30,6 +30,8 @@ constexpr float kPetItemWidth = 160, kPetItemHeight = 180;
 constexpr stage::Vec2 kPetPoint{80, 100};
 constexpr float kPetTapSide = 140;
 constexpr float kTapSlop = 5;
+// What the score's box holds after "学识:".
+constexpr std::size_t kScoreChars = 6;
 
 // The area folders a screen class may live in, below each views root.
 constexpr std::array<std::string_view, 9> kAreaFolders = {
@@ -287,7 +289,8 @@ void MainScene::updateView() {
     const auto& user = GlobalUserItem::instance();
     const Json& detail = user.userDetail;
     tv_gold->setString(appdf::getCoinUnit(appdf::tonumber(detail, "coin")));
-    score->setString("学识:" + appdf::numberToString(appdf::tonumber(detail, "score").value_or(0)));
+    score->setString("学识:" +
+                     appdf::boundedNumber(appdf::tonumber(detail, "score").value_or(0), kScoreChars));
     // A membership that ended greys the mark again.
     if (user.isVip())
         FunExternal::removeGray(vip);

@@ -7,6 +7,7 @@
 #include "app/manager/GlobalUserItem.h"
 #include "stage/HttpClient.h"
 #include "stage/Limits.h"
+#include "stage/ui/Text.h"
 #include "support/SmallStack.h"
 
 using namespace hometest;
@@ -124,6 +125,40 @@ TEST_F(HostileRepliesTest, AReplyPastTheSizeLimitFails) {
                                [&](Json& reply) { success = reply.value("success", false); });
         EXPECT_EQ(success, c.accepted);
     }
+}
+
+// Counters show what the server sends within their boxes: no number of hundreds of digits wraps
+// over the home.
+TEST_F(HostileRepliesTest, HugeCoinsAndScoresShowBoundedInTheirBoxes) {
+    struct Case {
+        json coin, score;
+        const char *coinText, *scoreText;
+    };
+    const Case cases[] = {
+        {1e308, -1e300, "9999w+", "学识:-99999"},
+        {-1e300, 1e300, "-999999", "学识:99999+"},
+        {123456, 356, "12.3w", "学识:356"},
+        {0.1234567, 12.3456789, "0.12346", "学识:12.346"},
+        {99'999'999, 999'999, "9999w+", "学识:999999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coinText);
+        json detail = detailData;
+        detail["coin"] = c.coin;
+        detail["score"] = c.score;
+        refreshDetails(detail);
+        for (auto [path, expected] :
+             {std::pair{"MainScene/tv_gold", c.coinText}, {"MainScene/score", c.scoreText}}) {
+            auto text = std::dynamic_pointer_cast<stage::ui::Text>(find(path));
+            ASSERT_TRUE(text) << path;
+            EXPECT_EQ(text->getString(), expected);
+            // One line, inside the box.
+            auto drawn = text->getTextRect();
+            EXPECT_LE(drawn.size.width, text->getContentSize().width) << path;
+            EXPECT_LE(drawn.size.height, text->getFontSize() * 1.5f) << path;
+        }
+    }
+    for (const auto& t : visibleTexts()) EXPECT_EQ(t.find("e+"), std::string::npos) << t;
 }
 
 }  // namespace
