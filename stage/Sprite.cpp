@@ -1,13 +1,13 @@
 #include "stage/Sprite.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
+#include "stage/PictureFile.h"
 
 namespace stage {
 
@@ -18,10 +18,7 @@ TexturePtr loadPicture(const std::string& file) {
 }
 
 bool isPictureFile(const std::string& fullPath) {
-    SDL_Surface* s = IMG_Load(fullPath.c_str());
-    if (!s) return false;
-    SDL_FreeSurface(s);
-    return true;
+    return decodePictureFile(fullPath, kShippedPictures) != nullptr;
 }
 
 Sprite::Sprite() {
