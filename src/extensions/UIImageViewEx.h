@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "stage/Limits.h"
 #include "stage/Node.h"
 
 // Pictures for image views and sprites alike: from a resource folder, or from a web address through
@@ -16,6 +17,8 @@ void setSpriteFrameEx(const stage::NodePtr& node, const std::string& name);
 // The cache file of an address: a hash of the whole address plus the picture's extension.
 std::string cacheFileFor(const std::string& url);
 
-inline constexpr std::size_t kMaxPictureBytes = 4 * 1024 * 1024;
+// A downloaded picture's file; its pixels have the bounds of stage::kRemotePictures, and the cache
+// ("remote/" under the writable path) keeps at most stage::limits::kPictureCacheBytes of them.
+inline constexpr std::size_t kMaxPictureBytes = stage::limits::kPictureBytes;
 
 }  // namespace UIImageViewEx
