@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -184,6 +185,20 @@ std::string cacheFileFor(const std::string& url) {
     return sha256Hex(url) + extensionOf(url);
 }
 
+namespace {
+// The file of a resource picture, when there is one. A name from the server must stay inside its folder.
+std::optional<std::string> resourceFile(const std::string& name, const std::string& path) {
+    auto file = stage::FileUtils::safeJoin(path, name);
+    if (!file || !stage::FileUtils::instance().isFileExist(*file)) return std::nullopt;
+    return file;
+}
+
+bool isCached(const std::string& url) {
+    return stage::FileUtils::instance().isFileExist(stage::FileUtils::instance().getWritablePath() +
+                                                    "remote/" + cacheFileFor(url));
+}
+}  // namespace
+
 void loadTextureEx(const stage::NodePtr& node, const std::string& name, const std::string& path) {
     if (!node) return;
     if (isWebAddress(name)) {
@@ -191,13 +206,43 @@ void loadTextureEx(const stage::NodePtr& node, const std::string& name, const st
         return;
     }
     supersedeDownload(node.get());
-    // A name from the server must stay inside its folder.
-    auto file = stage::FileUtils::safeJoin(path, name);
-    if (!file || !stage::FileUtils::instance().isFileExist(*file)) {
+    auto file = resourceFile(name, path);
+    if (!file) {
         stage::log("缺少资源" + name);
         return;
     }
     showFile(node, *file);
+}
+
+void MissingPictures::log() const {
+    if (count == 0) return;
+    stage::log("缺少资源" + first + (count > 1 ? " 等" + std::to_string(count) + "项" : std::string()));
+}
+
+void loadLastFound(const stage::NodePtr& node, const std::vector<std::string>& names, const std::string& path,
+                   MissingPictures& missing) {
+    if (!node) return;
+    // What stays of the names loaded in turn: the last one that shows at once (a resource found, or
+    // an address already cached) and, when an address still to download comes after it, the last
+    // such address.
+    const std::string* download = nullptr;
+    const std::string* shown = nullptr;
+    std::size_t looked = 0;
+    for (auto it = names.rbegin(); it != names.rend() && !shown && looked < kMaxNamesLookedAt;
+         ++it, ++looked) {
+        if (isWebAddress(*it)) {
+            if (isCached(*it))
+                shown = &*it;
+            else if (!download)
+                download = &*it;
+        } else if (resourceFile(*it, path)) {
+            shown = &*it;
+        } else if (missing.count++ == 0) {
+            missing.first = *it;
+        }
+    }
+    if (shown) loadTextureEx(node, *shown, path);
+    if (download) loadTextureFromURL(node, *download);
 }
 
 void loadTextureFromURL(const stage::NodePtr& node, const std::string& url) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "stage/Limits.h"
 #include "stage/Node.h"
@@ -13,6 +14,22 @@ void loadTextureEx(const stage::NodePtr& node, const std::string& name, const st
 void loadTextureFromURL(const stage::NodePtr& node, const std::string& url);
 // A frame of the sprite sheets already loaded (image views and sprites).
 void setSpriteFrameEx(const stage::NodePtr& node, const std::string& name);
+
+// Pictures found missing while several are asked at once, logged as one line with their count
+// ("缺少资源" and the first name, then "等N项" when there were more).
+struct MissingPictures {
+    std::size_t count = 0;
+    std::string first;
+    void log() const;
+};
+
+// As loadTextureEx called with each of `names` in turn, where only the last one that can be shown
+// stays: walks back from the end, looks at no more names than it takes (and at most a few dozen),
+// and loads only what would have stayed: the last found picture, and a download asked after it.
+// Missing names go into `missing` instead of the log.
+void loadLastFound(const stage::NodePtr& node, const std::vector<std::string>& names, const std::string& path,
+                   MissingPictures& missing);
+inline constexpr std::size_t kMaxNamesLookedAt = 32;
 
 // The cache file of an address: a hash of the whole address plus the picture's extension.
 std::string cacheFileFor(const std::string& url);

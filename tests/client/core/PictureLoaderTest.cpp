@@ -405,6 +405,30 @@ TEST_P(PictureLoaderTest, TheCacheKeepsItsTotalAndDropsTheLeastRecentlyUsed) {
     for (int k = 7; k < 12; ++k) EXPECT_TRUE(fs::exists(cached(urls[k]))) << k;
 }
 
+// Several pictures asked at once end as if each had been asked in turn, with only what stays loaded.
+TEST_P(PictureLoaderTest, OfManyPicturesAskedAtOnceOnlyWhatStaysIsLoaded) {
+    testsupport::writeSolidPng((res / "icon" / "star.png").string(), 20, 20, {0, 0, 250, 255});
+    server->on("GET", "/pics/one.png", picture(png({255, 0, 0, 255})));
+    server->on("GET", "/pics/two.png", picture(png({0, 255, 0, 255})));
+    const std::string one = server->url("/pics/one.png"), two = server->url("/pics/two.png");
+    auto n = place();
+    UIImageViewEx::MissingPictures missing;
+    UIImageViewEx::loadLastFound(n, {one, "star.png", "gone.png", one, two, "gone2.png"}, "icon", missing);
+    EXPECT_EQ(shown(n), "icon/star.png");  // at once: the last found resource
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(shown(n), cached(two));  // then the last address asked after it
+    EXPECT_TRUE(server->requestsTo("/pics/one.png").empty());
+    EXPECT_EQ(missing.count, 2u);
+    EXPECT_EQ(missing.first, "gone2.png");
+
+    // A cached address shows at once and ends the walk.
+    UIImageViewEx::MissingPictures none;
+    UIImageViewEx::loadLastFound(n, {"star.png", two}, "icon", none);
+    EXPECT_EQ(shown(n), cached(two));
+    EXPECT_EQ(server->requestsTo("/pics/two.png").size(), 1u);
+    EXPECT_EQ(none.count, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(NodeKinds, PictureLoaderTest, ::testing::Values(Kind::Image, Kind::Sprite),
                          [](const auto& info) { return info.param == Kind::Image ? "ImageView" : "Sprite"; });
 
