@@ -67,8 +67,10 @@ PicturePixels decodePicture(std::string_view bytes, const PictureBounds& bounds)
         return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
-    // The type is fixed: SDL_image would otherwise try formats that have no header to check.
-    SDL_Surface* raw = IMG_LoadTyped_RW(rw, 1, header->format == PictureFormat::Png ? "PNG" : "JPG");
+    // The format's own loader: SDL_image's general one picks a loader by the content whatever type it
+    // is told, and would rasterise an SVG of any size hidden in bytes that only start like a JPEG.
+    SDL_Surface* raw = header->format == PictureFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
     if (!raw) return nullptr;
     SDL_Surface* s = raw;
     if (raw->format->format != SDL_PIXELFORMAT_ARGB8888) {

@@ -116,6 +116,19 @@ TEST_F(PictureFileTest, PicturesPastTheirBoundsAreNeverDecoded) {
     }
 }
 
+// SDL_image's general loader picks a loader by the content, whatever type it is told: bytes that
+// start as a JPEG and hold an SVG would be rasterised at whatever size the SVG names.
+TEST_F(PictureFileTest, OnlyTheHeadersOwnFormatDecodesTheBytes) {
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="257" height="257">)"
+                      R"(<rect width="257" height="257" fill="red"/></svg>)";
+    // A frame of 257 x 257 whose length runs past the end, so that SDL_image takes it for no JPEG; no
+    // zero byte before the SVG, which SDL_image looks for as a text.
+    std::string bytes = std::string("\xff\xd8\xff\xc0\xff\x3c\x08\x01\x01\x01\x01\x01\x01\x11\x01") + svg;
+    ASSERT_TRUE(readPictureHeader(bytes));
+    EXPECT_FALSE(decodePicture(bytes, kShippedPictures));
+    EXPECT_FALSE(decodePicture(std::string("\x89PNG\r\n\x1a\n", 8) + svg, kShippedPictures));
+}
+
 TEST_F(PictureFileTest, TheRendererRefusesAShippedBombAndKeepsADecodedOne) {
     auto& renderer = director().getRenderer();
     auto bomb = (tempDir / "bomb.png").string();
