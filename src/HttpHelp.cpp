@@ -32,35 +32,60 @@ std::optional<std::string>& loadedAppCode() {
     return code;
 }
 
-// True when no object or list in the text lies deeper than `limit`. Brackets inside strings do not
-// count; the text need not be valid JSON (the decoder judges that).
-bool nestsWithin(std::string_view text, int limit) {
+}  // namespace
+
+std::optional<std::size_t> decodedCost(std::string_view text) {
+    // What nlohmann's values take here, measured: a record 64 bytes, a list 64, a member 96 (a map
+    // node, its key inline up to 15 characters), a list element 32 (16, and the list's room to grow),
+    // a text value 48 (it lives on the heap), and characters past the 15 kept inline with their
+    // allocation's overhead.
+    constexpr std::size_t kRecord = 64, kList = 64, kMember = 96, kElement = 32, kText = 48, kHeap = 32;
+    std::size_t cost = kElement;
     int depth = 0;
-    bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > limit) return false;
-        } else if (c == '}' || c == ']') {
-            --depth;
+        switch (text[i]) {
+            case '"': {
+                std::size_t start = ++i;
+                while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+                std::size_t length = std::min(i, text.size()) - start;
+                std::size_t next = text.find_first_not_of(" \t\r\n", i + 1);
+                bool key = next != std::string_view::npos && text[next] == ':';
+                cost += (key ? 0 : kText) + (length > 15 ? length + kHeap : 0);
+                break;
+            }
+            case '{':
+            case '[':
+                if (++depth > stage::limits::kReplyDepth) return std::nullopt;
+                cost += text[i] == '{' ? kRecord : kList;
+                break;
+            case '}':
+            case ']':
+                --depth;
+                break;
+            case ':':
+                cost += kMember;
+                break;
+            case ',':
+                cost += kElement;
+                break;
+            default:
+                break;
         }
     }
-    return true;
+    return cost;
 }
+
+namespace {
 
 // The decoded body of one exchange: only a JSON object from a reply of status 200..206, within the
 // size and nesting a reply may have.
 std::optional<Json> decodedBody(const stage::HttpResponse& res) {
     if (!res.transportOk || res.status < 200 || res.status > 206) return std::nullopt;
-    if (res.body.size() > stage::limits::kReplyBytes || !nestsWithin(res.body, stage::limits::kReplyDepth))
-        return std::nullopt;
+    if (res.body.size() > stage::limits::kReplyBytes) return std::nullopt;
+    // Judged before decoding: a reply nested too deep, or whose values would take more memory than a
+    // reply may, is never decoded.
+    auto cost = decodedCost(res.body);
+    if (!cost || *cost > stage::limits::kReplyDecodedBytes) return std::nullopt;
     Json parsed = Json::parse(res.body, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;

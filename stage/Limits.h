@@ -14,8 +14,12 @@ inline constexpr int kReplyDepth = 64;
 // The smallest stack the client runs on (a thread of a small device); the tests run the reply road
 // on one of this size.
 inline constexpr std::size_t kSmallestStack = 512u << 10;
-// The body of a JSON reply, in bytes. Decoded, such a body takes ten times its size or more.
+// The body of a JSON reply, in bytes.
 inline constexpr std::size_t kReplyBytes = 2u << 20;
+// The memory a reply's values take once decoded, estimated from its text before decoding: a dense
+// reply takes twenty times its size (2 MiB of "{}," decode to 44 MiB), so the size alone bounds
+// nothing.
+inline constexpr std::size_t kReplyDecodedBytes = 10u << 20;
 // The body of any transfer that sets no limit of its own.
 inline constexpr std::size_t kTransferBytes = 32u << 20;
 // A downloaded picture file, in bytes.

@@ -89,12 +89,12 @@ TEST_F(FurnishingTest, AMissingPictureLeavesTheLayoutsOwn) {
     EXPECT_TRUE(logContains("缺少资源fangzi_gone.png"));
 }
 
-// A reply of tens of thousands of furnishings (within the reply's size limit) costs a few lookups a
-// slot, and a missing picture repeated across them is one log line with a count.
+// A reply of many thousands of furnishings (within the reply's limits) costs a few lookups a slot,
+// and a missing picture repeated across them is one log line with a count.
 TEST_F(FurnishingTest, ThousandsOfFurnishingsLoadWhatStaysAndLogMissingOnesOnce) {
     json many = json::array();
-    for (int i = 0; i < 40'000; ++i) many.push_back(fit(2, "m" + std::to_string(i) + ".png"));
-    for (int i = 0; i < 10'000; ++i) many.push_back(fit(3, "gone" + std::to_string(i) + ".png"));
+    for (int i = 0; i < 12'000; ++i) many.push_back(fit(2, "m" + std::to_string(i) + ".png"));
+    for (int i = 0; i < 3'000; ++i) many.push_back(fit(3, "gone" + std::to_string(i) + ".png"));
     many.push_back(fit(3, "fangzi_hong.png"));  // the last of slot 3 is found: nothing before it matters
     many.push_back(fit(9, "sky_lan.png"));
     logLines.clear();
@@ -105,7 +105,7 @@ TEST_F(FurnishingTest, ThousandsOfFurnishingsLoadWhatStaysAndLogMissingOnesOnce)
     EXPECT_EQ(logCount("缺少资源m"), 1u);
     EXPECT_FALSE(logContains("缺少资源gone"));
     EXPECT_TRUE(
-        logContains("缺少资源m39999.png 等" + std::to_string(UIImageViewEx::kMaxNamesLookedAt) + "项"));
+        logContains("缺少资源m11999.png 等" + std::to_string(UIImageViewEx::kMaxNamesLookedAt) + "项"));
 
     // One missing picture alone logs as it always did.
     logLines.clear();

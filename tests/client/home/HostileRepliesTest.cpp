@@ -127,6 +127,46 @@ TEST_F(HostileRepliesTest, AReplyPastTheSizeLimitFails) {
     }
 }
 
+// Within the size limit a dense reply still decodes to twenty times its size: its values' memory is
+// judged from the text first, and a reply past it is refused undecoded.
+TEST_F(HostileRepliesTest, AReplyWhoseValuesWouldTakeTooMuchMemoryIsRefusedUndecoded) {
+    auto listOf = [](std::string item, std::size_t n) {
+        std::string body = R"({"code":200,"message":"成功","data":{"coin":11,"list":[)";
+        for (std::size_t i = 0; i < n; ++i) body += (i ? "," : "") + item;
+        return body + "]}}";
+    };
+    struct Case {
+        const char* what;
+        std::string body;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a megabyte of empty records", listOf("{}", 350'000), false},
+        {"a megabyte of numbers", listOf("1", 520'000), false},
+        {"furnishings past the memory", listOf(R"({"type":1,"model":"m.png"})", 40'000), false},
+        {"furnishings within it", listOf(R"({"type":1,"model":"m.png"})", 15'000), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.body.size(), kReplyBytes);
+        auto cost = HttpHelp::decodedCost(c.body);
+        ASSERT_TRUE(cost);
+        EXPECT_EQ(*cost <= stage::limits::kReplyDecodedBytes, c.accepted) << *cost;
+        GlobalUserItem::instance().initDetail(json(before));
+        fetchDetails(c.body, 8u << 20);
+        const json& detail = GlobalUserItem::instance().userDetail;
+        if (c.accepted) {
+            EXPECT_EQ(detail.value("coin", 0), 11);
+        } else {
+            EXPECT_EQ(detail, before);
+            EXPECT_EQ(toasts(), std::vector<std::string>{"网络错误"});
+        }
+    }
+    // Nesting is judged in the same pass, brackets inside texts aside.
+    EXPECT_FALSE(HttpHelp::decodedCost(std::string(kReplyDepth + 1, '[')));
+    EXPECT_TRUE(HttpHelp::decodedCost("[\"" + std::string(1000, '[') + "\"]"));
+}
+
 // Counters show what the server sends within their boxes: no number of hundreds of digits wraps
 // over the home.
 TEST_F(HostileRepliesTest, HugeCoinsAndScoresShowBoundedInTheirBoxes) {
