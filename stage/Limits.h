@@ -26,13 +26,14 @@ inline constexpr std::size_t kTransferBytes = 32u << 20;
 inline constexpr std::size_t kPictureBytes = 4u << 20;
 
 // Pixel size of a picture, read from its header before it is decoded: a small file can hold a
-// picture of gigabytes. Shipped files and downloaded ones have bounds of their own; a downloaded
-// picture costs eight bytes a pixel once shown (the decoded copy and the renderer's).
+// picture of gigabytes. Shipped files and downloaded ones have bounds of their own. A picture costs
+// eight bytes a pixel once shown (the decoded copy and the renderer's), and a screen may show
+// several downloaded ones at once (the home five): five at the bound take 10 MiB.
 inline constexpr int kPictureSide = 2048;
 inline constexpr std::int64_t kPicturePixels = 4 << 20;        // shipped files: 2048 x 2048
-inline constexpr std::int64_t kRemotePicturePixels = 1 << 20;  // downloads: 1024 x 1024
-// Decoded pictures the renderer keeps for reuse once no node shows them, in bytes of pixels.
-inline constexpr std::size_t kTextureCacheBytes = 16u << 20;
+inline constexpr std::int64_t kRemotePicturePixels = 1 << 18;  // downloads: 512 x 512
+// Decoded pictures the renderer keeps for reuse once no node shows them, in bytes.
+inline constexpr std::size_t kTextureCacheBytes = 8u << 20;
 // The downloaded pictures kept on disk ("remote/" under the writable path), in bytes; the least
 // recently used files go first.
 inline constexpr std::uint64_t kPictureCacheBytes = 32u << 20;

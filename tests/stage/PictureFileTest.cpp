@@ -97,8 +97,9 @@ TEST_F(PictureFileTest, PicturesPastTheirBoundsAreNeverDecoded) {
     };
     const Case cases[] = {
         {"small", realPng(20, 20), true, true},
-        {"a megapixel", realPng(1024, 1024), true, true},
-        {"past a download's megapixel", realPng(1100, 1000), true, false},
+        {"a download's largest", realPng(512, 512), true, true},
+        {"past a download's pixels", realPng(513, 512), true, false},
+        {"a megapixel", realPng(1024, 1024), true, false},
         {"wider than any picture", realPng(2049, 2), false, false},
         {"a bomb's header", pngClaiming(16000, 16000), false, false},
         {"a JPEG bomb's header", jpegClaiming(60000, 60000), false, false},
@@ -154,19 +155,24 @@ TEST_F(PictureFileTest, TheRendererRefusesAShippedBombAndKeepsADecodedOne) {
 // picture still shown stays findable.
 TEST_F(PictureFileTest, TheTextureCacheKeepsABudgetOfPicturesNoOneShows) {
     auto& renderer = director().getRenderer();
-    const std::string megapixel = realPng(1024, 1024);  // 8 MiB held: pixels and the renderer's copy
+    const std::string largest = realPng(512, 512);
+    const std::size_t held = 512 * 512 * 8;  // the pixels and the renderer's copy
+    const std::size_t fits = limits::kTextureCacheBytes / held;
+    ASSERT_GE(fits, 2u);
+    const std::size_t made = fits + 3;
     TexturePtr shown;
-    for (int i = 0; i < 6; ++i) {
-        auto t = renderer.adoptTexture("/virtual/p" + std::to_string(i),
-                                       decodePicture(megapixel, kRemotePictures));
+    for (std::size_t i = 0; i < made; ++i) {
+        auto t =
+            renderer.adoptTexture("/virtual/p" + std::to_string(i), decodePicture(largest, kRemotePictures));
         ASSERT_TRUE(t);
         if (i == 0) shown = t;  // still on a node
     }
-    // 16 MiB: the two most recent; the first is still shown, so it is still found.
-    EXPECT_TRUE(renderer.findTexture("/virtual/p5"));
-    EXPECT_TRUE(renderer.findTexture("/virtual/p4"));
+    // The most recent ones within the budget stay; the first is still shown, so it is still found.
+    for (std::size_t i = made - fits; i < made; ++i)
+        EXPECT_TRUE(renderer.findTexture("/virtual/p" + std::to_string(i))) << i;
     EXPECT_EQ(renderer.findTexture("/virtual/p0"), shown);
-    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(renderer.findTexture("/virtual/p" + std::to_string(i))) << i;
+    for (std::size_t i = 1; i < made - fits; ++i)
+        EXPECT_FALSE(renderer.findTexture("/virtual/p" + std::to_string(i))) << i;
 }
 
 }  // namespace

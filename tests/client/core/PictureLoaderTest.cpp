@@ -301,20 +301,20 @@ TEST_P(PictureLoaderTest, PicturesPastTheBoundsAreRefusedLikeBrokenOnes) {
     const std::vector<Row> rows = {
         {"16000 x 16000", pngBomb(16000, 16000), false},
         {"2049 wide", pngBomb(2049, 1), false},
-        {"past a megapixel",
+        {"past a download's pixels",
          [this] {
              auto path = tempDir / "fixtures" / "wide.png";
-             testsupport::writeSolidPng(path.string(), 1100, 1000, {1, 2, 3, 255});
+             testsupport::writeSolidPng(path.string(), 1024, 1024, {1, 2, 3, 255});
              std::ifstream in(path, std::ios::binary);
              std::stringstream ss;
              ss << in.rdbuf();
              return ss.str();
          }(),
          false},
-        {"a megapixel",
+        {"a download's largest",
          [this] {
              auto path = tempDir / "fixtures" / "mega.png";
-             testsupport::writeSolidPng(path.string(), 1024, 1024, {1, 2, 3, 255});
+             testsupport::writeSolidPng(path.string(), 512, 512, {1, 2, 3, 255});
              std::ifstream in(path, std::ios::binary);
              std::stringstream ss;
              ss << in.rdbuf();
