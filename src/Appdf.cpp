@@ -287,8 +287,13 @@ std::string boundedNumber(double value, std::size_t maxChars) {
             if (text.size() <= maxChars && text.find('e') == std::string::npos) return text;
         }
     }
-    if (value > 0) return std::string(maxChars - 1, '9') + "+";
-    return "-" + std::string(maxChars - 1, '9');
+    // Written in place: g++ 12 at -O3 warns falsely about "-" + std::string(...).
+    std::string bound(maxChars, '9');
+    if (value > 0)
+        bound.back() = '+';
+    else
+        bound.front() = '-';
+    return bound;
 }
 
 std::string getCoinUnit(double coin, int weight) {
