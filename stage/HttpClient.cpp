@@ -1,5 +1,6 @@
 #include "stage/HttpClient.h"
 
+#include <SDL_thread.h>
 #include <curl/curl.h>
 #include <strings.h>
 
@@ -251,6 +252,9 @@ void HttpClient::run() {
     }
     for (auto& [raw, t] : running_) curl_multi_remove_handle(multi, t->easy);
     running_.clear();
+    // Prepare hooks decode pictures with SDL here; SDL keeps its error text per thread and frees it
+    // only when asked, on threads it did not start.
+    SDL_TLSCleanup();
 }
 
 void HttpClient::startTransfer(std::unique_ptr<Transfer> t) {
