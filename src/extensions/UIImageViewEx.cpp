@@ -273,7 +273,8 @@ void loadTextureFromURL(const stage::NodePtr& node, const std::string& url) {
         std::move(req), [weak, key, id, cached](const stage::HttpResponse& res) {
             bool latest = takeDownload(key, id);
             const auto* made = std::any_cast<std::shared_ptr<Downloaded>>(&res.prepared);
-            if (!made || !*made || !(*made)->pixels) {
+            // A picture the cache could not keep is not shown either: the node keeps its own.
+            if (!made || !*made || !(*made)->pixels || !(*made)->kept) {
                 stage::log("loadTextureFromURL down failed");
                 return;
             }

@@ -365,6 +365,19 @@ TEST_P(PictureLoaderTest, ABadCacheFileIsRemovedAndFetchedAgain) {
     }
 }
 
+// A picture the cache cannot keep (here "remote" is a file, not a folder) is not shown either.
+TEST_P(PictureLoaderTest, APictureTheCacheCannotKeepIsNotShown) {
+    fs::create_directories(FileUtils::instance().getWritablePath());
+    std::ofstream(FileUtils::instance().getWritablePath() + "remote") << "not a folder";
+    server->on("GET", "/pics/k.png", picture(png({0, 255, 0, 255})));
+    auto n = place();
+    logLines.clear();
+    UIImageViewEx::loadTextureFromURL(n, server->url("/pics/k.png"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(shown(n), "icon/coin.png");
+    EXPECT_TRUE(logContains("loadTextureFromURL down failed"));
+}
+
 // Each file is bounded, and so is the folder: past its total the files used longest ago go, and what
 // is no cache file (a temporary one left by a run that ended mid-write) goes with the next download.
 TEST_P(PictureLoaderTest, TheCacheKeepsItsTotalAndDropsTheLeastRecentlyUsed) {
