@@ -44,6 +44,10 @@ inline constexpr std::size_t kTextBytes = 64u << 10;
 inline constexpr int kTextSide = 4096;
 inline constexpr std::int64_t kTextPixels = 1 << 20;
 
+// Names a screen looks at when a reply asks many pictures of one node (a furnishing slot), walking
+// back from the last: each costs a file lookup.
+inline constexpr std::size_t kPictureNamesLookedAt = 32;
+
 // Lines a toast shows; longer lines are cut with an ellipsis at the width its column can show.
 inline constexpr std::size_t kToastLines = 3;
 

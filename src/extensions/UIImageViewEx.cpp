@@ -228,8 +228,8 @@ void loadLastFound(const stage::NodePtr& node, const std::vector<std::string>& n
     const std::string* download = nullptr;
     const std::string* shown = nullptr;
     std::size_t looked = 0;
-    for (auto it = names.rbegin(); it != names.rend() && !shown && looked < kMaxNamesLookedAt;
-         ++it, ++looked) {
+    for (auto it = names.rbegin();
+         it != names.rend() && !shown && looked < stage::limits::kPictureNamesLookedAt; ++it, ++looked) {
         if (isWebAddress(*it)) {
             if (isCached(*it))
                 shown = &*it;

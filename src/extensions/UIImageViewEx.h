@@ -24,12 +24,11 @@ struct MissingPictures {
 };
 
 // As loadTextureEx called with each of `names` in turn, where only the last one that can be shown
-// stays: walks back from the end, looks at no more names than it takes (and at most a few dozen),
-// and loads only what would have stayed: the last found picture, and a download asked after it.
-// Missing names go into `missing` instead of the log.
+// stays: walks back from the end, looks at no more names than it takes (and at most
+// stage::limits::kPictureNamesLookedAt), and loads only what would have stayed: the last found
+// picture, and a download asked after it. Missing names go into `missing` instead of the log.
 void loadLastFound(const stage::NodePtr& node, const std::vector<std::string>& names, const std::string& path,
                    MissingPictures& missing);
-inline constexpr std::size_t kMaxNamesLookedAt = 32;
 
 // The cache file of an address: a hash of the whole address plus the picture's extension.
 std::string cacheFileFor(const std::string& url);

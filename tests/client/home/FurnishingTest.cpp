@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HomeTest.h"
-#include "extensions/UIImageViewEx.h"
+#include "stage/Limits.h"
 #include "stage/Sprite.h"
 
 using namespace hometest;
@@ -105,7 +105,7 @@ TEST_F(FurnishingTest, ThousandsOfFurnishingsLoadWhatStaysAndLogMissingOnesOnce)
     EXPECT_EQ(logCount("缺少资源m"), 1u);
     EXPECT_FALSE(logContains("缺少资源gone"));
     EXPECT_TRUE(
-        logContains("缺少资源m11999.png 等" + std::to_string(UIImageViewEx::kMaxNamesLookedAt) + "项"));
+        logContains("缺少资源m11999.png 等" + std::to_string(stage::limits::kPictureNamesLookedAt) + "项"));
 
     // One missing picture alone logs as it always did.
     logLines.clear();
