@@ -93,6 +93,10 @@ const std::vector<Figure>& figures() {
          std::nullopt},
         {"BM_Process_StartToHome_DevServer", "process: peak RSS to home", "peak_rss_MiB", "max", "MiB", 48.0},
         {"BM_Process_IdleWindow", "idle window: CPU over 5 s", "cpu_percent", "max", "%", 5.0},
+        {"BM_Process_HostileReplies", "hostile replies: peak RSS, worst case", "peak_rss_MiB", "max", "MiB",
+         48.0},
+        {"BM_Process_HostileReplies", "hostile replies: longest frame, worst case", "longest_frame_ms", "max",
+         "ms", 50.0},
     };
     return f;
 }
