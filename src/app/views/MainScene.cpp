@@ -11,6 +11,7 @@
 #include "app/manager/UIHelp.h"
 #include "app/views/LoginView.h"
 #include "app/views/common/CommonDialog.h"
+#include "app/views/family/Equipage.h"
 #include "extensions/UIImageViewEx.h"
 #include "packages/mvc/AppBase.h"
 #include "stage/Action.h"
@@ -255,16 +256,5 @@ void MainScene::updateView() {
 }
 
 void MainScene::updatefamily() {
-    for (auto& sp : furnishings) sp->setVisible(false);
-    const Json* equipages = appdf::getUserDataTable(GlobalUserItem::instance().userDetail, "equipages");
-    if (!equipages || !equipages->is_array()) return;
-    for (const auto& e : *equipages) {
-        auto type = wholeNumber(appdf::getUserDataValue(e, "type"));
-        if (!type || *type < 1 || *type > static_cast<std::int64_t>(furnishings.size())) continue;
-        auto model = appdf::getUserDataString(e, "model");
-        if (!model) continue;
-        auto& sp = furnishings[static_cast<std::size_t>(*type - 1)];
-        sp->setVisible(true);
-        UIImageViewEx::loadTextureEx(sp, *model, "family");
-    }
+    drawFurnishings(furnishings, GlobalUserItem::instance().userDetail);
 }
