@@ -40,6 +40,8 @@
 #include "app/views/userCenter/AccountDialog.h"
 #include "app/views/userCenter/GradeView.h"
 #include "app/views/userCenter/UserCenterView.h"
+#include "app/views/work/WorkDetailView.h"
+#include "app/views/work/WorkView.h"
 
 void registerViews() {
     auto& r = ViewRegistry::instance();
@@ -84,4 +86,6 @@ void registerViews() {
     r.addView<FamilyDetailView>("src.app.views.family.FamilyDetailView");
     r.addView<EquipDetailView>("src.app.views.family.EquipDetailView");
     r.addView<AnimationView>("src.app.views.common.AnimationView");
+    r.addView<WorkView>("src.app.views.work.WorkView");
+    r.addView<WorkDetailView>("src.app.views.work.WorkDetailView");
 }
