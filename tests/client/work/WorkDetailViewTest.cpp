@@ -189,6 +189,23 @@ TEST_F(WorkDetailViewTest, SpeedUpsGoOutOnEachTapASecondApartAndBurstTheCoin) {
     EXPECT_EQ(sent("/player/hold/list"), 2u);
 }
 
+TEST_F(WorkDetailViewTest, TheSpeedUpBurstShootsTheCoinThenTheSlowRiseReturns) {
+    openPlace(1, hold(1, 1));
+    v->petSpeedCoin();
+    advance(0.2);  // fade in, then 52 points up in a tenth of a second
+    EXPECT_NEAR(coin()->getPositionY(), WorkDetailView::kCoinBurstHigh, 0.5);
+    EXPECT_EQ(coin()->getNumberOfRunningActions(), 1u);
+    advance(2.85);  // the delay has ended: the slow rise again, from its start
+    EXPECT_EQ(coin()->getNumberOfRunningActions(), 1u);
+    advance(0.55);
+    EXPECT_NEAR(coin()->getPositionY(), WorkDetailView::kCoinHigh, 3);
+    // A free place bursts nothing.
+    post(json::array({hold(1, 0)}));
+    coin()->stopAllActions();
+    v->petSpeedCoin();
+    EXPECT_EQ(coin()->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(WorkDetailViewTest, LeavingClosesOnSuccessAndStaysOnFailure) {
     on("GET", "/player/hold/leave", failed("不能离开"));
     openPlace(1, hold(1, 1));
