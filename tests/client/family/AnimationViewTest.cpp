@@ -39,3 +39,13 @@ TEST_F(AnimationViewTest, TheHomePictureFillsTheSquareWhateverItsProportions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimationViewTest, Screenshot) {
+    writePng("family/fangzi_lan.png", 400, 200);
+    preview({{"model", "fangzi_lan.png"}});
+    screenshot("family_preview.png");
+}
+
+}  // namespace
