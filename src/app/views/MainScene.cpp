@@ -11,6 +11,7 @@
 #include "app/manager/UIHelp.h"
 #include "app/views/LoginView.h"
 #include "app/views/common/CommonDialog.h"
+#include "app/views/family/Equipage.h"
 #include "extensions/UIImageViewEx.h"
 #include "packages/mvc/AppBase.h"
 #include "stage/Action.h"
@@ -259,21 +260,5 @@ void MainScene::updateView() {
 }
 
 void MainScene::updatefamily() {
-    for (auto& sp : furnishings) sp->setVisible(false);
-    const Json* equipages = appdf::getUserDataTable(GlobalUserItem::instance().userDetail, "equipages");
-    if (!equipages || !equipages->is_array()) return;
-    std::array<std::vector<std::string>, 5> asked;  // each slot's pictures, in list order
-    for (const auto& e : *equipages) {
-        auto type = wholeNumber(appdf::getUserDataValue(e, "type"));
-        if (!type || *type < 1 || *type > static_cast<std::int64_t>(furnishings.size())) continue;
-        auto model = appdf::getUserDataString(e, "model");
-        if (!model) continue;
-        furnishings[static_cast<std::size_t>(*type - 1)]->setVisible(true);
-        asked[static_cast<std::size_t>(*type - 1)].push_back(std::move(*model));
-    }
-    // A reply may name thousands a slot: only what would stay is loaded, and what is missing logs once.
-    UIImageViewEx::MissingPictures missing;
-    for (std::size_t i = 0; i < furnishings.size(); ++i)
-        UIImageViewEx::loadLastFound(furnishings[i], asked[i], "family", missing);
-    missing.log();
+    drawFurnishings(furnishings, GlobalUserItem::instance().userDetail);
 }

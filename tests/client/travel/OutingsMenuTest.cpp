@@ -1,6 +1,7 @@
 #include "TravelFixture.h"
 #include "app/views/travel/TravelDetailView.h"
 #include "app/views/travel/TravelView.h"
+#include "app/views/work/WorkView.h"
 #include "stage/ui/ScrollView.h"
 
 using namespace traveltest;
@@ -80,10 +81,7 @@ TEST_F(OutingsMenuTest, EachRowOpensItsAreaByNameAboveTheMenu) {
     struct Case {
         const char* button;
         const char* view;
-    } cases[] = {{"btn_work", "WorkView"},
-                 {"btn_museum", "MuseumView"},
-                 {"btn_tower", "TowerView"},
-                 {"btn_match", "MatchView"}};
+    } cases[] = {{"btn_museum", "MuseumView"}, {"btn_tower", "TowerView"}, {"btn_match", "MatchView"}};
     // Not built yet: each says so and opens nothing.
     for (auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -99,6 +97,11 @@ TEST_F(OutingsMenuTest, EachRowOpensItsAreaByNameAboveTheMenu) {
     if (auto list =
             std::dynamic_pointer_cast<stage::ui::ScrollView>(menu->getRootNode()->findByName("ScrollView")))
         list->jumpToTop();
+    tapIn(menu, "ScrollView/btn_work");
+    auto work = top<WorkView>();
+    ASSERT_TRUE(work);
+    EXPECT_EQ(UIHelp::getInstance()->shownViews().back(), work);
+    work->removeFromParent();
     tapIn(menu, "ScrollView/btn_travel");
     settle();
     auto places = top<TravelDetailView>();
