@@ -29,6 +29,7 @@
 #include "app/views/pet/PetEvolutionView.h"
 #include "app/views/pet/PetView.h"
 #include "app/views/travel/TakePetView.h"
+#include "app/views/travel/TowerView.h"
 #include "app/views/travel/TravePlaceView.h"
 #include "app/views/travel/TravelDetailView.h"
 #include "app/views/travel/TravelStoryView.h"
@@ -76,4 +77,5 @@ void registerViews() {
     r.addView<TravelDetailView>("src.app.views.travel.TravelDetailView");
     r.addView<TravePlaceView>("src.app.views.travel.TravePlaceView");
     r.addView<TravelStoryView>("src.app.views.travel.TravelStoryView");
+    r.addView<TowerView>("src.app.views.travel.TowerView");
 }

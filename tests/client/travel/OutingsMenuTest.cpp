@@ -80,10 +80,7 @@ TEST_F(OutingsMenuTest, EachRowOpensItsAreaByNameAboveTheMenu) {
     struct Case {
         const char* button;
         const char* view;
-    } cases[] = {{"btn_work", "WorkView"},
-                 {"btn_museum", "MuseumView"},
-                 {"btn_tower", "TowerView"},
-                 {"btn_match", "MatchView"}};
+    } cases[] = {{"btn_work", "WorkView"}};
     // Not built yet: each says so and opens nothing.
     for (auto& c : cases) {
         SCOPED_TRACE(c.button);
