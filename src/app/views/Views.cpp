@@ -23,12 +23,15 @@
 #include "app/views/common/TopicView.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/knowledge/RewardStarView.h"
 #include "app/views/pet/AtlasDetailView.h"
 #include "app/views/pet/AtlasView.h"
 #include "app/views/pet/IntroView.h"
 #include "app/views/pet/PetEvolutionView.h"
 #include "app/views/pet/PetView.h"
+#include "app/views/travel/MatchView.h"
 #include "app/views/travel/TakePetView.h"
+#include "app/views/travel/TitleRewardView.h"
 #include "app/views/travel/TowerView.h"
 #include "app/views/travel/TravePlaceView.h"
 #include "app/views/travel/TravelDetailView.h"
@@ -78,4 +81,7 @@ void registerViews() {
     r.addView<TravePlaceView>("src.app.views.travel.TravePlaceView");
     r.addView<TravelStoryView>("src.app.views.travel.TravelStoryView");
     r.addView<TowerView>("src.app.views.travel.TowerView");
+    r.addView<RewardStarView>("src.app.views.knowledge.RewardStarView");
+    r.addView<TitleRewardView>("src.app.views.travel.TitleRewardView");
+    r.addView<MatchView>("src.app.views.travel.MatchView");
 }
