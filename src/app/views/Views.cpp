@@ -30,6 +30,7 @@
 #include "app/views/pet/PetEvolutionView.h"
 #include "app/views/pet/PetView.h"
 #include "app/views/travel/MatchView.h"
+#include "app/views/travel/MuseumView.h"
 #include "app/views/travel/TakePetView.h"
 #include "app/views/travel/TitleRewardView.h"
 #include "app/views/travel/TowerView.h"
@@ -84,4 +85,5 @@ void registerViews() {
     r.addView<RewardStarView>("src.app.views.knowledge.RewardStarView");
     r.addView<TitleRewardView>("src.app.views.travel.TitleRewardView");
     r.addView<MatchView>("src.app.views.travel.MatchView");
+    r.addView<MuseumView>("src.app.views.travel.MuseumView");
 }
