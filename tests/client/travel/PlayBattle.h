@@ -24,16 +24,17 @@ protected:
         reply.update(bout);
         on("POST", boutPath, ok(reply));
     }
-    // Answers the battle's questions until it has closed; false when it is still open after a minute.
-    bool playBattle() {
+    // Answers the battle's questions with option `option` (from 0) until it has closed; false when it
+    // is still open after a minute.
+    bool playBattle(std::size_t option = 0) {
         for (int n = 0; n < 60; ++n) {
             settle();
             if (!top<CombatView>()) return true;
             if (auto topic = top<TopicView>()) {
                 auto bottom = topic->getRootNode()->findByName("bottom");
-                if (bottom && !bottom->getChildren().empty()) {
+                if (bottom && bottom->getChildren().size() > option) {
                     nextSecond();
-                    tapNode(bottom->getChildren().front());
+                    tapNode(bottom->getChildren()[option]);
                 }
             }
             advance(1);
