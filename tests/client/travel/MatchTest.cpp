@@ -354,6 +354,17 @@ TEST_F(MatchTest, TheRulesAndTheTitleRewardsOpenFromTheContest) {
     EXPECT_EQ(countShown<MatchView>(), 1u);
 }
 
+TEST_F(TitleRewardTest, Screenshot) {
+    open(json::array({title(1, 3, items(1)), title(2, 2, items(3)), title(3, 3, items(1))}));
+    screenshot("travel_title_rewards.png");
+}
+
+TEST_F(StarCardTest, Screenshot) {
+    UIHelp::getInstance()->showLayer<RewardStarView>();
+    advance(RewardStarView::kPopWait + RewardStarView::kPopUp);
+    screenshot("travel_star_card.png");
+}
+
 TEST_F(MatchTest, Screenshot) {
     open(json::array({rank(1, 5), rank(2, 3, 4), rank(0, 0)}));
     screenshot("travel_match.png");
