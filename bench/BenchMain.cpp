@@ -82,6 +82,8 @@ const std::vector<Figure>& figures() {
         {"BM_Layout_AccountLargest", "layout build: largest account layout", nullptr, "median", "ms", 1.0},
         {"BM_Layout_WorkLargest", "layout build: largest furnishing and work layout", nullptr, "median", "ms",
          1.0},
+        {"BM_Frame_Travel_MuseumWalk", "frame: museum board mid-walk", nullptr, "median", "ms", 1.0},
+        {"BM_Layout_TravelLargest", "layout build: largest travel layout", nullptr, "median", "ms", 1.0},
         {"BM_Screen_Home", "screen construction: home", nullptr, "median", "ms", std::nullopt},
         {"BM_Screen_Battle", "screen construction: battle", nullptr, "median", "ms", std::nullopt},
         {"BM_Reply_64KiB", "reply road: 64 KiB, bytes to callback, all of it", nullptr, "median", "ms", 0.5},

@@ -53,6 +53,14 @@ void BM_Layout_WorkLargest(benchmark::State& state) {
     state.SetLabel(module);
 }
 
+void BM_Layout_TravelLargest(benchmark::State& state) {
+    std::string module = largestLayout("travel");
+    bench::World::boot();
+    auto& loader = stage::LayoutLoader::instance();
+    for (auto _ : state) benchmark::DoNotOptimize(loader.loadModule(module));
+    state.SetLabel(module);
+}
+
 // The home as the start-up makes it: layout, onCreate; the login screen it opens later is not counted.
 void BM_Screen_Home(benchmark::State& state) {
     auto& world = bench::World::boot();
@@ -98,6 +106,11 @@ BENCHMARK(BM_Layout_AccountLargest)
     ->Repetitions(7)
     ->Apply(bench::standard);
 BENCHMARK(BM_Layout_WorkLargest)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Layout_TravelLargest)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.2)
     ->Repetitions(7)

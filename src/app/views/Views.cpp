@@ -27,12 +27,17 @@
 #include "app/views/family/FamilyView.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/knowledge/RewardStarView.h"
 #include "app/views/pet/AtlasDetailView.h"
 #include "app/views/pet/AtlasView.h"
 #include "app/views/pet/IntroView.h"
 #include "app/views/pet/PetEvolutionView.h"
 #include "app/views/pet/PetView.h"
+#include "app/views/travel/MatchView.h"
+#include "app/views/travel/MuseumView.h"
 #include "app/views/travel/TakePetView.h"
+#include "app/views/travel/TitleRewardView.h"
+#include "app/views/travel/TowerView.h"
 #include "app/views/travel/TravePlaceView.h"
 #include "app/views/travel/TravelDetailView.h"
 #include "app/views/travel/TravelStoryView.h"
@@ -88,4 +93,9 @@ void registerViews() {
     r.addView<AnimationView>("src.app.views.common.AnimationView");
     r.addView<WorkView>("src.app.views.work.WorkView");
     r.addView<WorkDetailView>("src.app.views.work.WorkDetailView");
+    r.addView<TowerView>("src.app.views.travel.TowerView");
+    r.addView<RewardStarView>("src.app.views.knowledge.RewardStarView");
+    r.addView<TitleRewardView>("src.app.views.travel.TitleRewardView");
+    r.addView<MatchView>("src.app.views.travel.MatchView");
+    r.addView<MuseumView>("src.app.views.travel.MuseumView");
 }

@@ -82,7 +82,7 @@ TEST_F(OutingsMenuTest, EachRowOpensItsAreaByNameAboveTheMenu) {
         const char* button;
         const char* view;
     } cases[] = {{"btn_museum", "MuseumView"}, {"btn_tower", "TowerView"}, {"btn_match", "MatchView"}};
-    // Not built yet: each says so and opens nothing.
+    // Each is built now: none says it is missing (their own tests open them through these rows).
     for (auto& c : cases) {
         SCOPED_TRACE(c.button);
         logLines.clear();
@@ -91,8 +91,12 @@ TEST_F(OutingsMenuTest, EachRowOpensItsAreaByNameAboveTheMenu) {
                 menu->getRootNode()->findByName("ScrollView")))
             list->jumpToBottom();
         tapIn(menu, std::string("ScrollView/") + c.button);
-        EXPECT_EQ(logCount(std::string("界面不存在 ") + c.view), 1u);
-        EXPECT_EQ(UIHelp::getInstance()->shownViews().size(), 1u);
+        settle();
+        EXPECT_EQ(logCount(std::string("界面不存在 ") + c.view), 0u);
+        auto views = UIHelp::getInstance()->shownViews();
+        for (auto& v : views)
+            if (v != menu) v->removeFromParent();
+        advance(0.1);
     }
     if (auto list =
             std::dynamic_pointer_cast<stage::ui::ScrollView>(menu->getRootNode()->findByName("ScrollView")))
