@@ -32,10 +32,6 @@ constexpr std::pair<const char*, const char*> kRewardFields[] = {
     {"dbzResult", "combatLevel"},     {"drops", "drops"},           {"showDrops", "showDrops"},
 };
 
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
-
 CombatView::Hit readHit(const Json& record, bool isWatch) {
     CombatView::Hit h;
     h.startBlood = appdf::getUserDataValue(record, "startBlood").value_or(0);

@@ -8,10 +8,6 @@
 #include "app/views/common/CommonDialog.h"
 
 namespace {
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
-
 // The held count in the coin-unit form, the needed count plain.
 std::string countText(double held, double needed) {
     return appdf::getCoinUnit(held) + "/" + appdf::numberToString(needed);

@@ -15,10 +15,6 @@
 #include "stage/ui/PageView.h"
 
 namespace {
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
-
 bool isTap(const stage::ui::Widget& w) {
     auto a = w.getTouchBeganPosition(), b = w.getTouchEndPosition();
     float dx = a.x - b.x, dy = a.y - b.y;

@@ -24,10 +24,6 @@ constexpr const char* kWalk = "/chess/api/walk";
 constexpr int kRightFrom = 5;
 constexpr int kRightTo = 13;
 
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
-
 int statusOf(const Json& pet) {
     return static_cast<int>(appdf::toInt64(appdf::getUserDataValue(pet, "status").value_or(0)));
 }

@@ -16,9 +16,6 @@ namespace {
 constexpr const char* kDetail = "/player/tower/api/detail";
 constexpr const char* kDayAword = "/player/tower/api/dayAword";
 
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
 }  // namespace
 
 void TowerView::onCreate(const ViewArgs&) {

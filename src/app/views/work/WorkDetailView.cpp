@@ -17,10 +17,6 @@
 #include "stage/ui/LoadingBar.h"
 
 namespace {
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
-
 JsonPtr coinItems(double coins) {
     return std::make_shared<Json>(
         Json::array({{{"icon", WorkDetailView::kCoinIcon}, {"num", appdf::toInt64(coins)}}}));
