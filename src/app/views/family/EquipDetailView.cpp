@@ -6,13 +6,7 @@
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "app/views/common/CommonDialog.h"
-
-namespace {
-// The held count in the coin-unit form, the needed count plain.
-std::string countText(double held, double needed) {
-    return appdf::getCoinUnit(held) + "/" + appdf::numberToString(needed);
-}
-}  // namespace
+#include "app/views/pet/PlayerPet.h"
 
 void EquipDetailView::onCreate(const ViewArgs& args) {
     callback = args.callback("cb");
@@ -78,7 +72,7 @@ void EquipDetailView::drawCells(const std::vector<Material>& list) {
         cell->setVisible(true);
         cell->setPosition(kFirstCellX + kCellStep * static_cast<float>(i), kCellY);
         setPicture(cell->findByName("img"), list[i].icon, "icon");
-        setText(cell->findByName("num"), countText(list[i].num, list[i].useNum));
+        setText(cell->findByName("num"), materialCountText(list[i].num, list[i].useNum));
     }
     for (const auto& cell : strip->getChildren())
         if (cell->getTag() > kCellTagBase + static_cast<int>(list.size())) cell->setVisible(false);

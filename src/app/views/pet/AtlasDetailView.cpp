@@ -12,13 +12,6 @@
 #include "app/views/pet/PlayerPet.h"
 #include "stage/ui/Button.h"
 
-namespace {
-// The slot text: the held count in the coin-unit form, the needed count plain.
-std::string countText(double held, double needed) {
-    return appdf::getCoinUnit(held) + "/" + appdf::numberToString(needed);
-}
-}  // namespace
-
 void AtlasDetailView::onCreate(const ViewArgs& args) {
     cb = args.callback("cb");
     if (!_data) _data = std::make_shared<Json>(Json::object());
@@ -32,7 +25,8 @@ void AtlasDetailView::onCreate(const ViewArgs& args) {
         materials, child("item_demo"), [height](stage::Node& slot, const Json& entry, std::size_t i) {
             slot.setPosition(kFirstSlotX + kSlotStep * static_cast<float>(i), height / 2);
             setPicture(slot.findByName("img"), appdf::getUserDataString(entry, "icon").value_or(""), "icon");
-            setText(slot.findByName("num"), countText(countOf(entry, "num"), countOf(entry, "useNum")));
+            setText(slot.findByName("num"),
+                    materialCountText(countOf(entry, "num"), countOf(entry, "useNum")));
         });
     FunExternal::playOpenLayerAnimation(getRootNode());
     updateView();

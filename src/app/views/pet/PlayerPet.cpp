@@ -70,6 +70,10 @@ const Material* firstShort(const std::vector<Material>& list) {
     return nullptr;
 }
 
+std::string materialCountText(double held, double needed) {
+    return appdf::getCoinUnit(held) + "/" + appdf::numberToString(needed);
+}
+
 bool isNeedEvolution(const Json& record) {
     const Json* flag = appdf::field(record, "isNeedEvolution");
     if (!flag) return false;

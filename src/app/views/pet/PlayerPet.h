@@ -38,6 +38,8 @@ MaterialList readMaterials(const Json& record, std::string_view key);
 bool suffices(const std::vector<Material>& list);
 // The first entry held short of its need, or null.
 const Material* firstShort(const std::vector<Material>& list);
+// A material slot's count: the held number in the coin-unit form, the needed one plain.
+std::string materialCountText(double held, double needed);
 
 // Set for a JSON true or a number or numeric text other than 0; false, 0, "0", null, absence and every
 // other value are not. Never through the lenient boolean reader, which calls a JSON true false.
