@@ -61,6 +61,15 @@ public:
     virtual void pushClip(Rect worldRect) = 0;
     virtual void popClip() = 0;
 
+    // What the last finished frame cost: draws done, draws left out because a later draw hid the
+    // whole frame, and pictures copied without blending.
+    struct FrameStats {
+        int drawn = 0;
+        int hidden = 0;
+        int copied = 0;
+    };
+    virtual FrameStats lastFrameStats() const = 0;
+
     // The last finished frame.
     virtual bool saveScreenshot(const std::string& path) const = 0;
     virtual Color4B pixelAt(int x, int yFromTop) const = 0;
