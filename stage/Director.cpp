@@ -100,6 +100,9 @@ void Director::frame(double dt, bool draw) {
     scheduler_.update(dt);
     actions_.update(dt);
     flushReleases();
+    struct FlushAtEnd {
+        ~FlushAtEnd() { flushLog(); }
+    } flushAtEnd;
     if (!draw) return;
     if (stats_) {
         ++statsFrames_;
