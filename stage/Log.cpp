@@ -16,6 +16,7 @@ std::function<void(std::string_view)>& sinkSlot() {
     return sink;
 }
 bool toStdout = true;
+std::FILE* stream = nullptr;  // null: stdout
 std::atomic<int> level{0};
 }  // namespace
 
@@ -34,7 +35,7 @@ void logLines(std::initializer_list<std::string_view> lines) {
             text += l;
             text += '\n';
         }
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fwrite(text.data(), 1, text.size(), stream ? stream : stdout);
     }
     if (sinkSlot())
         for (auto l : lines) sinkSlot()(l);
@@ -42,7 +43,13 @@ void logLines(std::initializer_list<std::string_view> lines) {
 
 void flushLog() {
     std::lock_guard lock(logMutex());
-    if (toStdout) std::fflush(stdout);
+    if (toStdout) std::fflush(stream ? stream : stdout);
+}
+
+void setLogStream(std::FILE* s) {
+    std::lock_guard lock(logMutex());
+    if (stream) std::fflush(stream);
+    stream = s;
 }
 
 void setLogSink(std::function<void(std::string_view)> sink) {

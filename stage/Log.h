@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -14,6 +15,8 @@ void log(std::string_view line);
 void logLines(std::initializer_list<std::string_view> lines);
 // Hands buffered lines to the console.
 void flushLog();
+// Where console lines go instead of stdout (null: stdout again); the benchmarks write to /dev/null.
+void setLogStream(std::FILE* stream);
 
 // A sink sees every line in addition to stdout; pass an empty function to remove it.
 void setLogSink(std::function<void(std::string_view)> sink);
