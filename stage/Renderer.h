@@ -62,11 +62,12 @@ public:
     virtual void popClip() = 0;
 
     // What the last finished frame cost: draws done, draws left out because a later draw hid the
-    // whole frame, and pictures copied without blending.
+    // whole frame, pictures copied without blending, and pictures drawn from a copy scaled once.
     struct FrameStats {
         int drawn = 0;
         int hidden = 0;
         int copied = 0;
+        int prescaled = 0;
     };
     virtual FrameStats lastFrameStats() const = 0;
 

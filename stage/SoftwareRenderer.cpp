@@ -23,15 +23,23 @@ UvQuad UvQuad::fromPixels(const Texture& t, Rect px, bool flipX, bool flipY) {
 
 namespace {
 
+// Memory held by scaled copies of pictures, shared by the renderer and its textures.
+struct ScaleBudget {
+    std::size_t used = 0;
+    std::size_t limit = 0;
+};
+
 class SdlTexture : public Texture {
 public:
-    SdlTexture(SDL_Renderer* r, SDL_Surface* s, std::string path) : renderer_(r), surface_(s) {
+    SdlTexture(SDL_Renderer* r, SDL_Surface* s, std::string path, std::shared_ptr<ScaleBudget> budget)
+        : renderer_(r), surface_(s), budget_(std::move(budget)) {
         path_ = std::move(path);
         texture_ = SDL_CreateTextureFromSurface(r, s);
         if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
         opaque_ = allOpaque(s);
     }
     ~SdlTexture() override {
+        dropScaled(~std::uint64_t{0});
         if (texture_) SDL_DestroyTexture(texture_);
         if (grey_) SDL_DestroyTexture(grey_);
         if (surface_) SDL_FreeSurface(surface_);
@@ -50,7 +58,68 @@ public:
         return grey_ ? grey_ : texture_;
     }
 
+    // The rectangle `src` of the picture scaled to w x h once, for a picture drawn at a steady size
+    // other than its own: SDL scales and blends pixel by pixel in one slow loop, and copies or blends
+    // a picture of the right size many times faster. Null (draw it the slow way) until the same
+    // size was asked for on the frame before, and when the budget is spent.
+    SDL_Texture* scaled(const SDL_Rect& src, int w, int h, std::uint64_t frame) {
+        Scaled* found = nullptr;
+        for (auto& v : scaled_)
+            if (v.w == w && v.h == h && SDL_RectEquals(&v.src, &src)) found = &v;
+        if (!found) {
+            if (scaled_.size() >= kMaxScaledPerPicture) {
+                auto oldest =
+                    std::min_element(scaled_.begin(), scaled_.end(),
+                                     [](const Scaled& a, const Scaled& b) { return a.used < b.used; });
+                release(*oldest);
+                scaled_.erase(oldest);
+            }
+            scaled_.push_back({src, w, h, frame, nullptr});
+            return nullptr;
+        }
+        bool steady = found->used + 1 >= frame;
+        found->used = frame;
+        if (found->texture || !steady) return found->texture;
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        if (!budget_ || budget_->used + bytes > budget_->limit) return nullptr;
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!out) return nullptr;
+        SDL_BlendMode was = SDL_BLENDMODE_BLEND;
+        SDL_GetSurfaceBlendMode(surface_, &was);
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        SDL_Rect from = src;
+        int failed = SDL_BlitScaled(surface_, &from, out, nullptr);
+        SDL_SetSurfaceBlendMode(surface_, was);
+        if (failed == 0) found->texture = SDL_CreateTextureFromSurface(renderer_, out);
+        SDL_FreeSurface(out);
+        if (found->texture) budget_->used += bytes;
+        return found->texture;
+    }
+    // Frees scaled copies not drawn since `before`; true while any is left.
+    bool dropScaled(std::uint64_t before) {
+        std::erase_if(scaled_, [&](Scaled& v) {
+            if (before != ~std::uint64_t{0} && v.used >= before) return false;
+            release(v);
+            return true;
+        });
+        return !scaled_.empty();
+    }
+
 private:
+    static constexpr std::size_t kMaxScaledPerPicture = 4;
+    struct Scaled {
+        SDL_Rect src;
+        int w, h;
+        std::uint64_t used;  // the frame it was last asked for
+        SDL_Texture* texture;
+    };
+    void release(Scaled& v) {
+        if (!v.texture) return;
+        SDL_DestroyTexture(v.texture);
+        v.texture = nullptr;
+        if (budget_) budget_->used -= static_cast<std::size_t>(v.w) * static_cast<std::size_t>(v.h) * 4;
+    }
+
     static bool allOpaque(SDL_Surface* s) {
         if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
         if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
@@ -89,10 +158,13 @@ private:
     SDL_Texture* texture_ = nullptr;
     SDL_Texture* grey_ = nullptr;
     bool opaque_ = false;
+    std::shared_ptr<ScaleBudget> budget_;
+    std::vector<Scaled> scaled_;
 };
 
-std::shared_ptr<SdlTexture> makeTexture(SDL_Renderer* r, SDL_Surface* s, std::string path) {
-    auto t = std::make_shared<SdlTexture>(r, s, std::move(path));
+std::shared_ptr<SdlTexture> makeTexture(SDL_Renderer* r, SDL_Surface* s, std::string path,
+                                        std::shared_ptr<ScaleBudget> budget) {
+    auto t = std::make_shared<SdlTexture>(r, s, std::move(path), std::move(budget));
     t->self = t;
     return t;
 }
@@ -120,6 +192,13 @@ public:
     Size designSize() const override { return design_; }
 
     void beginFrame(Color4B c) override {
+        ++frame_;
+        // Scaled copies not drawn for a second give their memory back.
+        if (frame_ % 60 == 0)
+            std::erase_if(scaledOwners_, [&](const std::weak_ptr<SdlTexture>& w) {
+                auto t = w.lock();
+                return !t || !t->dropScaled(frame_ - 60);
+            });
         clips_.clear();
         clip_ = {};
         ops_.clear();
@@ -142,7 +221,7 @@ public:
         SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(raw);
         if (!s) return nullptr;
-        auto t = makeTexture(renderer_, s, fullPath);
+        auto t = makeTexture(renderer_, s, fullPath, budget_);
         if (!t->ok()) return nullptr;
         cache_[fullPath] = t;
         return t;
@@ -150,7 +229,7 @@ public:
 
     TexturePtr textureFromSurface(SDL_Surface* s) override {
         if (!s) return nullptr;
-        auto t = makeTexture(renderer_, s, "");
+        auto t = makeTexture(renderer_, s, "", budget_);
         return t->ok() ? t : nullptr;
     }
 
@@ -164,6 +243,7 @@ public:
         Op op;
         op.owner = t.self.lock();
         op.texture = t.get(grey);
+        op.grey = grey;
         op.color = col;
         op.clip = clip_;
         // The colour tint leaves alpha alone: an opaque picture at full opacity stays opaque.
@@ -361,6 +441,7 @@ private:
         enum class Kind : std::uint8_t { Clear, Fill, Copy, Geometry } kind = Kind::Fill;
         bool covers = false;  // hides every pixel drawn before it
         bool split = false;   // geometry drawn as two lone triangles
+        bool grey = false;
         int flip = 0;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         SDL_Color color{0, 0, 0, 0};  // fill colour or tint
@@ -410,6 +491,14 @@ private:
                     break;
                 case Op::Kind::Copy:
                     if (op.blend == SDL_BLENDMODE_NONE) ++stats_.copied;
+                    if (!op.grey && op.owner && (op.dst.w != op.src.w || op.dst.h != op.src.h)) {
+                        if (SDL_Texture* sized = op.owner->scaled(op.src, op.dst.w, op.dst.h, frame_)) {
+                            keepScaled(op.owner);
+                            op.texture = sized;
+                            op.src = {0, 0, op.dst.w, op.dst.h};
+                            ++stats_.prescaled;
+                        }
+                    }
                     SDL_SetTextureBlendMode(op.texture, op.blend);
                     SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
                     SDL_SetTextureAlphaMod(op.texture, op.color.a);
@@ -448,6 +537,15 @@ private:
     Clip clip_;
     std::vector<Op> ops_;
     FrameStats stats_;
+    std::uint64_t frame_ = 0;
+    // Pictures drawn scaled: some 15 full frames' worth of scaled copies at most.
+    std::shared_ptr<ScaleBudget> budget_ = std::make_shared<ScaleBudget>(ScaleBudget{0, 7u << 20});
+    std::vector<std::weak_ptr<SdlTexture>> scaledOwners_;
+    void keepScaled(const std::shared_ptr<SdlTexture>& t) {
+        for (const auto& w : scaledOwners_)
+            if (!w.owner_before(t) && !t.owner_before(w)) return;
+        scaledOwners_.push_back(t);
+    }
 };
 
 }  // namespace
