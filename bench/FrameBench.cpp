@@ -77,7 +77,7 @@ void BM_Frame_Battle_ArtSmaller(benchmark::State& state) {
 
 // The window's share of a frame that changed: the frame widened to a 640x720 window surface.
 void BM_Present_Window2x(benchmark::State& state) {
-    frames(state, bench::homeAfterLogin(), "home");
+    bench::homeAfterLogin().warmUp(120);
     auto& director = stage::Director::instance();
     SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, 640, 720, 32, SDL_PIXELFORMAT_RGB888);
     if (!window) throw std::runtime_error("bench: no window surface");
