@@ -106,7 +106,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kMaxScaledPerPicture = 4;
+    // A nine-slice picture asks for up to five scaled pieces per size it is drawn at.
+    static constexpr std::size_t kMaxScaledPerPicture = 24;
     struct Scaled {
         SDL_Rect src;
         int w, h;
