@@ -89,10 +89,15 @@ const std::vector<Figure>& figures() {
         {"BM_Frame_SwitchKeypad", "frame: account switch with its keypad", nullptr, "median", "ms", 1.0, 8.0},
         {"BM_Frame_PetScreen", "frame: pet screen, three pets", nullptr, "median", "ms", 1.0, 8.0},
         {"BM_Frame_Travel_Places", "frame: travel places list", nullptr, "median", "ms", 1.0, 8.0},
+        {"BM_Frame_Work_Places", "frame: job places", nullptr, "median", "ms", 1.0, 8.0},
+        {"BM_Frame_Travel_MuseumWalk", "frame: museum board mid-walk", nullptr, "median", "ms", 1.0, 8.0},
         {"BM_Present_Window2x", "window present: the frame at 2x, changed", nullptr, "median", "ms",
          std::nullopt},
         {"BM_Layout_Largest", "layout build: largest layout", nullptr, "median", "ms", 1.0},
         {"BM_Layout_AccountLargest", "layout build: largest account layout", nullptr, "median", "ms", 1.0},
+        {"BM_Layout_WorkLargest", "layout build: largest furnishing and work layout", nullptr, "median", "ms",
+         1.0},
+        {"BM_Layout_TravelLargest", "layout build: largest travel layout", nullptr, "median", "ms", 1.0},
         {"BM_Screen_Home", "screen construction: home", nullptr, "median", "ms", std::nullopt},
         {"BM_Screen_Battle", "screen construction: battle", nullptr, "median", "ms", std::nullopt},
         {"BM_Reply_64KiB", "reply road: 64 KiB, bytes to callback, all of it", nullptr, "median", "ms",
@@ -110,6 +115,10 @@ const std::vector<Figure>& figures() {
         {"BM_Process_IdleWindow", "idle window: CPU over 5 s", "cpu_percent", "max", "%", 0.5},
         {"BM_Process_IdleWindow", "idle window: threads", "threads", "max", "threads", 4.0},
         {"BM_Process_IdleWindow", "idle window: peak RSS (login screen)", "peak_rss_MiB", "max", "MiB", 40.0},
+        {"BM_Process_HostileReplies", "hostile replies: peak RSS, worst case", "peak_rss_MiB", "max", "MiB",
+         48.0},
+        {"BM_Process_HostileReplies", "hostile replies: longest frame, worst case", "longest_frame_ms", "max",
+         "ms", 50.0},
     };
     return f;
 }

@@ -440,7 +440,7 @@ World& battleMidHit() {
 }
 
 ProcessResult runProcess(const std::string& exe, const std::vector<std::string>& args,
-                         const std::vector<std::string>& extraEnv) {
+                         const std::vector<std::string>& extraEnv, const std::string& outputFile) {
     std::string result = artDir() + "/../launch-" + std::to_string(::getpid()) + ".txt";
     std::vector<std::string> argv{LAUNCH_EXE, result, exe};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -452,7 +452,9 @@ ProcessResult runProcess(const std::string& exe, const std::vector<std::string>&
     if (pid < 0) throw std::runtime_error("bench: fork failed");
     if (pid == 0) {
         int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 1);
+        int out =
+            outputFile.empty() ? devnull : ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out < 0 ? devnull : out, 1);
         ::dup2(devnull, 2);
         ::execve(cargv[0], cargv.data(), cenv.data());
         ::_exit(127);

@@ -76,9 +76,10 @@ struct ProcessResult {
     double peakRssMiB = 0;
     int exitCode = -1;
 };
-// Runs a program to its end (output thrown away) and reports its wall time and peak resident memory.
+// Runs a program to its end and reports its wall time and peak resident memory. Its output is thrown
+// away, or written to `outputFile` when one is given.
 ProcessResult runProcess(const std::string& exe, const std::vector<std::string>& args,
-                         const std::vector<std::string>& extraEnv);
+                         const std::vector<std::string>& extraEnv, const std::string& outputFile = {});
 
 }  // namespace bench
 

@@ -44,6 +44,23 @@ void BM_Layout_AccountLargest(benchmark::State& state) {
     state.SetLabel(module);
 }
 
+// The home furnishing and work area's largest layout: the job places, three places of six nodes each.
+void BM_Layout_WorkLargest(benchmark::State& state) {
+    std::string module = largestLayout("work");
+    bench::World::boot();
+    auto& loader = stage::LayoutLoader::instance();
+    for (auto _ : state) benchmark::DoNotOptimize(loader.loadModule(module));
+    state.SetLabel(module);
+}
+
+void BM_Layout_TravelLargest(benchmark::State& state) {
+    std::string module = largestLayout("travel");
+    bench::World::boot();
+    auto& loader = stage::LayoutLoader::instance();
+    for (auto _ : state) benchmark::DoNotOptimize(loader.loadModule(module));
+    state.SetLabel(module);
+}
+
 // The home as the start-up makes it: layout, onCreate; the login screen it opens later is not counted.
 void BM_Screen_Home(benchmark::State& state) {
     auto& world = bench::World::boot();
@@ -84,6 +101,16 @@ BENCHMARK(BM_Layout_Largest)
     ->Repetitions(7)
     ->Apply(bench::standard);
 BENCHMARK(BM_Layout_AccountLargest)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Layout_WorkLargest)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Layout_TravelLargest)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.2)
     ->Repetitions(7)

@@ -1,5 +1,6 @@
-// Frame cost of the travel area's busiest screen: the places list, full of places with their
-// pictures, names, lock overlays and pets' bubbles.
+// Frame cost of the travel area's busiest screens: the places list, full of places with their
+// pictures, names, lock overlays and pets' bubbles; the museum board mid-walk, with its 28 cells,
+// 27 icons and their counts, the pets' row and the marker jumping while the board scrolls.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "BenchWorld.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/views/travel/MuseumView.h"
 #include "app/views/travel/TravelDetailView.h"
 #include "stage/Director.h"
 #include "support/server/FakeGameServer.h"
@@ -60,8 +62,69 @@ void BM_Frame_Travel_Places(benchmark::State& state) {
     bench::timedLoop(state, [&] { director.frame(1.0 / 60, true); });
 }
 
+// A fresh museum whose first pet has just rolled: the walk starts.
+void startWalk(bench::World& w) {
+    for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
+    auto museum = UIHelp::getInstance()->showLayer<MuseumView>();
+    w.advance(0.2);
+    w.settle();
+    w.tap(museum->getRootNode()->findPath("bg/btn_dice"));
+    w.settle();
+    w.advance(MuseumView::kRollSettles + MuseumView::kWalkAfterRoll + 0.1);
+}
+
+bench::World& museumMidWalk() {
+    json grids = json::array();
+    for (int k = 1; k <= 17; ++k) {
+        std::string icon = "bench_prize" + std::to_string(k % 5) + ".png";
+        bench::makePicture("icon/" + icon, 60, 60);
+        grids.push_back({{"prizes", json::array({{{"code", icon}, {"value", k}}})}});
+    }
+    bench::makePicture("icon/icon_flower.png", 60, 60);
+    for (const char* pet : {"dog1.png", "cat1.png", "dragon1.png"})
+        bench::makePicture(std::string("icon/") + pet, 70, 70);
+    json pets = json::array({{{"petId", 1}, {"playerPetId", 5001}, {"status", 1}, {"score", 0}},
+                             {{"petId", 2}, {"playerPetId", 5002}, {"status", 3}, {"score", 4}},
+                             {{"petId", 3}, {"playerPetId", 5003}, {"status", 2}, {"score", 0}}});
+    auto& w = bench::World::boot([&](testsupport::FakeGameServer& s) {
+        s.on("GET", "/vostrel/chess/api/detail",
+             Reply::json(ok({{"chessGrids", grids}, {"pets", pets}, {"level", 2}})));
+        s.on("GET", "/vostrel/chess/api/walk", Reply::json(ok({{"step", 6}, {"prizes", json::array()}})));
+        s.on("POST", "/vostrel/player/pet/list", Reply::json(ok({{"playerPets", json::array()}})));
+    });
+    w.advance(0.05);
+    GlobalUserItem::instance().userInfo.playerId = 7;
+    GlobalUserItem::instance().token = "tok";
+    startWalk(w);
+    return w;
+}
+
+void BM_Frame_Travel_MuseumWalk(benchmark::State& state) {
+    auto& world = museumMidWalk();
+    world.warmUp(30);
+    auto& director = stage::Director::instance();
+    if (const char* shots = std::getenv("PETWATCH_BENCH_SHOTS"))
+        director.saveScreenshot(std::string(shots) + "/travel-museum.png");
+    // Six squares take three seconds: every timed frame is one of a walk's, drawn.
+    int frames = 30;
+    for (auto _ : state) {
+        director.frame(1.0 / 60, true);
+        if (++frames == 150) {
+            state.PauseTiming();
+            startWalk(world);
+            frames = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Frame_Travel_MuseumWalk)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
 BENCHMARK(BM_Frame_Travel_Places)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.3)

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const Json* d = appdf::field(reply, "data"); d && !d->is_null()) {
             auto& user = GlobalUserItem::instance();
             user.init(*d);
-            user.initDetail(*d);
+            user.initDetail(Json(*d));
             user.setPlayerPets(*d);
             user.setWorkData(*d);
             (void)user.vipLevel();

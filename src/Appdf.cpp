@@ -354,13 +354,38 @@ std::optional<Id> getUserDataId(const json* obj, std::string_view key) {
 
 // ---- Display formats -------------------------------------------------------------------------------
 
+std::string boundedNumber(double value, std::size_t maxChars) {
+    maxChars = std::max<std::size_t>(maxChars, 2);
+    if (std::isnan(value)) return "0";
+    std::string text = std::isfinite(value) ? numberToString(value) : std::string();
+    if (!text.empty() && text.size() <= maxChars && text.find('e') == std::string::npos) return text;
+    // Fewer decimals first: a whole number that fits is shown whole.
+    if (std::fabs(value) < 1e15) {
+        for (int decimals = static_cast<int>(maxChars) - 2; decimals >= 0; --decimals) {
+            double scale = std::pow(10.0, decimals);
+            text = numberToString(std::round(value * scale) / scale);
+            if (text.size() <= maxChars && text.find('e') == std::string::npos) return text;
+        }
+    }
+    // Written in place: g++ 12 at -O3 warns falsely about "-" + std::string(...).
+    std::string bound(maxChars, '9');
+    if (value > 0)
+        bound.back() = '+';
+    else
+        bound.front() = '-';
+    return bound;
+}
+
 std::string getCoinUnit(double coin, int weight) {
+    if (std::isnan(coin)) coin = 0;
     // The unit divisors stay 1000 and 10000 whatever the weight; only the thresholds move.
     const double low = std::pow(10.0, weight);
     const double high = low * 10;
-    if (coin >= high) return oneDecimal(coin / 10000, "w");
-    if (coin >= low) return oneDecimal(coin / 1000, "k");
-    return numberToString(coin);
+    if (coin < low) return boundedNumber(coin, kCoinChars);
+    std::string text = coin >= high ? oneDecimal(coin / 10000, "w") : oneDecimal(coin / 1000, "k");
+    // Past 9999.9w (or a weight's "k" of as many characters) the counter would spill out of its box.
+    bool fits = std::isfinite(coin) && text.size() <= kCoinChars;
+    return fits ? text : std::string("9999w+");
 }
 
 std::string getCoinUnit(std::optional<double> coin, int weight) {

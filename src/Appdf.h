@@ -158,8 +158,17 @@ std::optional<Id> getUserDataId(T) = delete;
 
 // ---- Display formats -------------------------------------------------------------------------------
 
+// A number shown in a box of `maxChars` characters (two at least): its plain decimal form, the
+// fraction rounded until it fits; a number too large for the box shows the largest that fits before
+// a "+" ("99999+"), one too small its negative bound ("-99999"). NaN shows "0".
+std::string boundedNumber(double value, std::size_t maxChars);
+
+// The characters the home's coin counter has room for.
+inline constexpr std::size_t kCoinChars = 7;
+
 // Below 10^weight the plain number; up to below 10^(weight+1) thousands with one decimal and "k";
-// from there ten-thousands with one decimal and "w". An absent coin counts as 0.
+// from there ten-thousands with one decimal and "w". An absent coin counts as 0. Never longer than
+// kCoinChars: past "9999.9w" it is "9999w+", and the plain form is bounded as boundedNumber bounds it.
 std::string getCoinUnit(double coin, int weight = 4);
 std::string getCoinUnit(std::optional<double> coin, int weight = 4);
 

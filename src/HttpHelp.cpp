@@ -13,6 +13,7 @@
 #include "config.h"
 #include "stage/Host.h"
 #include "stage/HttpClient.h"
+#include "stage/Limits.h"
 #include "stage/Log.h"
 
 namespace HttpHelp {
@@ -32,9 +33,60 @@ std::optional<std::string>& loadedAppCode() {
     return code;
 }
 
-// The decoded body of one exchange: only a JSON object from a reply of status 200..206.
+}  // namespace
+
+std::optional<std::size_t> decodedCost(std::string_view text) {
+    // What nlohmann's values take here, measured: a record 64 bytes, a list 64, a member 96 (a map
+    // node, its key inline up to 15 characters), a list element 32 (16, and the list's room to grow),
+    // a text value 48 (it lives on the heap), and characters past the 15 kept inline with their
+    // allocation's overhead.
+    constexpr std::size_t kRecord = 64, kList = 64, kMember = 96, kElement = 32, kText = 48, kHeap = 32;
+    std::size_t cost = kElement;
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (text[i]) {
+            case '"': {
+                std::size_t start = ++i;
+                while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+                std::size_t length = std::min(i, text.size()) - start;
+                std::size_t next = text.find_first_not_of(" \t\r\n", i + 1);
+                bool key = next != std::string_view::npos && text[next] == ':';
+                cost += (key ? 0 : kText) + (length > 15 ? length + kHeap : 0);
+                break;
+            }
+            case '{':
+            case '[':
+                if (++depth > stage::limits::kReplyDepth) return std::nullopt;
+                cost += text[i] == '{' ? kRecord : kList;
+                break;
+            case '}':
+            case ']':
+                --depth;
+                break;
+            case ':':
+                cost += kMember;
+                break;
+            case ',':
+                cost += kElement;
+                break;
+            default:
+                break;
+        }
+    }
+    return cost;
+}
+
+namespace {
+
+// The decoded body of one exchange: only a JSON object from a reply of status 200..206, within the
+// size and nesting a reply may have.
 std::optional<Json> decodedBody(const stage::HttpResponse& res) {
     if (!res.transportOk || res.status < 200 || res.status > 206) return std::nullopt;
+    if (res.body.size() > stage::limits::kReplyBytes) return std::nullopt;
+    // Judged before decoding: a reply nested too deep, or whose values would take more memory than a
+    // reply may, is never decoded.
+    auto cost = decodedCost(res.body);
+    if (!cost || *cost > stage::limits::kReplyDecodedBytes) return std::nullopt;
     Json parsed = Json::parse(res.body, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
@@ -104,10 +156,8 @@ public:
           scalars_(nlohmann::detail::output_adapter<char>(out), ' ', Json::error_handler_t::replace) {}
 
     void value(const Json& v, int depth, int indent) {
-        if (v.is_string() && plain(v.get_ref<const std::string&>())) {
-            out_ += '"';
-            out_ += v.get_ref<const std::string&>();
-            out_ += '"';
+        if (v.is_string()) {
+            text(v.get_ref<const std::string&>());
             return;
         }
         if (!v.is_object() && !v.is_array()) {
@@ -123,10 +173,17 @@ public:
         const auto inner = static_cast<std::size_t>(indent) * 2 + 2;
         for (auto it = v.begin(); it != v.end(); ++it) {
             out_.append(inner, ' ');
+            if (out_.size() >= stage::limits::kLoggedReplyChars) {
+                // One cut mark for the whole value; the enclosing levels only close.
+                if (!cut_) out_ += "...";
+                cut_ = true;
+                out_ += '\n';
+                break;
+            }
             if (obj) {
-                out_ += '"';
-                out_ += it.key();
-                out_ += "\": ";
+                // A key is server text like any value: a line break in it must not start a log line.
+                text(it.key());
+                out_ += ": ";
                 if (mask_ && isSecretKey(it.key())) {
                     scalars_.dump(Json(kMask), false, false, 0);
                     out_ += '\n';
@@ -141,6 +198,30 @@ public:
     }
 
 private:
+    // A text as JSON prints it; past the log's budget only its start, cut at a character's edge.
+    void text(const std::string& s) {
+        const std::size_t budget = stage::limits::kLoggedReplyChars;
+        const std::size_t room = out_.size() < budget ? budget - out_.size() : 0;
+        if (s.size() <= room) {
+            quoted(s);
+            return;
+        }
+        std::size_t n = room;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xc0) == 0x80) --n;
+        quoted(s.substr(0, n));
+        out_ += "...";
+        cut_ = true;
+    }
+    void quoted(const std::string& s) {
+        if (!plain(s)) {
+            scalars_.dump(Json(s), false, false, 0);
+            return;
+        }
+        out_ += '"';
+        out_ += s;
+        out_ += '"';
+    }
+
     // Valid UTF-8 with nothing to escape prints as it is; anything else goes through the serializer.
     static bool plain(const std::string& text) {
         const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -170,6 +251,7 @@ private:
 
     std::string& out_;
     bool mask_;
+    bool cut_ = false;
     nlohmann::detail::serializer<Json> scalars_;
 };
 
@@ -306,6 +388,7 @@ bool onHttpJsionTable(const std::string& url, const std::string& method, const J
     std::string logged = maskUrl(req.url);
     stage::log("request:" + logged);
     req.prepare = prepareReply;
+    req.maxBodyBytes = stage::limits::kReplyBytes;
     // A reply made for the account before a switch would show, or store, that account's data.
     auto account = user.accountEpoch;
     stage::HttpClient::instance().send(
@@ -337,6 +420,8 @@ PreparedReply prepared(const stage::HttpResponse& res) {
 
 void prepareReply(stage::HttpResponse& res) {
     res.prepared = std::make_shared<PreparedReply>(prepared(res));
+    // Decoded, the text is of no more use, and it may be megabytes.
+    std::string().swap(res.body);
 }
 
 void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
@@ -388,7 +473,7 @@ void getPlayInfo() {
     onHttpJsionTable(HTTP_URL() + "/player/playerDetail", "get", params, [](Json& reply) {
         UIHelp::getInstance()->dismissPopWait();
         if (flag(reply, "success") && !appdf::isnil(reply, "data")) {
-            GlobalUserItem::instance().initDetail(reply["data"]);
+            GlobalUserItem::instance().initDetail(std::move(reply["data"]));
             UIHelp::getInstance()->postMessage("refreshUserInfo", Json::object());
         }
     });
@@ -398,8 +483,16 @@ void getPlayHoldList() {
     Json params = {{"playerId", GlobalUserItem::instance().userInfo.playerId}};
     onHttpJsionTable(HTTP_URL() + "/player/hold/list", "get", params, [](Json& reply) {
         if (flag(reply, "success") && !appdf::isnil(reply, "data")) {
-            GlobalUserItem::instance().setWorkData(reply["data"]);
-            UIHelp::getInstance()->postMessage("player_hold_list", reply["data"]);
+            auto& user = GlobalUserItem::instance();
+            Json& data = reply["data"];
+            if (!data.is_array()) {
+                user.setWorkData(data);
+                UIHelp::getInstance()->postMessage("player_hold_list", data);
+                return;
+            }
+            // The record takes the list and the listeners read it there.
+            user.setWorkData(std::move(data));
+            UIHelp::getInstance()->postMessage("player_hold_list", *user.getWorkData());
         }
     });
 }

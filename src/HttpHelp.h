@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,11 @@ void prepareReply(stage::HttpResponse& res);
 // handling unless the callback set `processed`.
 void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
                   const std::function<void(Json& reply)>& callback);
+
+// The memory decoding the JSON `text` would take, estimated from the text alone (from above, for
+// nlohmann's values here); nothing when it nests deeper than stage::limits::kReplyDepth. A reply past
+// stage::limits::kReplyDecodedBytes is refused undecoded.
+std::optional<std::size_t> decodedCost(std::string_view text);
 
 // key=value pairs joined by '&', keys and values percent-encoded; empty for an empty or non-map value.
 std::string dataParse(const Json& params);

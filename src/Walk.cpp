@@ -1,5 +1,6 @@
 #include "Walk.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -37,14 +38,23 @@ public:
             if (director().isQuitRequested() || Clock::now() > deadline) return false;
             auto& http = stage::HttpClient::instance();
             if (http.inFlight() > 0) http.waitForResults(std::chrono::milliseconds(5));
-            director().frame(kFrame, false);
+            step();
         }
         return true;
     }
 
     void pass(double seconds) {
-        for (double t = 0; t < seconds; t += kFrame) director().frame(kFrame, false);
+        for (double t = 0; t < seconds; t += kFrame) step();
     }
+
+    // One frame, timed: the longest since the last reset is reported at the end.
+    void step() {
+        auto begin = Clock::now();
+        director().frame(kFrame, false);
+        longest_ = std::max(longest_, Clock::now() - begin);
+    }
+    void resetLongest() { longest_ = {}; }
+    double longestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
 
     stage::NodePtr find(const std::string& path) {
         auto scene = director().getRunningScene();
@@ -84,13 +94,30 @@ public:
 
 private:
     std::string outDir_;
+    Clock::duration longest_{};
 };
 
-bool homeShowsEverything() {
+bool nothingWaits() {
     auto& http = stage::HttpClient::instance();
-    return GlobalUserItem::instance().getPlayerPets() && http.inFlight() == 0 && http.pendingResults() == 0 &&
-           !UIHelp::getInstance()->isPopWaitShowing();
+    return http.inFlight() == 0 && http.pendingResults() == 0 && !UIHelp::getInstance()->isPopWaitShowing();
 }
+
+// The home has what the server gave: the pet list that the details bring, or, when the details
+// failed, a second of quiet after them.
+class HomeSettled {
+public:
+    bool operator()() {
+        double now = stage::Director::instance().getTime();
+        if (!nothingWaits()) {
+            quietSince_ = now;
+            return false;
+        }
+        return GlobalUserItem::instance().getPlayerPets() || now - quietSince_ >= 1.0;
+    }
+
+private:
+    double quietSince_ = stage::Director::instance().getTime();
+};
 
 }  // namespace
 
@@ -110,12 +137,16 @@ int walkFirstRoad(const std::string& outDir) {
     }
     if (!w.until([&] { return w.shown("LoginView/btn_login"); }))
         return w.fail("the login button never showed"), 1;
-    if (!w.shot("login.png") || !w.tap("LoginView/btn_login")) return 1;
+    if (!w.shot("login.png")) return 1;
+    w.resetLongest();
+    if (!w.tap("LoginView/btn_login")) return 1;
+    HomeSettled settled;
     if (!w.until([&] {
             auto home = std::dynamic_pointer_cast<MainScene>(w.find("MainScene"));
-            return home && home->isBuilt() && !w.find("LoginView") && homeShowsEverything();
+            return home && home->isBuilt() && !w.find("LoginView") && settled();
         }))
         return w.fail("the home never showed the player (is the server answering?)"), 1;
     w.pass(0.5);
+    std::printf("walk: longest frame after the login %.3f ms\n", w.longestMs());
     return w.shot("home.png") ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "stage/Limits.h"
 #include "stage/Log.h"
 
 namespace stage::font {
@@ -141,6 +143,63 @@ int toWrapAlign(HAlign a) {
         default:
             return TTF_WRAPPED_ALIGN_LEFT;
     }
+}
+
+std::atomic<std::size_t> refusedCount{0};
+
+void refuse(const std::string& what) {
+    if (refusedCount++ == 0)
+        log("font: " + what + " not drawn (bounds: " + std::to_string(limits::kTextBytes) + " bytes, " +
+            std::to_string(limits::kTextSide) + " pixels either way, " + std::to_string(limits::kTextPixels) +
+            " pixels)");
+}
+
+bool withinBounds(long long w, long long h) {
+    return w <= limits::kTextSide && h <= limits::kTextSide && w * h <= limits::kTextPixels;
+}
+
+std::string sizeText(long long w, long long h) {
+    return std::to_string(w) + " x " + std::to_string(h);
+}
+
+int lineWidth(TTF_Font* f, const std::string& line) {
+    int w = 0;
+    if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, nullptr) != 0) return 0;
+    return w;
+}
+
+// The size the rendered text will have, from the font's metrics alone: the widest line, and the lines
+// that the breaks and the wrapping width make (wrapping between words may make a few more).
+std::pair<long long, long long> estimate(TTF_Font* f, std::string_view text, const TextStyle& style) {
+    long long width = 0, lines = 0;
+    std::string line;
+    for (std::size_t start = 0;;) {
+        auto end = text.find('\n', start);
+        line.assign(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        long long w = lineWidth(f, line);
+        if (style.wrapWidth > 0 && w > style.wrapWidth) {
+            lines += (w + style.wrapWidth - 1) / style.wrapWidth;
+            w = style.wrapWidth;
+        } else {
+            lines += 1;
+        }
+        width = std::max(width, w);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    long long pad = style.outline > 0 ? 2LL * std::min(style.outline, kWidestOutline) : 0;
+    return {width + pad, lines * TTF_FontLineSkip(f) + pad};
+}
+
+// Where the first `chars` characters of UTF-8 text end.
+std::size_t bytesOfChars(std::string_view text, std::size_t chars) {
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xc0) == 0x80) continue;
+        if (chars == 0) break;
+        --chars;
+    }
+    return i;
 }
 
 // ---- Line breaking ----
@@ -294,6 +353,14 @@ SDL_Surface* renderWith(TTF_Font* f, const std::string& lines, bool severalLines
     SDL_FreeSurface(conv);
     return box;
 }
+// The rendered surface itself within the bounds (the estimate may fall short where wrapping between
+// words makes more lines).
+SDL_Surface* checked(SDL_Surface* s) {
+    if (!s || withinBounds(s->w, s->h)) return s;
+    refuse("a text of " + sizeText(s->w, s->h) + " pixels");
+    SDL_FreeSurface(s);
+    return nullptr;
+}
 }  // namespace
 
 const std::string& fontPath() {
@@ -314,14 +381,22 @@ std::vector<std::string> wrapLines(std::string_view text, const TextStyle& style
 
 SDL_Surface* renderText(std::string_view text, const TextStyle& style) {
     if (text.empty()) return nullptr;
+    if (text.size() > limits::kTextBytes) {
+        refuse("a text of " + std::to_string(text.size()) + " bytes");
+        return nullptr;
+    }
     int px = pixelSize(style.size);
     TTF_Font* f = fontFor(px, 0);
     if (!f) return nullptr;
+    if (auto [w, h] = estimate(f, text, style); !withinBounds(w, h)) {
+        refuse("a text of " + sizeText(w, h) + " pixels");
+        return nullptr;
+    }
     // Broken once, with the plain glyphs, so that the outline follows the same lines.
     auto lines = linesFor(style.wrapWidth > 0 ? f : nullptr, text, style.wrapWidth);
     const std::string drawn = joined(lines);
     const bool several = lines.size() > 1;
-    SDL_Surface* fg = renderWith(f, drawn, several, style, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* fg = checked(renderWith(f, drawn, several, style, SDL_Color{255, 255, 255, 255}));
     if (!fg || style.outline <= 0) return fg;
     const int outline = std::min(style.outline, kWidestOutline);
     TTF_Font* of = fontFor(px, outline);
@@ -336,7 +411,34 @@ SDL_Surface* renderText(std::string_view text, const TextStyle& style) {
     SDL_Rect dst{outline, outline, fg->w, fg->h};
     SDL_BlitSurface(fg, nullptr, bg, &dst);
     SDL_FreeSurface(fg);
-    return bg;
+    return checked(bg);
+}
+
+std::size_t refusedTexts() {
+    return refusedCount;
+}
+
+void resetRefusedTexts() {
+    refusedCount = 0;
+}
+
+std::string fitLine(std::string_view line, const TextStyle& style, int width, bool more) {
+    static constexpr std::string_view kEllipsis = "…";
+    TTF_Font* f = fontFor(pixelSize(style.size), 0);
+    width = std::max(width, 0);
+    // Past as many characters as the width has pixels nothing is measured: a line of megabytes costs
+    // no more than one that fits (zero-width characters past that point are dropped with the rest).
+    std::string head(line.substr(0, bytesOfChars(line, static_cast<std::size_t>(width))));
+    if (!f) return head.size() == line.size() && !more ? head : head + std::string(kEllipsis);
+    if (head.size() == line.size()) {
+        std::string whole = more ? head + std::string(kEllipsis) : head;
+        if (lineWidth(f, whole) <= width) return whole;
+    }
+    int room = width - lineWidth(f, std::string(kEllipsis));
+    int extent = 0, count = 0;
+    if (room <= 0 || TTF_MeasureUTF8(f, head.c_str(), room, &extent, &count) != 0) count = 0;
+    return head.substr(0, bytesOfChars(head, static_cast<std::size_t>(std::max(count, 0)))) +
+           std::string(kEllipsis);
 }
 
 Size measure(std::string_view text, const TextStyle& style) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,19 @@ struct TextStyle {
     Color4B outlineColor{0, 0, 0, 255};
 };
 
-// White text with alpha on a new ARGB surface (the caller tints it), or null for empty text.
+// White text with alpha on a new ARGB surface (the caller tints it), or null for empty text and for
+// a text past the bounds of stage/Limits.h (its bytes, its pixel size either way, its area): such a
+// text is measured from the font's metrics and refused before any pixel is made. The first refusal
+// is logged; later ones are only counted.
 SDL_Surface* renderText(std::string_view text, const TextStyle& style);
+// Texts refused so far, and the count set back to 0 (so that the next refusal is logged again).
+std::size_t refusedTexts();
+void resetRefusedTexts();
+
+// The longest start of the one-line `line` that is at most `width` pixels wide, followed by an
+// ellipsis ("…") when it had to be cut, or always when `more` says that something follows it. The
+// ellipsis counts in the width.
+std::string fitLine(std::string_view line, const TextStyle& style, int width, bool more = false);
 
 // Size the rendered text would have, from the font's real metrics.
 Size measure(std::string_view text, const TextStyle& style);

@@ -1,17 +1,16 @@
 #include "stage/HttpClient.h"
 
+#include <SDL_thread.h>
 #include <curl/curl.h>
 #include <strings.h>
 
 #include <stdexcept>
 
+#include "stage/Limits.h"
+
 namespace stage {
 
 namespace {
-// A reply this large is not a game reply or a picture; refusing it keeps a broken or hostile server
-// from exhausting the watch's memory.
-constexpr std::size_t kMaxBodyBytes = 32u << 20;
-
 std::once_flag curlInitOnce;
 
 bool validHeaderName(std::string_view s) {
@@ -50,6 +49,8 @@ struct HttpClient::Transfer {
     curl_slist* headerList = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     HttpResponse response;
+    // Refusing what is too large keeps a broken or hostile server from exhausting the watch's memory.
+    std::size_t maxBody = limits::kTransferBytes;
     bool tooLarge = false;
 
     ~Transfer() {
@@ -60,7 +61,7 @@ struct HttpClient::Transfer {
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         size_t n = size * count;
-        if (t->response.body.size() + n > kMaxBodyBytes) {
+        if (t->response.body.size() + n > t->maxBody) {
             t->tooLarge = true;
             return 0;
         }
@@ -139,6 +140,7 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
         t->caFile = caFile_;
         t->connectTimeout = connectTimeout_;
         t->timeout = timeout_;
+        if (t->request.maxBodyBytes > 0) t->maxBody = t->request.maxBodyBytes;
         submitted_.push_back(std::move(t));
     }
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
@@ -250,6 +252,9 @@ void HttpClient::run() {
     }
     for (auto& [raw, t] : running_) curl_multi_remove_handle(multi, t->easy);
     running_.clear();
+    // Prepare hooks decode pictures with SDL here; SDL keeps its error text per thread and frees it
+    // only when asked, on threads it did not start.
+    SDL_TLSCleanup();
 }
 
 void HttpClient::startTransfer(std::unique_ptr<Transfer> t) {
@@ -276,6 +281,9 @@ void HttpClient::startTransfer(std::unique_ptr<Transfer> t) {
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(wholeMs.count()));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    // A declared length past the limit is refused before the body comes; the write callback catches
+    // the rest.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBody));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
@@ -329,8 +337,8 @@ void HttpClient::finishTransfer(Transfer* t, int curlCode) {
         r.status = 0;
         r.body.clear();
         r.headers.clear();
-        if (owned->tooLarge)
-            r.error = "reply larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+        if (owned->tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+            r.error = "reply larger than " + std::to_string(owned->maxBody) + " bytes";
         else
             r.error = owned->errorBuffer[0] ? owned->errorBuffer : curl_easy_strerror(code);
     }

@@ -31,6 +31,8 @@ struct HttpRequest {
     // Zero takes the client's default.
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds timeout{0};  // the whole exchange
+    // A reply body longer than this ends the transfer as a failure; zero takes the client's limit.
+    std::size_t maxBodyBytes = 0;
     // Runs on the transfer thread once the exchange is over, whatever its outcome, before the
     // completion is queued: decoding that need not hold up the frames. It may only read and write the
     // response (its `prepared` slot above all); an exception it throws leaves `prepared` empty.

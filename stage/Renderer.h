@@ -45,8 +45,13 @@ public:
     virtual void beginFrame(Color4B clear) = 0;
     virtual void endFrame() = 0;
 
-    // Cached by full path; null when the file is missing or no picture.
+    // Cached by full path; null when the file is missing, no picture, or past the bounds of shipped
+    // pictures (stage/PictureFile.h).
     virtual TexturePtr loadTexture(const std::string& fullPath) = 0;
+    // The picture of that path when the cache holds it; nothing is read.
+    virtual TexturePtr findTexture(const std::string& fullPath) = 0;
+    // Pixels decoded elsewhere (off the event thread) become the cached picture of that path.
+    virtual TexturePtr adoptTexture(const std::string& fullPath, std::shared_ptr<SDL_Surface> pixels) = 0;
     // Wraps pixels made by the engine (text). Takes ownership of the surface.
     virtual TexturePtr textureFromSurface(SDL_Surface* surface) = 0;
     virtual void dropCachedTextures() = 0;

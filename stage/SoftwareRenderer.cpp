@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,9 @@
 #include <vector>
 
 #include "stage/Font.h"
+#include "stage/Limits.h"
 #include "stage/Log.h"
+#include "stage/PictureFile.h"
 #include "stage/Renderer.h"
 
 namespace stage {
@@ -31,21 +34,23 @@ struct ScaleBudget {
 
 class SdlTexture : public Texture {
 public:
-    SdlTexture(SDL_Renderer* r, SDL_Surface* s, std::string path, std::shared_ptr<ScaleBudget> budget)
-        : renderer_(r), surface_(s), budget_(std::move(budget)) {
+    SdlTexture(SDL_Renderer* r, PicturePixels s, std::string path, std::shared_ptr<ScaleBudget> budget)
+        : renderer_(r), pixels_(std::move(s)), budget_(std::move(budget)) {
         path_ = std::move(path);
-        texture_ = SDL_CreateTextureFromSurface(r, s);
+        surface_ = pixels_.get();
+        texture_ = SDL_CreateTextureFromSurface(r, surface_);
         if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-        opaque_ = allOpaque(s);
+        opaque_ = allOpaque(surface_);
     }
     ~SdlTexture() override {
         dropScaled(~std::uint64_t{0});
         if (texture_) SDL_DestroyTexture(texture_);
         if (grey_) SDL_DestroyTexture(grey_);
-        if (surface_) SDL_FreeSurface(surface_);
     }
     int width() const override { return surface_->w; }
     int height() const override { return surface_->h; }
+    // What it holds: the pixels and the renderer's copy of them.
+    std::size_t bytes() const { return static_cast<std::size_t>(surface_->w) * surface_->h * 8; }
     bool ok() const { return texture_ != nullptr; }
     // Every pixel fully opaque: drawn at full opacity it is copied, not blended, and hides what lies
     // under it.
@@ -155,6 +160,7 @@ private:
         SDL_FreeSurface(copy);
     }
     SDL_Renderer* renderer_;
+    PicturePixels pixels_;
     SDL_Surface* surface_;
     SDL_Texture* texture_ = nullptr;
     SDL_Texture* grey_ = nullptr;
@@ -163,9 +169,9 @@ private:
     std::vector<Scaled> scaled_;
 };
 
-std::shared_ptr<SdlTexture> makeTexture(SDL_Renderer* r, SDL_Surface* s, std::string path,
+std::shared_ptr<SdlTexture> makeTexture(SDL_Renderer* r, PicturePixels s, std::string path,
                                         std::shared_ptr<ScaleBudget> budget) {
-    auto t = std::make_shared<SdlTexture>(r, s, std::move(path), std::move(budget));
+    auto t = std::make_shared<SdlTexture>(r, std::move(s), std::move(path), std::move(budget));
     t->self = t;
     return t;
 }
@@ -216,25 +222,61 @@ public:
 
     TexturePtr loadTexture(const std::string& fullPath) override {
         if (fullPath.empty()) return nullptr;
-        if (auto it = cache_.find(fullPath); it != cache_.end()) return it->second;
-        SDL_Surface* raw = IMG_Load(fullPath.c_str());
-        if (!raw) return nullptr;
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(raw);
-        if (!s) return nullptr;
-        auto t = makeTexture(renderer_, s, fullPath, budget_);
+        if (auto t = findTexture(fullPath)) return t;
+        FileStamp stamp = stampOf(fullPath);
+        if (!stamp.exists) return nullptr;
+        // A file refused once is not read again while it is unchanged, however often it is named.
+        if (auto it = refused_.find(fullPath); it != refused_.end() && it->second == stamp) return nullptr;
+        if (auto t = adoptTexture(fullPath, decodePictureFile(fullPath, kShippedPictures))) return t;
+        if (refused_.size() >= 256) refused_.clear();
+        refused_[fullPath] = stamp;
+        return nullptr;
+    }
+
+    TexturePtr findTexture(const std::string& fullPath) override {
+        auto it = cache_.find(fullPath);
+        if (it == cache_.end()) return nullptr;
+        Cached& c = it->second;
+        c.lastUse = ++uses_;
+        if (c.kept) return c.kept;
+        // Let go by the cache but still shown somewhere: kept again.
+        auto t = c.shown.lock();
+        if (!t) {
+            cache_.erase(it);
+            return nullptr;
+        }
+        keep(c, std::static_pointer_cast<SdlTexture>(t));
+        trim();
+        return t;
+    }
+
+    TexturePtr adoptTexture(const std::string& fullPath, PicturePixels pixels) override {
+        if (fullPath.empty() || !pixels) return nullptr;
+        auto t = makeTexture(renderer_, std::move(pixels), fullPath, budget_);
         if (!t->ok()) return nullptr;
-        cache_[fullPath] = t;
+        refused_.erase(fullPath);
+        if (auto it = cache_.find(fullPath); it != cache_.end() && it->second.kept)
+            keptBytes_ -= it->second.kept->bytes();
+        Cached& c = cache_[fullPath];
+        c = Cached{};
+        c.shown = t;
+        c.lastUse = ++uses_;
+        keep(c, t);
+        trim();
         return t;
     }
 
     TexturePtr textureFromSurface(SDL_Surface* s) override {
         if (!s) return nullptr;
-        auto t = makeTexture(renderer_, s, "", budget_);
+        auto t = makeTexture(renderer_, PicturePixels(s, SDL_FreeSurface), "", budget_);
         return t->ok() ? t : nullptr;
     }
 
-    void dropCachedTextures() override { cache_.clear(); }
+    void dropCachedTextures() override {
+        cache_.clear();
+        refused_.clear();
+        keptBytes_ = 0;
+    }
 
     SDL_FPoint toScreen(Vec2 p) const { return {p.x, design_.height - p.y}; }
 
@@ -529,10 +571,55 @@ private:
         useClip({});
     }
 
+    // A picture file's size and time of change, to tell a file refused before from a new one.
+    struct FileStamp {
+        bool exists = false;
+        long long size = 0, changed = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+        return {true, static_cast<long long>(st.st_size),
+                static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec};
+    }
+
+    // Pictures by full path. The cache keeps the most recently used ones up to its budget; past it, a
+    // picture stays only while something shows it, and is found again as long as it does.
+    struct Cached {
+        std::shared_ptr<SdlTexture> kept;
+        std::weak_ptr<Texture> shown;
+        std::uint64_t lastUse = 0;
+    };
+    void keep(Cached& c, std::shared_ptr<SdlTexture> t) {
+        keptBytes_ += t->bytes();
+        c.kept = std::move(t);
+    }
+    void trim() {
+        while (keptBytes_ > limits::kTextureCacheBytes) {
+            Cached* oldest = nullptr;
+            for (auto it = cache_.begin(); it != cache_.end();) {
+                if (!it->second.kept && it->second.shown.expired()) {
+                    it = cache_.erase(it);
+                    continue;
+                }
+                if (it->second.kept && (!oldest || it->second.lastUse < oldest->lastUse))
+                    oldest = &it->second;
+                ++it;
+            }
+            if (!oldest) break;
+            keptBytes_ -= oldest->kept->bytes();
+            oldest->kept.reset();
+        }
+    }
+
     Size design_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unordered_map<std::string, TexturePtr> cache_;
+    std::unordered_map<std::string, Cached> cache_;
+    std::unordered_map<std::string, FileStamp> refused_;
+    std::size_t keptBytes_ = 0;
+    std::uint64_t uses_ = 0;
     std::unordered_map<std::string, TexturePtr> labels_;
     std::vector<SDL_Rect> clips_;
     Clip clip_;

@@ -1,12 +1,13 @@
 #include "stage/Sprite.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
+#include "stage/PictureFile.h"
 
 namespace stage {
 
@@ -17,10 +18,7 @@ TexturePtr loadPicture(const std::string& file) {
 }
 
 bool isPictureFile(const std::string& fullPath) {
-    SDL_Surface* s = IMG_Load(fullPath.c_str());
-    if (!s) return false;
-    SDL_FreeSurface(s);
-    return true;
+    return decodePictureFile(fullPath, kShippedPictures) != nullptr;
 }
 
 Sprite::Sprite() {
@@ -196,7 +194,8 @@ void ProgressTimer::setSprite(std::shared_ptr<Sprite> sprite) {
 }
 
 void ProgressTimer::setPercentage(float p) {
-    percentage_ = std::clamp(p, 0.0f, 100.0f);
+    // std::clamp lets NaN through, and a NaN share would draw nothing sensible.
+    percentage_ = std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, 100.0f);
 }
 
 Rect ProgressTimer::visiblePart() const {

@@ -53,7 +53,7 @@ private:
 
 // Loads a picture through the search paths; null when it is not there.
 TexturePtr loadPicture(const std::string& file);
-// The file decodes as a picture (for checking downloads before they are kept).
+// The file decodes as a picture within the bounds of shipped pictures.
 bool isPictureFile(const std::string& fullPath);
 
 class ColorLayer : public Node {

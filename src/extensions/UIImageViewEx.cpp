@@ -1,14 +1,23 @@
 #include "extensions/UIImageViewEx.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
+#include "stage/Director.h"
 #include "stage/FileUtils.h"
 #include "stage/HttpClient.h"
 #include "stage/Log.h"
+#include "stage/PictureFile.h"
+#include "stage/Renderer.h"
 #include "stage/Sprite.h"
 #include "stage/ui/ImageView.h"
 
@@ -86,11 +95,111 @@ bool takeDownload(const stage::Node* node, std::uint64_t id) {
     return true;
 }
 
+// ---- The picture cache on disk ----------------------------------------------------------------------
+
+// A name the cache gives: the address's hash and its extension, if any.
+bool isCacheName(const std::string& name) {
+    if (name.size() < 64 || name.find_first_not_of("0123456789abcdef") < 64) return false;
+    std::string ext = name.substr(64);
+    if (ext.empty()) return true;
+    if (ext.size() > 6 || ext[0] != '.') return false;
+    for (std::size_t i = 1; i < ext.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(ext[i]))) return false;
+    return true;
+}
+
+// Last use is the file's time of change: written when downloaded, touched when shown from the cache.
+void touch(const std::string& file) {
+    ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
+}
+
+// Keeps the folder within its budget: whatever is no cache file (a temporary one left by a run that
+// ended mid-write) goes, then the files used longest ago until the rest fits. `keep` stays. Runs on
+// the transfer thread, the only one that writes there.
+void trimCache(const std::string& folder, const std::string& keep) {
+    namespace fs = std::filesystem;
+    struct Entry {
+        fs::file_time_type used;
+        std::uintmax_t bytes;
+        fs::path path;
+    };
+    std::vector<Entry> entries;
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        std::error_code fileEc;
+        if (!e.is_regular_file(fileEc) || !isCacheName(e.path().filename().string())) {
+            fs::remove_all(e.path(), fileEc);
+            continue;
+        }
+        Entry entry{e.last_write_time(fileEc), e.file_size(fileEc), e.path()};
+        if (fileEc) continue;
+        total += entry.bytes;
+        entries.push_back(std::move(entry));
+    }
+    if (total <= stage::limits::kPictureCacheBytes) return;
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    for (const auto& e : entries) {
+        if (total <= stage::limits::kPictureCacheBytes) break;
+        if (e.path == keep) continue;
+        std::error_code removeEc;
+        if (fs::remove(e.path, removeEc)) total -= e.bytes;
+    }
+}
+
+// What the transfer thread made of a download: the decoded picture, and whether the file was kept.
+struct Downloaded {
+    stage::PicturePixels pixels;
+    bool kept = false;
+};
+
+// On the transfer thread, once the download is over: the picture is judged by its header, decoded
+// once, and written to the cache only when it is one; the event thread then shows these pixels.
+void prepareDownload(stage::HttpResponse& res, const std::string& folder, const std::string& cached) {
+    auto out = std::make_shared<Downloaded>();
+    res.prepared = out;
+    // A 206 is a part of a picture: kept, it would be shown broken for good.
+    if (!res.transportOk || res.status < 200 || res.status > 205 || res.body.empty() ||
+        res.body.size() > kMaxPictureBytes)
+        return;
+    out->pixels = stage::decodePicture(res.body, stage::kRemotePictures);
+    if (!out->pixels) return;
+    auto& files = stage::FileUtils::instance();
+    files.createDirectory(folder);
+    out->kept = files.writeFileAtomic(cached, res.body);
+    if (out->kept) trimCache(folder, cached);
+    std::string().swap(res.body);
+}
+
+// A cached file shown at once: from the renderer when it holds the picture, else decoded within the
+// bounds of downloads. False (and nothing shown) for a file that is broken, partial or too large.
+bool showCached(const stage::NodePtr& node, const std::string& cached) {
+    auto& renderer = stage::Director::instance().getRenderer();
+    if (!renderer.findTexture(cached) &&
+        !renderer.adoptTexture(cached, stage::decodePictureFile(cached, stage::kRemotePictures)))
+        return false;
+    return showFile(node, cached);
+}
+
 }  // namespace
 
 std::string cacheFileFor(const std::string& url) {
     return sha256Hex(url) + extensionOf(url);
 }
+
+namespace {
+// The file of a resource picture, when there is one. A name from the server must stay inside its folder.
+std::optional<std::string> resourceFile(const std::string& name, const std::string& path) {
+    auto file = stage::FileUtils::safeJoin(path, name);
+    if (!file || !stage::FileUtils::instance().isFileExist(*file)) return std::nullopt;
+    return file;
+}
+
+bool isCached(const std::string& url) {
+    return stage::FileUtils::instance().isFileExist(stage::FileUtils::instance().getWritablePath() +
+                                                    "remote/" + cacheFileFor(url));
+}
+}  // namespace
 
 void loadTextureEx(const stage::NodePtr& node, const std::string& name, const std::string& path) {
     if (!node) return;
@@ -99,13 +208,43 @@ void loadTextureEx(const stage::NodePtr& node, const std::string& name, const st
         return;
     }
     supersedeDownload(node.get());
-    // A name from the server must stay inside its folder.
-    auto file = stage::FileUtils::safeJoin(path, name);
-    if (!file || !stage::FileUtils::instance().isFileExist(*file)) {
+    auto file = resourceFile(name, path);
+    if (!file) {
         stage::log("缺少资源" + name);
         return;
     }
     showFile(node, *file);
+}
+
+void MissingPictures::log() const {
+    if (count == 0) return;
+    stage::log("缺少资源" + first + (count > 1 ? " 等" + std::to_string(count) + "项" : std::string()));
+}
+
+void loadLastFound(const stage::NodePtr& node, const std::vector<std::string>& names, const std::string& path,
+                   MissingPictures& missing) {
+    if (!node) return;
+    // What stays of the names loaded in turn: the last one that shows at once (a resource found, or
+    // an address already cached) and, when an address still to download comes after it, the last
+    // such address.
+    const std::string* download = nullptr;
+    const std::string* shown = nullptr;
+    std::size_t looked = 0;
+    for (auto it = names.rbegin();
+         it != names.rend() && !shown && looked < stage::limits::kPictureNamesLookedAt; ++it, ++looked) {
+        if (isWebAddress(*it)) {
+            if (isCached(*it))
+                shown = &*it;
+            else if (!download)
+                download = &*it;
+        } else if (resourceFile(*it, path)) {
+            shown = &*it;
+        } else if (missing.count++ == 0) {
+            missing.first = *it;
+        }
+    }
+    if (shown) loadTextureEx(node, *shown, path);
+    if (download) loadTextureFromURL(node, *download);
 }
 
 void loadTextureFromURL(const stage::NodePtr& node, const std::string& url) {
@@ -114,9 +253,14 @@ void loadTextureFromURL(const stage::NodePtr& node, const std::string& url) {
     std::string folder = files.getWritablePath() + "remote/";
     std::string cached = folder + cacheFileFor(url);
     if (files.isFileExist(cached)) {
-        supersedeDownload(node.get());
-        showFile(node, cached);
-        return;
+        if (showCached(node, cached)) {
+            supersedeDownload(node.get());
+            touch(cached);
+            return;
+        }
+        // Never shown, and fetched anew below.
+        std::remove(cached.c_str());
+        stage::log("loadTextureFromURL bad cache file removed");
     }
     const stage::Node* key = node.get();
     auto id = awaitDownload(key);
@@ -124,27 +268,23 @@ void loadTextureFromURL(const stage::NodePtr& node, const std::string& url) {
     req.url = url;
     req.method = stage::HttpRequest::Method::Get;
     req.timeout = std::chrono::seconds(10);
+    req.maxBodyBytes = kMaxPictureBytes;
+    req.prepare = [folder, cached](stage::HttpResponse& res) { prepareDownload(res, folder, cached); };
     std::weak_ptr<stage::Node> weak = node;
     stage::HttpClient::instance().send(
-        std::move(req), [weak, key, id, folder, cached](const stage::HttpResponse& res) {
+        std::move(req), [weak, key, id, cached](const stage::HttpResponse& res) {
             bool latest = takeDownload(key, id);
-            // A 206 is a part of a picture: kept, it would be shown broken for good.
-            bool ok = res.transportOk && res.status >= 200 && res.status <= 205 && !res.body.empty() &&
-                      res.body.size() <= kMaxPictureBytes;
-            auto& files = stage::FileUtils::instance();
-            if (ok) {
-                files.createDirectory(folder);
-                // Checked in a side file first, so the cache never holds what is not a picture.
-                std::string probe = cached + ".part";
-                ok = files.writeFileAtomic(probe, res.body) && stage::isPictureFile(probe) &&
-                     std::rename(probe.c_str(), cached.c_str()) == 0;
-                std::remove(probe.c_str());
-            }
-            if (!ok) {
+            const auto* made = std::any_cast<std::shared_ptr<Downloaded>>(&res.prepared);
+            // A picture the cache could not keep is not shown either: the node keeps its own.
+            if (!made || !*made || !(*made)->pixels || !(*made)->kept) {
                 stage::log("loadTextureFromURL down failed");
                 return;
             }
-            if (auto n = weak.lock(); n && latest && n->isRunning()) showFile(n, cached);
+            auto n = weak.lock();
+            if (!n || !latest || !n->isRunning()) return;
+            // The pixels decoded on the transfer thread are the ones shown: the file is not read again.
+            stage::Director::instance().getRenderer().adoptTexture(cached, (*made)->pixels);
+            showFile(n, cached);
         });
 }
 

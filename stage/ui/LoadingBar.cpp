@@ -1,6 +1,7 @@
 #include "stage/ui/LoadingBar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "stage/Renderer.h"
 #include "stage/Sprite.h"
@@ -33,7 +34,8 @@ bool LoadingBar::loadTexture(const std::string& name, TextureResType type) {
 }
 
 void LoadingBar::setPercent(float percent) {
-    percent_ = std::clamp(percent, 0.0f, 100.0f);
+    // std::clamp lets NaN through.
+    percent_ = std::isnan(percent) ? 0.0f : std::clamp(percent, 0.0f, 100.0f);
 }
 
 Rect LoadingBar::filledRect() const {

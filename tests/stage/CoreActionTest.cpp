@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "stage/Action.h"
 #include "stage/Director.h"
 #include "stage/Sprite.h"
+#include "stage/ui/LoadingBar.h"
 #include "support/StageTest.h"
 
 using namespace stage;
@@ -203,6 +207,34 @@ TEST_F(CoreActionTest, ProgressToMovesTheBar) {
     bar->runAction(ProgressFromTo::create(1, 100, 0));
     director().advance(1.5);
     EXPECT_NEAR(bar->getPercentage(), 0, 0.01);
+}
+
+// A share computed from a server's numbers may be anything; a bar shows a finite share within 0..100.
+TEST_F(CoreActionTest, BarsKeepTheirShareFiniteAndWithinRange) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float asked, shown;
+    } cases[] = {{nan, 0}, {-nan, 0}, {inf, 100}, {-inf, 0}, {1e30f, 100}, {-5, 0}, {42.5f, 42.5f}};
+    auto timer = ProgressTimer::create(Sprite::create());
+    auto loading = ui::LoadingBar::create();
+    scene->addChild(timer);
+    scene->addChild(loading);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        timer->setPercentage(c.asked);
+        loading->setPercent(c.asked);
+        EXPECT_EQ(timer->getPercentage(), c.shown);
+        EXPECT_EQ(loading->getPercent(), c.shown);
+        // An action between NaN ends keeps it too.
+        timer->runAction(ProgressFromTo::create(1, nan, c.asked));
+        director().advance(0.5);
+        EXPECT_TRUE(std::isfinite(timer->getPercentage()));
+        EXPECT_GE(timer->getPercentage(), 0);
+        EXPECT_LE(timer->getPercentage(), 100);
+        timer->stopAllActions();
+    }
+    render();
 }
 
 TEST_F(CoreActionTest, SchedulerEntriesStopWithTheirOwner) {

@@ -11,9 +11,15 @@
 #include <set>
 #include <sstream>
 
+#include "KeeperReplies.h"
+
 namespace devserver {
 namespace {
 
+using keeper::fail;
+using keeper::ok;
+using keeper::param;
+using keeper::whole;
 using nlohmann::json;
 using testsupport::RecordedRequest;
 using testsupport::Reply;
@@ -52,42 +58,8 @@ std::string localText(std::int64_t t) {
     return buf;
 }
 
-// The `data` of a canned reply file; null when it cannot be read.
 json cannedData(const State& s, const std::string& file) {
-    std::ifstream in(s.dataDir + "/" + file, std::ios::binary);
-    if (!in) return nullptr;
-    std::ostringstream text;
-    text << in.rdbuf();
-    json envelope = json::parse(text.str(), nullptr, false);
-    if (envelope.is_discarded() || !envelope.is_object() || !envelope.contains("data")) return nullptr;
-    return envelope["data"];
-}
-
-Reply ok(json data) {
-    return Reply::json({{"code", 200}, {"message", "成功"}, {"data", std::move(data)}});
-}
-Reply fail(const std::string& message) {
-    return Reply::json({{"code", 500}, {"message", message}, {"data", nullptr}});
-}
-
-std::optional<std::int64_t> whole(const json& v) {
-    if (v.is_number_integer()) return v.get<std::int64_t>();
-    if (v.is_string()) {
-        try {
-            std::size_t used = 0;
-            auto n = std::stoll(v.get<std::string>(), &used);
-            if (used == v.get<std::string>().size()) return n;
-        } catch (const std::exception&) {
-        }
-    }
-    return std::nullopt;
-}
-
-// A parameter from the JSON body (POST) or the query (GET).
-std::optional<std::int64_t> param(const RecordedRequest& r, const char* key) {
-    if (r.json && r.json->is_object() && r.json->contains(key)) return whole((*r.json)[key]);
-    if (auto q = r.param(key)) return whole(json(*q));
-    return std::nullopt;
+    return keeper::cannedData(s.dataDir, file);
 }
 
 json places(const State& s) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "OutingKeeper.h"
 #include "TripKeeper.h"
 #include "support/server/CannedReplies.h"
 #include "support/server/FakeGameServer.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
             return reply;
         });
         devserver::serveTrips(server, dataDir);
+        devserver::serveOutings(server, dataDir);
         std::printf("devserver listening on 127.0.0.1:%d\n", server.port());
         std::printf("devserver replies from %s\n", dataDir.c_str());
         std::fflush(stdout);

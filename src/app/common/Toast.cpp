@@ -6,6 +6,7 @@
 #include "stage/Action.h"
 #include "stage/Director.h"
 #include "stage/Label.h"
+#include "stage/Limits.h"
 #include "stage/Sprite.h"
 #include "stage/ui/ImageView.h"
 
@@ -32,6 +33,28 @@ std::shared_ptr<stage::Node> columnOf(const std::shared_ptr<stage::Scene>& scene
     return column;
 }
 
+// The text as the toast shows it: its own lines, each cut with an ellipsis where it would be wider
+// than the column (the window's width; the frame may reach past it), and no more than a few of them
+// (the last shown then ends with the ellipsis). A server's message of any length costs no more.
+std::string shownText(std::string_view text, float fontSize) {
+    stage::font::TextStyle style;
+    style.size = fontSize;
+    const int width = static_cast<int>(stage::Director::instance().getWinSize().width);
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t line = 0; line < stage::limits::kToastLines && start <= text.size(); ++line) {
+        auto end = text.find('\n', start);
+        std::string_view part =
+            text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+        if (part.ends_with('\r')) part.remove_suffix(1);
+        start = end == std::string_view::npos ? text.size() + 1 : end + 1;
+        bool more = line + 1 == stage::limits::kToastLines && start <= text.size();
+        if (line > 0) out += '\n';
+        out += stage::font::fitLine(part, style, width, more);
+    }
+    return out;
+}
+
 }  // namespace
 
 void showToast(const Json& message, float delaytime) {
@@ -47,7 +70,7 @@ void showToast(const Json& message, float delaytime) {
     auto scene = stage::Director::instance().getRunningScene();
     if (!scene) return;
 
-    auto label = stage::Label::create(text, 24);
+    auto label = stage::Label::create(shownText(text, toast::kFontSize), toast::kFontSize);
     label->setName("toast_lab");
     label->setHorizontalAlignment(stage::HAlign::Center);
     label->setColor(stage::Color3B::white());
@@ -56,7 +79,7 @@ void showToast(const Json& message, float delaytime) {
     bg->setScale9Enabled(true);
     float pictureHeight =
         bg->getPicture().has() ? bg->getPicture().size().height : label->getContentSize().height;
-    stage::Size size{label->getContentSize().width + 100, pictureHeight + 20};
+    stage::Size size{label->getContentSize().width + toast::kFrame, pictureHeight + 20};
     bg->setContentSize(size);
     bg->setOpacity(180);
     bg->setAnchorPoint({0, 0});

@@ -8,6 +8,11 @@ std::optional<nlohmann::json> listOrAbsent(const nlohmann::json& data) {
     if (data.is_array()) return data;
     return std::nullopt;
 }
+
+std::optional<nlohmann::json> listOrAbsent(nlohmann::json&& data) {
+    if (data.is_array()) return std::move(data);
+    return std::nullopt;
+}
 }  // namespace
 
 GlobalUserItem& GlobalUserItem::instance() {
@@ -51,7 +56,7 @@ bool GlobalUserItem::isUsableLogin(const nlohmann::json& data) {
     return id && id->isPositive() && token && !token->empty();
 }
 
-void GlobalUserItem::initDetail(nlohmann::json data) {
+void GlobalUserItem::initDetail(nlohmann::json&& data) {
     stage::log("刷新用户详情");
     userDetail = std::move(data);
 }
@@ -61,9 +66,17 @@ double GlobalUserItem::vipLevel() const {
 }
 
 void GlobalUserItem::setPlayerPets(const nlohmann::json& data) {
-    playerPets = listOrAbsent(data);
+    playerPets = data.is_array() ? std::make_shared<const nlohmann::json>(data) : nullptr;
 }
 
 void GlobalUserItem::setWorkData(const nlohmann::json& data) {
     workData = listOrAbsent(data);
+}
+
+void GlobalUserItem::setPlayerPets(nlohmann::json&& data) {
+    playerPets = data.is_array() ? std::make_shared<const nlohmann::json>(std::move(data)) : nullptr;
+}
+
+void GlobalUserItem::setWorkData(nlohmann::json&& data) {
+    workData = listOrAbsent(std::move(data));
 }

@@ -2,6 +2,7 @@
 // The record is read by screen sources, which decode server replies and so include the JSON header
 // anyway; keep this header out of other headers.
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -31,8 +32,9 @@ public:
     std::optional<std::string> token;
     UserInfo userInfo;
     nlohmann::json userDetail = nlohmann::json::object();  // the last PlayerDetail, replaced whole
-    std::optional<nlohmann::json> playerPets;  // a list, or absent before the first pet-list fetch
-    std::optional<nlohmann::json> workData;    // a list, or absent before the first job-place fetch
+    // A list, or null before the first pet-list fetch; shared with the home, which shows it.
+    std::shared_ptr<const nlohmann::json> playerPets;
+    std::optional<nlohmann::json> workData;  // a list, or absent before the first job-place fetch
 
     // Takes a LoginRecord: `token`, and `id` as `playerId`, `nickname`, `sex`, `vipType`, `coin`,
     // `vim`. A field absent from `data` becomes absent here (an absent or unreadable id gives 0).
@@ -42,7 +44,8 @@ public:
     // Whether a LoginRecord names a player to log in as: a record with an id above 0 and a token
     // text that is not empty. Anything less would leave a logged-in screen that no request can serve.
     static bool isUsableLogin(const nlohmann::json& data);
-    void initDetail(nlohmann::json data);
+    // Takes the details over: a reply's value is moved in, never copied.
+    void initDetail(nlohmann::json&& data);
     // Another account moves in on this watch: its login record with its exact id, no grade, and none
     // of the previous account's job places or pets. Replies to requests made before this are dropped.
     void switchAccount(const nlohmann::json& record, std::int64_t id);
@@ -54,9 +57,13 @@ public:
     double vipLevel() const;
     bool isVip() const { return vipLevel() > 0; }
 
-    // The setters keep a copy of a list; anything else leaves the cache absent.
+    // The setters keep a copy of a list, or take it over when it is moved in; anything else leaves
+    // the cache absent.
     void setPlayerPets(const nlohmann::json& data);
-    const nlohmann::json* getPlayerPets() const { return playerPets ? &*playerPets : nullptr; }
+    void setPlayerPets(nlohmann::json&& data);
+    const nlohmann::json* getPlayerPets() const { return playerPets.get(); }
+    std::shared_ptr<const nlohmann::json> sharedPlayerPets() const { return playerPets; }
     void setWorkData(const nlohmann::json& data);
+    void setWorkData(nlohmann::json&& data);
     const nlohmann::json* getWorkData() const { return workData ? &*workData : nullptr; }
 };

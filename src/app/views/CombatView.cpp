@@ -1,5 +1,6 @@
 #include "app/views/CombatView.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -21,16 +22,15 @@
 
 namespace {
 constexpr const char* kBookSheet = "spine/book/book.plist";
+// What a score badge holds after "学识", and a hit text after its "+".
+constexpr std::size_t kScoreChars = 6;
+constexpr std::size_t kHitChars = 10;
 
 // Reward fields of a final bout reply and the names they carry in the outcome.
 constexpr std::pair<const char*, const char*> kRewardFields[] = {
     {"awardMenuList", "combatGoods"}, {"rankResult", "combatRank"}, {"stars", "combatStars"},
     {"dbzResult", "combatLevel"},     {"drops", "drops"},           {"showDrops", "showDrops"},
 };
-
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
 
 CombatView::Hit readHit(const Json& record, bool isWatch) {
     CombatView::Hit h;
@@ -146,7 +146,7 @@ void CombatView::enterFightWithMatch() {
 }
 
 void CombatView::showScore(Side& side, double score) {
-    if (side.badge) setText(side.badge->findByName("txt"), "学识" + appdf::numberToString(score));
+    if (side.badge) setText(side.badge->findByName("txt"), "学识" + appdf::boundedNumber(score, kScoreChars));
 }
 
 void CombatView::makeFigure(Side& side, const Json* role) {
@@ -315,13 +315,22 @@ void CombatView::onFightRound() {
         {stage::DelayTime::create(0.5), stage::CallFunc::create([this] { onFightStart(); })}));
 }
 
+namespace {
+// The bar's share of the full blood: finite and within 0..100 whatever the server sent (a double
+// that does not fit a float must not reach one).
+float barPercent(double blood, double limit) {
+    double p = (limit - blood) / limit * 100;
+    return std::isnan(p) ? 0.0f : static_cast<float>(std::clamp(p, 0.0, 100.0));
+}
+}  // namespace
+
 CombatView::HitShow CombatView::showOf(const Hit& hit) {
     HitShow s;
-    s.harm = static_cast<int>(appdf::toInt64(hit.startBlood - hit.endBlood));
+    s.harm = appdf::toInt64(hit.startBlood - hit.endBlood);
     // Without a full blood there is no share to show: the bar stays.
     if (hit.bloodLimit > 0) {
-        s.from = static_cast<float>((hit.bloodLimit - hit.startBlood) / hit.bloodLimit * 100);
-        s.to = static_cast<float>((hit.bloodLimit - hit.endBlood) / hit.bloodLimit * 100);
+        s.from = barPercent(hit.startBlood, hit.bloodLimit);
+        s.to = barPercent(hit.endBlood, hit.bloodLimit);
     }
     return s;
 }
@@ -366,7 +375,7 @@ void playBook(const stage::NodePtr& figure) {
 }
 }  // namespace
 
-void CombatView::myMoveAnimator(int harm, std::optional<float> startProgress,
+void CombatView::myMoveAnimator(std::int64_t harm, std::optional<float> startProgress,
                                 std::optional<float> endProgress) {
     if (!my.figure) return;
     playBook(my.figure);
@@ -378,7 +387,7 @@ void CombatView::myMoveAnimator(int harm, std::optional<float> startProgress,
                                  })}));
 }
 
-void CombatView::fightMoveAnimator(int harm, std::optional<float> startProgress,
+void CombatView::fightMoveAnimator(std::int64_t harm, std::optional<float> startProgress,
                                    std::optional<float> endProgress) {
     if (!fight.figure) return;
     playBook(fight.figure);
@@ -390,7 +399,7 @@ void CombatView::fightMoveAnimator(int harm, std::optional<float> startProgress,
                                  })}));
 }
 
-void CombatView::bloodMoveAnimator(bool isMe, int harm, std::optional<float> startProgress,
+void CombatView::bloodMoveAnimator(bool isMe, std::int64_t harm, std::optional<float> startProgress,
                                    std::optional<float> endProgress) {
     Side& side = isMe ? my : fight;
     auto bar = side.bar;
@@ -399,7 +408,7 @@ void CombatView::bloodMoveAnimator(bool isMe, int harm, std::optional<float> sta
     auto text = side.hitText;
     text->stopAllActions();
     text->setPosition(side.hitTextHome);
-    setText(text, "+" + std::to_string(harm));
+    setText(text, "+" + appdf::boundedNumber(static_cast<double>(harm), kHitChars));
     text->setOpacity(0);
     std::weak_ptr<stage::ProgressTimer> weakBar = bar;
     text->runAction(stage::Sequence::create(

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -39,9 +40,11 @@ public:
     void onFightRound();
     void onFightStart();
     void endFight();
-    void myMoveAnimator(int harm, std::optional<float> startProgress, std::optional<float> endProgress);
-    void fightMoveAnimator(int harm, std::optional<float> startProgress, std::optional<float> endProgress);
-    void bloodMoveAnimator(bool isMe, int harm, std::optional<float> startProgress,
+    void myMoveAnimator(std::int64_t harm, std::optional<float> startProgress,
+                        std::optional<float> endProgress);
+    void fightMoveAnimator(std::int64_t harm, std::optional<float> startProgress,
+                           std::optional<float> endProgress);
+    void bloodMoveAnimator(bool isMe, std::int64_t harm, std::optional<float> startProgress,
                            std::optional<float> endProgress);
     void GetQuestion();
     void saveQuestion(const Json& groupId);
@@ -52,7 +55,7 @@ public:
     };
     // What the show of a hit puts on screen: the text and, when the full blood is known, the bar levels.
     struct HitShow {
-        int harm = 0;
+        std::int64_t harm = 0;
         std::optional<float> from, to;
     };
     static HitShow showOf(const Hit& hit);

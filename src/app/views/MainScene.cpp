@@ -11,6 +11,7 @@
 #include "app/manager/UIHelp.h"
 #include "app/views/LoginView.h"
 #include "app/views/common/CommonDialog.h"
+#include "app/views/family/Equipage.h"
 #include "extensions/UIImageViewEx.h"
 #include "packages/mvc/AppBase.h"
 #include "stage/Action.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr float kPetItemWidth = 160, kPetItemHeight = 180;
 constexpr stage::Vec2 kPetPoint{80, 100};
 constexpr float kPetTapSide = 140;
+// What the score's box holds after "学识:".
+constexpr std::size_t kScoreChars = 6;
 
 // The area folders a screen class may live in, below each views root.
 constexpr std::array<std::string_view, 9> kAreaFolders = {
@@ -184,8 +187,9 @@ void MainScene::petList() {
         auto self = std::static_pointer_cast<MainScene>(weak.lock());
         const Json* pets = appdf::getUserDataTable(replyData(reply), "playerPets");
         if (!self || !pets || !pets->is_array()) return;
-        self->playerPets = std::make_shared<Json>(*pets);
-        GlobalUserItem::instance().setPlayerPets(*pets);
+        auto& user = GlobalUserItem::instance();
+        user.setPlayerPets(std::move(reply["data"]["playerPets"]));
+        self->playerPets = user.sharedPlayerPets();
         self->loadPets();
     });
 }
@@ -245,7 +249,8 @@ void MainScene::updateView() {
     const auto& user = GlobalUserItem::instance();
     const Json& detail = user.userDetail;
     tv_gold->setString(appdf::getCoinUnit(appdf::tonumber(detail, "coin")));
-    score->setString("学识:" + appdf::numberToString(appdf::tonumber(detail, "score").value_or(0)));
+    score->setString("学识:" +
+                     appdf::boundedNumber(appdf::tonumber(detail, "score").value_or(0), kScoreChars));
     // A membership that ended greys the mark again.
     if (user.isVip())
         FunExternal::removeGray(vip);
@@ -255,16 +260,5 @@ void MainScene::updateView() {
 }
 
 void MainScene::updatefamily() {
-    for (auto& sp : furnishings) sp->setVisible(false);
-    const Json* equipages = appdf::getUserDataTable(GlobalUserItem::instance().userDetail, "equipages");
-    if (!equipages || !equipages->is_array()) return;
-    for (const auto& e : *equipages) {
-        auto type = wholeNumber(appdf::getUserDataValue(e, "type"));
-        if (!type || *type < 1 || *type > static_cast<std::int64_t>(furnishings.size())) continue;
-        auto model = appdf::getUserDataString(e, "model");
-        if (!model) continue;
-        auto& sp = furnishings[static_cast<std::size_t>(*type - 1)];
-        sp->setVisible(true);
-        UIImageViewEx::loadTextureEx(sp, *model, "family");
-    }
+    drawFurnishings(furnishings, GlobalUserItem::instance().userDetail);
 }

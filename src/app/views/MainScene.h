@@ -75,7 +75,7 @@ private:
     static void showPet(stage::Node& item, const Json& entry);
 
     bool built = false;
-    JsonPtr playerPets;
+    std::shared_ptr<const Json> playerPets;     // the user record's list
     std::array<stage::NodePtr, 5> furnishings;  // sp1..sp5, by EquipageType 1..5
     stage::NodePtr vip, pet_hot;
     std::shared_ptr<RowBinder> petRow;

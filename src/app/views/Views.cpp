@@ -9,6 +9,7 @@
 #include "app/views/activity/LimitVipView.h"
 #include "app/views/activity/SignView.h"
 #include "app/views/activity/WishView.h"
+#include "app/views/common/AnimationView.h"
 #include "app/views/common/AwardThreeView.h"
 #include "app/views/common/AwardView.h"
 #include "app/views/common/ChallengeFailView.h"
@@ -21,14 +22,22 @@
 #include "app/views/common/ServerceView.h"
 #include "app/views/common/StoryView.h"
 #include "app/views/common/TopicView.h"
+#include "app/views/family/EquipDetailView.h"
+#include "app/views/family/FamilyDetailView.h"
+#include "app/views/family/FamilyView.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "app/views/knowledge/RewardStarView.h"
 #include "app/views/pet/AtlasDetailView.h"
 #include "app/views/pet/AtlasView.h"
 #include "app/views/pet/IntroView.h"
 #include "app/views/pet/PetEvolutionView.h"
 #include "app/views/pet/PetView.h"
+#include "app/views/travel/MatchView.h"
+#include "app/views/travel/MuseumView.h"
 #include "app/views/travel/TakePetView.h"
+#include "app/views/travel/TitleRewardView.h"
+#include "app/views/travel/TowerView.h"
 #include "app/views/travel/TravePlaceView.h"
 #include "app/views/travel/TravelDetailView.h"
 #include "app/views/travel/TravelStoryView.h"
@@ -36,6 +45,8 @@
 #include "app/views/userCenter/AccountDialog.h"
 #include "app/views/userCenter/GradeView.h"
 #include "app/views/userCenter/UserCenterView.h"
+#include "app/views/work/WorkDetailView.h"
+#include "app/views/work/WorkView.h"
 
 void registerViews() {
     auto& r = ViewRegistry::instance();
@@ -76,4 +87,15 @@ void registerViews() {
     r.addView<TravelDetailView>("src.app.views.travel.TravelDetailView");
     r.addView<TravePlaceView>("src.app.views.travel.TravePlaceView");
     r.addView<TravelStoryView>("src.app.views.travel.TravelStoryView");
+    r.addView<FamilyView>("src.app.views.family.FamilyView");
+    r.addView<FamilyDetailView>("src.app.views.family.FamilyDetailView");
+    r.addView<EquipDetailView>("src.app.views.family.EquipDetailView");
+    r.addView<AnimationView>("src.app.views.common.AnimationView");
+    r.addView<WorkView>("src.app.views.work.WorkView");
+    r.addView<WorkDetailView>("src.app.views.work.WorkDetailView");
+    r.addView<TowerView>("src.app.views.travel.TowerView");
+    r.addView<RewardStarView>("src.app.views.knowledge.RewardStarView");
+    r.addView<TitleRewardView>("src.app.views.travel.TitleRewardView");
+    r.addView<MatchView>("src.app.views.travel.MatchView");
+    r.addView<MuseumView>("src.app.views.travel.MuseumView");
 }

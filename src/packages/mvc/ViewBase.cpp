@@ -5,6 +5,7 @@
 #include "FunExternal.h"
 #include "HttpHelp.h"
 #include "app/common/Toast.h"
+#include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "extensions/UIImageViewEx.h"
 #include "stage/Director.h"
@@ -155,6 +156,10 @@ void ViewBase::show(const stage::NodePtr& node, bool visible) {
 
 void ViewBase::setPicture(const stage::NodePtr& node, const std::string& name, const std::string& folder) {
     UIImageViewEx::loadTextureEx(node, name, folder);
+}
+
+Json ViewBase::playerId() {
+    return GlobalUserItem::instance().userInfo.playerId;
 }
 
 const Json& ViewBase::replyData(const Json& reply) {

@@ -54,6 +54,8 @@ public:
     static void setPicture(const stage::NodePtr& node, const std::string& name, const std::string& folder);
     // A tap on the button closes the screen.
     void addCloseButton(const stage::NodePtr& button);
+    // The player logged in, as the server gave the id (for the requests that name the player).
+    static Json playerId();
     // The `data` of a reply; JSON null when it has none.
     static const Json& replyData(const Json& reply);
 

@@ -394,6 +394,42 @@ TEST_F(CombatViewTest, AFiguresPictureIsItsNpcFileOrNothing) {
     EXPECT_TRUE(logContains("缺少资源hero.png"));
 }
 
+// Blood numbers a hostile server may send: the hit text is the whole difference, bounded, never
+// wrapped at 32 bits; the bar's share stays finite and within 0..100.
+TEST_F(CombatViewTest, HostileBloodNumbersShowBoundedTextsAndFiniteBars) {
+    struct Step {
+        bool mine;
+        json record;
+        std::string text;
+        float barAtText, barAfter;
+    } steps[] = {
+        {true, hit(3e9, 0, 3e9), "+3000000000", 0, 100},
+        {true, hit(-1e300, 0, 1), "+-999999999", 100, 100},  // was NaN
+        {false, hit(1e300, -1e300, 1), "+999999999+", 0, 100},
+        {false, hit(1.7e308, -1.7e308, 1.7e308), "+999999999+", 0, 100},  // a difference past double
+        {true, hit(50, 0, -1e300), "+50", 100, 100},                      // no full blood: the bar stays
+    };
+    json hits = json::array();
+    for (const auto& st : steps) hits.push_back({{st.mine ? "watch" : "fight", st.record}});
+    script(CombatView::FIGHT_TYPE_MATCH, {bout(3, json::array({{{"watchFirst", true}, {"bouts", hits}}}))});
+    open(CombatView::FIGHT_TYPE_MATCH);
+    toQuestion();
+    answerTurn(true);
+    double t = 0;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        const auto& st = steps[i];
+        double tick = 3.5 * static_cast<double>(i + 1);
+        advance(tick + 1.55 - t);  // the text shown, the bar at "from"
+        t = tick + 1.55;
+        EXPECT_EQ(hitText(st.mine), st.text);
+        EXPECT_NEAR(bar(st.mine), st.barAtText, 0.01);
+        advance(1.0);
+        t += 1.0;
+        EXPECT_NEAR(bar(st.mine), st.barAfter, 0.01);
+    }
+}
+
 TEST_F(CombatViewTest, SidesWithoutFiguresTakeTheirTicksAndChangeNothing) {
     script(CombatView::FIGHT_TYPE_TRAVEL, {bout(1, json::array({entry({{30, 40}})}))}, false);
     open(CombatView::FIGHT_TYPE_TRAVEL);

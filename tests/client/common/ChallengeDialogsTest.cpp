@@ -79,6 +79,24 @@ TEST_F(ChallengeDialogsTest, PreBattleRowsFollowTheRecord) {
     EXPECT_TRUE(logContains("缺少资源item.png"));
 }
 
+TEST_F(ChallengeDialogsTest, OpponentsOrPrizesThatAreNoListCountAsNone) {
+    for (json data :
+         {json{{"npcs", {{"icon", "a.png"}}}, {"drops", "x"}}, json{{"npcs", nullptr}, {"drops", 5}},
+          json::object(), json{{"npcs", npcs(2)}, {"drops", {{"code", "item.png"}}}}}) {
+        SCOPED_TRACE(data.dump());
+        auto v = openChallenge(data);
+        std::size_t opponents = data["npcs"].is_array() ? data["npcs"].size() : 0;
+        EXPECT_EQ(v->getRootNode()->findPath("bg/panel_npc")->getChildrenCount(), opponents);
+        auto list = v->getRootNode()->findAs<stage::ui::ListView>("bg/listview");
+        EXPECT_TRUE(list->getItems().empty());
+        EXPECT_EQ(list->getContentSize().width, 0);
+        // The battle can still be started.
+        ASSERT_TRUE(tapIn(v, "bg/btn_challenge"));
+        EXPECT_EQ(heard.back(), "challenge");
+        EXPECT_FALSE(v->getParent());
+    }
+}
+
 TEST_F(ChallengeDialogsTest, PreBattleButtons) {
     // challenge without cb: only the click, the dialog stays
     auto v = openChallenge({{"npcs", npcs(1)}, {"drops", drops(1)}}, false);

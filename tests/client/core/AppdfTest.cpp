@@ -333,7 +333,17 @@ TEST(AppdfFormats, GetCoinUnit) {
         {99999, 4, "100.0k"},
         {100000, 4, "10.0w"},
         {123456, 4, "12.3w"},
-        {1e12, 4, "100000000.0w"},
+        {99'990'000, 4, "9999.0w"},
+        // Past what the counter's box holds: bounded, never hundreds of digits.
+        {99'999'999, 4, "9999w+"},
+        {1e12, 4, "9999w+"},
+        {1e308, 4, "9999w+"},
+        {std::numeric_limits<double>::infinity(), 4, "9999w+"},
+        {-1e300, 4, "-999999"},
+        {-std::numeric_limits<double>::infinity(), 4, "-999999"},
+        {std::numeric_limits<double>::quiet_NaN(), 4, "0"},
+        {1234.5678, 4, "1234.57"},
+        {1e10, 10, "9999w+"},
         {-50000, 4, "-50000"},
         {12.5, 4, "12.5"},
         {999, 3, "999"},
@@ -348,9 +358,36 @@ TEST(AppdfFormats, GetCoinUnit) {
         EXPECT_EQ(appdf::getCoinUnit(c.coin, c.weight), c.expected);
     }
     EXPECT_EQ(appdf::getCoinUnit(12345), "12.3k");  // the default weight is 4
-    const std::string huge = appdf::getCoinUnit(1e300);
-    EXPECT_GT(huge.size(), 290u);
-    EXPECT_TRUE(huge.ends_with(".0w")) << huge;
+    for (double coin : {0.1234567, 9999.0, 12345.0, 1e300, -1e300, 1e-300, -0.000123456})
+        EXPECT_LE(appdf::getCoinUnit(coin).size(), appdf::kCoinChars) << coin;
+}
+
+TEST(AppdfFormats, BoundedNumberFitsItsBox) {
+    struct Case {
+        double value;
+        std::size_t chars;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {356, 6, "356"},
+        {999999, 6, "999999"},
+        {1000000, 6, "99999+"},
+        {-1e300, 6, "-99999"},
+        {1e300, 6, "99999+"},
+        {std::numeric_limits<double>::infinity(), 6, "99999+"},
+        {std::numeric_limits<double>::quiet_NaN(), 6, "0"},
+        {0.5, 6, "0.5"},
+        {1.0 / 3, 6, "0.3333"},
+        {99999.7, 5, "9999+"},
+        {-12.75, 5, "-12.8"},
+        {1e-300, 6, "0"},
+        {3e9, 10, "3000000000"},
+        {3e10, 10, "999999999+"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(appdf::boundedNumber(c.value, c.chars), c.expected) << c.value;
+        EXPECT_LE(appdf::boundedNumber(c.value, c.chars).size(), c.chars) << c.value;
+    }
 }
 
 TEST(AppdfFormats, StampToTimer) {

@@ -353,6 +353,54 @@ TEST_F(FrameworkTest, ToastLifetimesAreIndependent) {
     EXPECT_FALSE(scene()->getChildByName(toast::kColumnName));
 }
 
+// A server's failure message may be of any length: the toast keeps its lines, cuts each at what its
+// column (the window's width) shows and shows a few of them.
+TEST_F(FrameworkTest, LongToastTextsAreCutToTheColumnAndAFewLines) {
+    boot();
+    std::string chinese;
+    for (int i = 0; i < 5000; ++i) chinese += "网络";
+    std::string manyLines;
+    for (int i = 0; i < 100'000; ++i) manyLines += "第" + std::to_string(i) + "行\n";
+    struct Case {
+        std::string text;
+        std::vector<std::string> starts;  // what each shown line starts with
+        bool cut;                         // whether the shown text ends with the ellipsis
+    };
+    const Case cases[] = {
+        {"短", {"短"}, false},
+        {"账号异常，请稍后再试", {"账号异常，请稍后再试"}, false},
+        {"一\n二", {"一", "二"}, false},
+        {std::string(10'000, 'x'), {"xxxx"}, true},
+        {std::string(200'000, 'y'), {"yyyy"}, true},
+        {chinese, {"网络"}, true},
+        {manyLines, {"第0行", "第1行", "第2行"}, true},
+        {"a\r\nb\nc\nd", {"a", "b", "c"}, true},
+    };
+    const float window = director().getWinSize().width;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        if (auto column = scene()->getChildByName("listView")) column->removeFromParent();
+        UIHelp::getInstance()->showToast(c.text);
+        auto shown = toasts();
+        ASSERT_EQ(shown.size(), 1u);
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start <= shown[0].size();) {
+            auto end = shown[0].find('\n', start);
+            if (end == std::string::npos) end = shown[0].size();
+            lines.push_back(shown[0].substr(start, end - start));
+            start = end + 1;
+        }
+        ASSERT_EQ(lines.size(), c.starts.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].starts_with(c.starts[i])) << lines[i];
+        EXPECT_EQ(shown[0].ends_with("…"), c.cut) << shown[0];
+        EXPECT_LE(shown[0].size(), 3u * 400);
+        auto item = scene()->getChildByName("listView")->getChildByName("toast");
+        ASSERT_TRUE(item);
+        EXPECT_LE(item->getContentSize().width, window + toast::kFrame);
+    }
+}
+
 TEST_F(FrameworkTest, ValuesThatAreNoTextShowNoToast) {
     boot();
     for (const Json& v : {Json(""), Json::object(), Json(), Json::array(), Json(true)}) {

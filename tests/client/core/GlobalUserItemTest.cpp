@@ -220,7 +220,7 @@ TEST_F(GlobalUserItemTest, MembershipReadsIsVipAsANumber) {
         SCOPED_TRACE(c.isVip ? c.isVip->dump() : "absent");
         json detail = {{"coin", 1}};
         if (c.isVip) detail["isVip"] = *c.isVip;
-        user.initDetail(detail);
+        user.initDetail(std::move(detail));
         EXPECT_EQ(user.vipLevel(), c.level);
         EXPECT_EQ(user.isVip(), c.member);
     }
@@ -259,6 +259,28 @@ TEST_F(GlobalUserItemTest, CachedListsAreDeepCopies) {
             EXPECT_EQ(std::invoke(c.get, user), nullptr) << notList.dump();
         }
     }
+}
+
+// A reply's value moved in is the record's from then on: its storage is taken over, not copied level
+// by level.
+TEST_F(GlobalUserItemTest, MovedInRepliesAreTakenOverNotCopied) {
+    json detail = {{"coin", 3}, {"equipages", json::array({{{"type", 1}}})}};
+    const json* equipages = &detail["equipages"];
+    user.initDetail(std::move(detail));
+    EXPECT_EQ(&user.userDetail["equipages"], equipages);
+
+    json pets = json::array({{{"petId", 1}}, {{"petId", 2}}});
+    const json* firstPet = &pets[0];
+    user.setPlayerPets(std::move(pets));
+    ASSERT_NE(user.getPlayerPets(), nullptr);
+    EXPECT_EQ(&(*user.getPlayerPets())[0], firstPet);
+    EXPECT_EQ(user.sharedPlayerPets().get(), user.getPlayerPets());
+
+    json work = json::array({{{"holdId", 2}}});
+    const json* firstPlace = &work[0];
+    user.setWorkData(std::move(work));
+    ASSERT_NE(user.getWorkData(), nullptr);
+    EXPECT_EQ(&(*user.getWorkData())[0], firstPlace);
 }
 
 TEST_F(GlobalUserItemTest, ResetReturnsToTheStartOfARun) {

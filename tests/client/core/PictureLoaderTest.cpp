@@ -276,6 +276,171 @@ TEST_P(PictureLoaderTest, ASlowDownloadDoesNotCoverAPictureChosenAfterIt) {
     }
 }
 
+namespace {
+std::string be32(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+// The header of a PNG that claims `w` x `h`, followed by a little compressed nothing: what a picture
+// bomb looks like before it is decoded.
+std::string pngBomb(std::uint32_t w, std::uint32_t h) {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) +
+           std::string("\x08\x06\x00\x00\x00", 5) + be32(0) + be32(1024) + "IDAT" + std::string(1024, '\0') +
+           be32(0);
+}
+}  // namespace
+
+// A small file that decodes to a huge picture is refused like a broken one, from its header alone.
+TEST_P(PictureLoaderTest, PicturesPastTheBoundsAreRefusedLikeBrokenOnes) {
+    struct Row {
+        const char* what;
+        std::string bytes;
+        bool kept;
+    };
+    const std::vector<Row> rows = {
+        {"16000 x 16000", pngBomb(16000, 16000), false},
+        {"2049 wide", pngBomb(2049, 1), false},
+        {"past a download's pixels",
+         [this] {
+             auto path = tempDir / "fixtures" / "wide.png";
+             testsupport::writeSolidPng(path.string(), 1024, 1024, {1, 2, 3, 255});
+             std::ifstream in(path, std::ios::binary);
+             std::stringstream ss;
+             ss << in.rdbuf();
+             return ss.str();
+         }(),
+         false},
+        {"a download's largest",
+         [this] {
+             auto path = tempDir / "fixtures" / "mega.png";
+             testsupport::writeSolidPng(path.string(), 512, 512, {1, 2, 3, 255});
+             std::ifstream in(path, std::ios::binary);
+             std::stringstream ss;
+             ss << in.rdbuf();
+             return ss.str();
+         }(),
+         true},
+    };
+    int i = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string path = "/pics/big" + std::to_string(i++) + ".png";
+        server->on("GET", path, picture(row.bytes));
+        auto url = server->url(path);
+        auto n = place();
+        logLines.clear();
+        UIImageViewEx::loadTextureFromURL(n, url);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(fs::exists(cached(url)), row.kept);
+        EXPECT_EQ(shown(n), row.kept ? cached(url) : "icon/coin.png");
+        EXPECT_EQ(logContains("loadTextureFromURL down failed"), !row.kept);
+        n->removeFromParent();
+    }
+}
+
+// A cache file that is broken, cut short or too large (left by an older run, or damaged) is never
+// shown: it goes, and the picture is fetched anew.
+TEST_P(PictureLoaderTest, ABadCacheFileIsRemovedAndFetchedAgain) {
+    const std::string good = png({0, 255, 0, 255});
+    const std::string bad[] = {good.substr(0, good.size() / 2), "<html></html>", pngBomb(16000, 16000)};
+    int i = 0;
+    for (const auto& bytes : bad) {
+        SCOPED_TRACE(i);
+        std::string path = "/pics/bad" + std::to_string(i++) + ".png";
+        server->on("GET", path, picture(good));
+        auto url = server->url(path);
+        fs::create_directories(remoteDir());
+        std::ofstream(cached(url), std::ios::binary) << bytes;
+        auto n = place();
+        logLines.clear();
+        UIImageViewEx::loadTextureFromURL(n, url);
+        EXPECT_EQ(shown(n), "icon/coin.png");  // the bad file was not shown
+        EXPECT_TRUE(logContains("loadTextureFromURL bad cache file removed"));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(server->requestsTo(path).size(), 1u);
+        EXPECT_EQ(shown(n), cached(url));
+        EXPECT_EQ(stage::FileUtils::instance().getStringFromFile(cached(url)), good);
+        n->removeFromParent();
+    }
+}
+
+// A picture the cache cannot keep (here "remote" is a file, not a folder) is not shown either.
+TEST_P(PictureLoaderTest, APictureTheCacheCannotKeepIsNotShown) {
+    fs::create_directories(FileUtils::instance().getWritablePath());
+    std::ofstream(FileUtils::instance().getWritablePath() + "remote") << "not a folder";
+    server->on("GET", "/pics/k.png", picture(png({0, 255, 0, 255})));
+    auto n = place();
+    logLines.clear();
+    UIImageViewEx::loadTextureFromURL(n, server->url("/pics/k.png"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(shown(n), "icon/coin.png");
+    EXPECT_TRUE(logContains("loadTextureFromURL down failed"));
+}
+
+// Each file is bounded, and so is the folder: past its total the files used longest ago go, and what
+// is no cache file (a temporary one left by a run that ended mid-write) goes with the next download.
+TEST_P(PictureLoaderTest, TheCacheKeepsItsTotalAndDropsTheLeastRecentlyUsed) {
+    using stage::limits::kPictureCacheBytes;
+    fs::create_directories(remoteDir());
+    const std::string stray = remoteDir() + "0123.png.tmpAbC123";
+    std::ofstream(stray) << "half";
+    // Pictures of 20 x 20 pixels in files of almost 4 MiB each: eight of them pass the total.
+    const std::size_t fileBytes = UIImageViewEx::kMaxPictureBytes - 1024;
+    std::vector<std::string> urls;
+    auto n = place();
+    auto download = [&](int k) {
+        std::string path = "/pics/c" + std::to_string(k) + ".png";
+        std::string bytes = png({static_cast<std::uint8_t>(k * 20), 0, 0, 255});
+        bytes.resize(fileBytes, '\0');  // past the picture's end, as some servers pad
+        server->on("GET", path, picture(bytes));
+        urls.push_back(server->url(path));
+        UIImageViewEx::loadTextureFromURL(n, urls.back());
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(shown(n), cached(urls.back()));
+    };
+    for (int k = 0; k < 6; ++k) download(k);
+    // Shown again from the cache: used most recently of the first six.
+    UIImageViewEx::loadTextureFromURL(n, urls[0]);
+    EXPECT_EQ(shown(n), cached(urls[0]));
+    for (int k = 6; k < 12; ++k) download(k);
+
+    EXPECT_FALSE(fs::exists(stray));
+    std::uintmax_t total = 0;
+    for (auto& f : cacheFiles()) {
+        EXPECT_TRUE(isCacheName(f)) << f;
+        total += fs::file_size(remoteDir() + f);
+    }
+    EXPECT_LE(total, kPictureCacheBytes);
+    EXPECT_GE(total, kPictureCacheBytes - 2 * fileBytes);
+    EXPECT_TRUE(fs::exists(cached(urls[0])));   // used again, so kept
+    EXPECT_FALSE(fs::exists(cached(urls[1])));  // the least recently used went first
+    for (int k = 7; k < 12; ++k) EXPECT_TRUE(fs::exists(cached(urls[k]))) << k;
+}
+
+// Several pictures asked at once end as if each had been asked in turn, with only what stays loaded.
+TEST_P(PictureLoaderTest, OfManyPicturesAskedAtOnceOnlyWhatStaysIsLoaded) {
+    testsupport::writeSolidPng((res / "icon" / "star.png").string(), 20, 20, {0, 0, 250, 255});
+    server->on("GET", "/pics/one.png", picture(png({255, 0, 0, 255})));
+    server->on("GET", "/pics/two.png", picture(png({0, 255, 0, 255})));
+    const std::string one = server->url("/pics/one.png"), two = server->url("/pics/two.png");
+    auto n = place();
+    UIImageViewEx::MissingPictures missing;
+    UIImageViewEx::loadLastFound(n, {one, "star.png", "gone.png", one, two, "gone2.png"}, "icon", missing);
+    EXPECT_EQ(shown(n), "icon/star.png");  // at once: the last found resource
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(shown(n), cached(two));  // then the last address asked after it
+    EXPECT_TRUE(server->requestsTo("/pics/one.png").empty());
+    EXPECT_EQ(missing.count, 2u);
+    EXPECT_EQ(missing.first, "gone2.png");
+
+    // A cached address shows at once and ends the walk.
+    UIImageViewEx::MissingPictures none;
+    UIImageViewEx::loadLastFound(n, {"star.png", two}, "icon", none);
+    EXPECT_EQ(shown(n), cached(two));
+    EXPECT_EQ(server->requestsTo("/pics/two.png").size(), 1u);
+    EXPECT_EQ(none.count, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(NodeKinds, PictureLoaderTest, ::testing::Values(Kind::Image, Kind::Sprite),
                          [](const auto& info) { return info.param == Kind::Image ? "ImageView" : "Sprite"; });
 

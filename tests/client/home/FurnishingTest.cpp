@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HomeTest.h"
+#include "stage/Limits.h"
 #include "stage/Sprite.h"
 
 using namespace hometest;
@@ -86,6 +87,31 @@ TEST_F(FurnishingTest, AMissingPictureLeavesTheLayoutsOwn) {
     EXPECT_EQ(slot(3)->getPictureName(), "family/fangzi_huang.png");
     EXPECT_TRUE(slot(3)->isVisible());
     EXPECT_TRUE(logContains("缺少资源fangzi_gone.png"));
+}
+
+// A reply of many thousands of furnishings (within the reply's limits) costs a few lookups a slot,
+// and a missing picture repeated across them is one log line with a count.
+TEST_F(FurnishingTest, ThousandsOfFurnishingsLoadWhatStaysAndLogMissingOnesOnce) {
+    json many = json::array();
+    for (int i = 0; i < 12'000; ++i) many.push_back(fit(2, "m" + std::to_string(i) + ".png"));
+    for (int i = 0; i < 3'000; ++i) many.push_back(fit(3, "gone" + std::to_string(i) + ".png"));
+    many.push_back(fit(3, "fangzi_hong.png"));  // the last of slot 3 is found: nothing before it matters
+    many.push_back(fit(9, "sky_lan.png"));
+    logLines.clear();
+    furnish(many);
+    // Slot 2 keeps the layout's own picture.
+    EXPECT_EQ(slots(),
+              (std::vector<std::string>{"-", "family/diban_huang.png", "family/fangzi_hong.png", "-", "-"}));
+    EXPECT_EQ(logCount("缺少资源m"), 1u);
+    EXPECT_FALSE(logContains("缺少资源gone"));
+    EXPECT_TRUE(
+        logContains("缺少资源m11999.png 等" + std::to_string(stage::limits::kPictureNamesLookedAt) + "项"));
+
+    // One missing picture alone logs as it always did.
+    logLines.clear();
+    furnish(json::array({fit(1, "sky_lan.png"), fit(4, "hua_gone.png")}));
+    EXPECT_EQ(logCount("缺少资源hua_gone.png"), 1u);
+    EXPECT_FALSE(logContains("等"));
 }
 
 TEST_F(FurnishingTest, SlotsLieInOrderUnderTheControls) {

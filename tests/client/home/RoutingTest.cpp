@@ -77,9 +77,14 @@ TEST_F(RoutingTest, NumbersWithoutAScreenOpenNothing) {
 // Until an area lands its screen, its link or button opens nothing and says so once.
 TEST_F(RoutingTest, ScreensNotBuiltYetOpenNothing) {
     logLines.clear();
-    link({{"link", 1}});
+    EXPECT_FALSE(MainScene::openViewNamed("NoSuchView"));
     EXPECT_EQ(opened(), 0u);
-    EXPECT_EQ(logCount("界面不存在 TowerView"), 1u);
+    EXPECT_EQ(logCount("界面不存在 NoSuchView"), 1u);
+    link({{"link", 1}});  // the tower has landed
+    ASSERT_EQ(opened(), 1u);
+    EXPECT_EQ(logCount("界面不存在 TowerView"), 0u);
+    shown().back()->removeFromParent();
+    settle();             // its fetch's wait indicator lifts with the reply
     link({{"link", 6}});  // the learning tasks have landed
     ASSERT_EQ(opened(), 1u);
     EXPECT_TRUE(std::dynamic_pointer_cast<LearnTestView>(shown().back()));

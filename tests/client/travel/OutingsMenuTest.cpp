@@ -1,6 +1,7 @@
 #include "TravelFixture.h"
 #include "app/views/travel/TravelDetailView.h"
 #include "app/views/travel/TravelView.h"
+#include "app/views/work/WorkView.h"
 #include "stage/ui/ScrollView.h"
 
 using namespace traveltest;
@@ -80,11 +81,8 @@ TEST_F(OutingsMenuTest, EachRowOpensItsAreaByNameAboveTheMenu) {
     struct Case {
         const char* button;
         const char* view;
-    } cases[] = {{"btn_work", "WorkView"},
-                 {"btn_museum", "MuseumView"},
-                 {"btn_tower", "TowerView"},
-                 {"btn_match", "MatchView"}};
-    // Not built yet: each says so and opens nothing.
+    } cases[] = {{"btn_museum", "MuseumView"}, {"btn_tower", "TowerView"}, {"btn_match", "MatchView"}};
+    // Each is built now: none says it is missing (their own tests open them through these rows).
     for (auto& c : cases) {
         SCOPED_TRACE(c.button);
         logLines.clear();
@@ -93,12 +91,21 @@ TEST_F(OutingsMenuTest, EachRowOpensItsAreaByNameAboveTheMenu) {
                 menu->getRootNode()->findByName("ScrollView")))
             list->jumpToBottom();
         tapIn(menu, std::string("ScrollView/") + c.button);
-        EXPECT_EQ(logCount(std::string("界面不存在 ") + c.view), 1u);
-        EXPECT_EQ(UIHelp::getInstance()->shownViews().size(), 1u);
+        settle();
+        EXPECT_EQ(logCount(std::string("界面不存在 ") + c.view), 0u);
+        auto views = UIHelp::getInstance()->shownViews();
+        for (auto& v : views)
+            if (v != menu) v->removeFromParent();
+        advance(0.1);
     }
     if (auto list =
             std::dynamic_pointer_cast<stage::ui::ScrollView>(menu->getRootNode()->findByName("ScrollView")))
         list->jumpToTop();
+    tapIn(menu, "ScrollView/btn_work");
+    auto work = top<WorkView>();
+    ASSERT_TRUE(work);
+    EXPECT_EQ(UIHelp::getInstance()->shownViews().back(), work);
+    work->removeFromParent();
     tapIn(menu, "ScrollView/btn_travel");
     settle();
     auto places = top<TravelDetailView>();

@@ -1,4 +1,6 @@
 #include "UiTest.h"
+#include "stage/Label.h"
+#include "stage/Limits.h"
 
 namespace uitest {
 namespace {
@@ -150,6 +152,55 @@ TEST_F(UiTest, TextOutlineWidensTheTextOnEverySide) {
     EXPECT_EQ(outlined->getAutoRenderSize().height, plain->getAutoRenderSize().height + 4);
     outlined->disableOutline();
     EXPECT_EQ(outlined->getAutoRenderSize(), plain->getAutoRenderSize());
+}
+
+// A text from a server may be of any size; the engine draws none whose texture would pass the
+// bounds, refuses it before making any pixel, and says so once.
+TEST_F(UiTest, TextsPastTheBoundsAreNotDrawnAndTheFirstRefusalIsLogged) {
+    std::vector<std::string> lines;
+    setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    font::resetRefusedTexts();
+    std::string tall;
+    for (int i = 0; i < 400; ++i) tall += "行\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        Size box;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"ordinary", "你好", {}, true},
+        {"a long line that still fits", std::string(150, 'w'), {}, true},
+        {"wider than the bound", std::string(20'000, 'w'), {}, false},
+        {"more bytes than the bound", std::string(100'000, ' '), {}, false},
+        {"taller than the bound", tall, {}, false},
+        {"wrapped past the bound's area", std::string(60'000, 'w'), {300, 0}, false},
+    };
+    std::size_t refusals = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto l = Label::create({}, 24);
+        l->setDimensions(c.box);
+        l->setString(c.text);
+        scene->addChild(l);
+        if (!c.drawn) ++refusals;
+        EXPECT_EQ(font::refusedTexts(), refusals);
+        Size s = l->getTextSize();
+        if (c.drawn) {
+            EXPECT_GT(s.width, 0);
+        } else {
+            EXPECT_EQ(s.width, 0);  // nothing to draw: one empty line's height
+            EXPECT_LE(s.height, 40);
+        }
+        EXPECT_LE(s.width, limits::kTextSide);
+        EXPECT_LE(s.height, limits::kTextSide);
+    }
+    render();
+    std::size_t logged = 0;
+    for (const auto& line : lines)
+        logged += line.starts_with("font: ") && line.find("not drawn") != std::string::npos;
+    EXPECT_EQ(logged, 1u);
+    setLogSink({});
 }
 
 }  // namespace

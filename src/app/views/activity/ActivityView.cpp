@@ -11,10 +11,6 @@
 #include "stage/Log.h"
 
 namespace {
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
-
 // The activities are found by name, as the home finds its screens.
 void open(const std::string& view, ViewArgs args = {}) {
     auto factory = ViewRegistry::instance().resolve("src.app.views.activity." + view);

@@ -16,10 +16,6 @@
 #include "stage/ui/ListView.h"
 
 namespace {
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
-
 double number(const Json* record, const char* key) {
     return appdf::getUserDataValue(record, key).value_or(0);
 }

@@ -15,10 +15,6 @@
 #include "stage/ui/Text.h"
 
 namespace {
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
-
 constexpr float kRowGap = 2;
 constexpr int kLabelOutline = 2;
 

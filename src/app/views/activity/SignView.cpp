@@ -15,10 +15,6 @@
 #include "stage/ui/ListView.h"
 
 namespace {
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
-
 constexpr float kColumnGap = 2;
 
 bool isMembersPrize(const Json& prize) {

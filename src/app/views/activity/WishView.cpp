@@ -16,10 +16,6 @@
 #include "stage/ui/Text.h"
 
 namespace {
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
-
 double coins() {
     return appdf::getUserDataValue(GlobalUserItem::instance().userDetail, "coin").value_or(0);
 }

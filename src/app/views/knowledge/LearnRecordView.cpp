@@ -13,10 +13,6 @@
 #include "stage/ui/ImageView.h"
 
 namespace {
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
-
 std::string counterText(double progress) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "累计做题:%lld道", static_cast<long long>(appdf::toInt64(progress)));

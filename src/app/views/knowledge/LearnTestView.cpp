@@ -19,10 +19,6 @@ namespace {
 constexpr int kStatusNotStarted = 1;
 constexpr int kStatusCompleted = 3;
 
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
-
 int statusOf(const Json& task) {
     return static_cast<int>(appdf::toInt64(appdf::getUserDataValue(task, "status").value_or(0)));
 }

@@ -13,10 +13,6 @@
 #include "stage/ui/Button.h"
 
 namespace {
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
-
 // The slot text: the held count in the coin-unit form, the needed count plain.
 std::string countText(double held, double needed) {
     return appdf::getCoinUnit(held) + "/" + appdf::numberToString(needed);

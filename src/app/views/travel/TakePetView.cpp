@@ -6,6 +6,7 @@
 #include "Appdf.h"
 #include "FunExternal.h"
 #include "app/manager/GlobalUserItem.h"
+#include "app/views/pet/PlayerPet.h"
 #include "app/views/travel/TripRecords.h"
 #include "stage/FileUtils.h"
 #include "stage/ui/ImageView.h"
@@ -14,16 +15,6 @@ namespace {
 constexpr const char* kMissionList = "/player/pet/listWithMissionStatus";
 constexpr int kSpeciesPets = 1;
 constexpr int kBusy = 2;
-
-// What the picker reads of a cached pet record: its kind, which pairs it with its mission entry, and
-// its picture.
-struct CachedPet {
-    const Json* petId = nullptr;
-    std::optional<std::string> icon;
-};
-CachedPet readPet(const Json& record) {
-    return {appdf::field(record, "petId"), appdf::getUserDataString(record, "icon")};
-}
 
 // Kinds compare as numbers: the two lists may send the same kind as 1 and "1".
 bool sameKind(const Json* a, const Json& b) {
@@ -68,10 +59,11 @@ void TakePetView::loadUI() {
     for (int i = 1; i <= kSlots; ++i) {
         const Json* record = appdf::element(pets, static_cast<std::size_t>(i - 1));
         if (!record) break;
-        CachedPet pet = readPet(*record);
-        slotKinds[i - 1] = std::make_shared<Json>(pet.petId ? *pet.petId : Json());
+        // Its kind pairs it with its mission entry.
+        auto pet = PlayerPet::read(*record);
+        slotKinds[i - 1] = std::make_shared<Json>(pet.petId);
         show(slotNode(*this, i, ""), true);
-        auto file = pet.icon ? stage::FileUtils::safeJoin("npc", *pet.icon) : std::nullopt;
+        auto file = pet.icon.empty() ? std::nullopt : stage::FileUtils::safeJoin("npc", pet.icon);
         if (auto icon = child<stage::ui::ImageView>("pet" + std::to_string(i) + "/icon"); icon && file)
             icon->loadTexture(*file);
         show(slotNode(*this, i, "status"), false);

@@ -19,9 +19,6 @@ namespace {
 constexpr int kSection = 1;
 constexpr std::size_t kPerRow = 2;
 
-Json playerId() {
-    return GlobalUserItem::instance().userInfo.playerId;
-}
 }  // namespace
 
 void TravelDetailView::onCreate(const ViewArgs&) {

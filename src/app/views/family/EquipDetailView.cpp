@@ -1,0 +1,161 @@
+#include "app/views/family/EquipDetailView.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Appdf.h"
+#include "app/manager/GlobalUserItem.h"
+#include "app/manager/UIHelp.h"
+#include "app/views/common/CommonDialog.h"
+
+namespace {
+// The held count in the coin-unit form, the needed count plain.
+std::string countText(double held, double needed) {
+    return appdf::getCoinUnit(held) + "/" + appdf::numberToString(needed);
+}
+}  // namespace
+
+void EquipDetailView::onCreate(const ViewArgs& args) {
+    callback = args.callback("cb");
+    if (!_data) _data = std::make_shared<Json>(Json::object());
+    loadUI();
+}
+
+void EquipDetailView::loadUI() {
+    btn_close = child("bg/btn_close");
+    btn_opeation = child("bg/panel/bottom/btn_opeation");
+    strip = child("bg/panel/bottom/panel");
+    item_demo = child("bg/item_demo");
+    for (const auto& n : {btn_close, btn_opeation}) addClickListener(n);
+    updateView();
+}
+
+void EquipDetailView::updateView() {
+    auto item = EquipageDetail::read(*_data);
+    setText(child("bg/panel/name_bg/name"), item.name);
+    auto level = child("bg/panel/txt_level"), lvMax = child("bg/panel/bottom/lvMax");
+    for (const auto& n : {level, strip, lvMax}) show(n, false);
+    setText(child("bg/top/title"), "学识:" + std::to_string(item.score));
+    setPicture(child("bg/panel/item/img"), item.icon, "icon");
+    auto label = child("bg/panel/bottom/btn_opeation/txt");
+    auto dot = child("bg/panel/bottom/btn_opeation/hot");
+    show(btn_opeation, true);
+    setText(level, "Lv." + appdf::plainText(item.levelShown));
+    if (!item.owned) {
+        show(strip, true);
+        setText(label, "激活");
+        show(dot, item.num >= item.useNum);
+        Material own;
+        own.icon = item.icon;
+        own.num = item.num;
+        own.useNum = item.useNum;
+        drawCells({own});
+    } else if (item.atMaxLevel()) {
+        show(level, true);
+        show(lvMax, true);
+        // Nothing is left to take at the last level.
+        show(btn_opeation, false);
+    } else {
+        show(strip, true);
+        show(level, true);
+        setText(label, item.needEvolution ? "强化" : "升级");
+        const auto& list = item.materialsInForce();
+        drawCells(list ? *list : std::vector<Material>{});
+        // Without a list the button cannot act, so it is not marked as ready.
+        show(dot, list && suffices(*list));
+    }
+}
+
+void EquipDetailView::drawCells(const std::vector<Material>& list) {
+    if (!strip || !item_demo) return;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        int tag = kCellTagBase + static_cast<int>(i) + 1;
+        auto cell = strip->getChildByTag(tag);
+        if (!cell) {
+            cell = item_demo->clone();
+            cell->setTag(tag);
+            strip->addChild(cell);
+        }
+        cell->setVisible(true);
+        cell->setPosition(kFirstCellX + kCellStep * static_cast<float>(i), kCellY);
+        setPicture(cell->findByName("img"), list[i].icon, "icon");
+        setText(cell->findByName("num"), countText(list[i].num, list[i].useNum));
+    }
+    for (const auto& cell : strip->getChildren())
+        if (cell->getTag() > kCellTagBase + static_cast<int>(list.size())) cell->setVisible(false);
+}
+
+PetOperation EquipDetailView::getOperationType() const {
+    return EquipageDetail::read(*_data).operation();
+}
+
+Json EquipDetailView::getLink() const {
+    return EquipageDetail::read(*_data).lackingLink();
+}
+
+void EquipDetailView::onClicked(stage::Node* ref, int) {
+    if (ref == btn_close.get()) {
+        if (callback) callback(Json());
+        removeFromParent();
+        return;
+    }
+    if (ref != btn_opeation.get() || busy) return;
+    auto op = getOperationType();
+    Json link = getLink();
+    switch (op) {
+        case PetOperation::Upgrade:
+            levelUp(EquipageDetail::read(*_data).id);
+            break;
+        case PetOperation::ActivationLacking:
+        case PetOperation::StrengtheningLacking:
+        case PetOperation::UpgradeLacking:
+            askForMaterials(link);
+            break;
+        case PetOperation::Activate:
+        case PetOperation::Strengthen:
+            // The server offers no request for these here.
+            break;
+    }
+}
+
+void EquipDetailView::askForMaterials(const Json& link) {
+    auto dialog = buildWithOpener<CommonDialog>(this);
+    dialog->setNormal("", "材料不足，是否前往获取");
+    dialog->setConfirmCallBack([link] {
+        UIHelp::getInstance()->postMessage("link_layer", Json{{"link", link}});
+    });
+    addChild(dialog, 1, std::string("material_dialog"));
+}
+
+void EquipDetailView::levelUp(const Json& equipageId) {
+    busy = true;
+    std::weak_ptr<stage::Node> weak = weak_from_this();
+    onGetRequest(
+        "/player/equipage/upgrade", Json{{"playerId", playerId()}, {"equipageId", equipageId}}, true,
+        [weak](Json& reply) {
+            auto self = std::static_pointer_cast<EquipDetailView>(weak.lock());
+            if (!self) return;
+            self->toast("升级成功,学识+" + appdf::plainText(appdf::field(replyData(reply), "bizData")), 2);
+            self->refresh();
+        },
+        [weak](Json&) {
+            if (auto self = std::static_pointer_cast<EquipDetailView>(weak.lock())) self->busy = false;
+        });
+}
+
+void EquipDetailView::refresh() {
+    std::weak_ptr<stage::Node> weak = weak_from_this();
+    auto done = [weak](Json* reply) {
+        auto self = std::static_pointer_cast<EquipDetailView>(weak.lock());
+        if (!self) return;
+        self->busy = false;
+        auto data = reply && reply->is_object() ? reply->find("data") : Json::iterator{};
+        // A re-read without the record keeps the one drawn.
+        if (!reply || !reply->is_object() || data == reply->end() || !data->is_object()) return;
+        *self->_data = std::move(*data);
+        self->updateView();
+    };
+    onGetRequest(
+        "/player/equipage/detail",
+        Json{{"playerId", playerId()}, {"equipageId", EquipageDetail::read(*_data).id}}, true,
+        [done](Json& reply) { done(&reply); }, [done](Json&) { done(nullptr); });
+}

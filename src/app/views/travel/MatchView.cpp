@@ -1,0 +1,168 @@
+#include "app/views/travel/MatchView.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "Appdf.h"
+#include "FunExternal.h"
+#include "app/manager/GlobalUserItem.h"
+#include "app/manager/UIHelp.h"
+#include "app/views/CombatView.h"
+#include "app/views/common/CommonDialog.h"
+#include "app/views/knowledge/RewardStarView.h"
+#include "app/views/travel/MatchPages.h"
+#include "app/views/travel/TitleRewardView.h"
+#include "stage/ui/Widget.h"
+
+namespace {
+constexpr const char* kList = "/app/rank/list";
+
+int statusOf(const Json& entry) {
+    return static_cast<int>(appdf::toInt64(appdf::getUserDataValue(entry, "status").value_or(0)));
+}
+}  // namespace
+
+void MatchView::onCreate(const ViewArgs&) {
+    loadUI();
+}
+
+void MatchView::loadUI() {
+    FunExternal::playOpenLayerAnimation(getRootNode());
+    addClickListener(child("bg/btn_close"), [this] { removeFromParent(); });
+    addClickListener(child("bg/btn_about"), [this] { openAbout(); });
+    addClickListener(child("bg/btn_reward"), [] { UIHelp::getInstance()->showLayer<TitleRewardView>(); });
+    addClickListener(child("bg/btn_match"), [this] { startMatch(); });
+    // Come back tomorrow: a sign, not a button.
+    if (auto tomorrow = child<stage::ui::Widget>("bg/btn_tomorrow")) tomorrow->setTouchEnabled(false);
+    show(child("bg/btn_match"), false);
+    show(child("bg/btn_tomorrow"), false);
+    show(child("bg/img_ok"), false);
+    setText(child("bg/txt_free"), "");
+    if (auto view = child<stage::ui::PageView>("bg/PageView")) matchpages::followTurns(*view, *this);
+    curPageIndex = -1;
+}
+
+void MatchView::onEnter() {
+    ViewBase::onEnter();
+    GeRanktList();
+}
+
+void MatchView::GeRanktList() {
+    onGetRequest(kList, {{"playerId", GlobalUserItem::instance().userInfo.playerId}}, true,
+                 [this](Json& reply) {
+                     pagedata = std::make_shared<const Json>(std::move(reply["data"]));
+                     UpdatePages();
+                 });
+}
+
+int MatchView::startPage(const Json& list) {
+    int count = list.is_array() ? static_cast<int>(list.size()) : 0;
+    int start = kDefaultStartPage;
+    for (int i = 1; i <= count; ++i)
+        if (statusOf(list[static_cast<std::size_t>(i - 1)]) == kCurrent && i < start) start = i;
+    // A list shorter than the default page shows its last page.
+    return std::min(start, count);
+}
+
+void MatchView::UpdatePages() {
+    if (!pagedata) return;
+    auto view = child<stage::ui::PageView>("bg/PageView");
+    auto demo = child("bg/page_demo");
+    if (!view || !demo) return;
+    std::size_t count = pagedata->is_array() ? pagedata->size() : 0;
+    // Pages are kept from draw to draw, so a turned page does not flicker; those of a longer list
+    // before are dropped.
+    while (view->getItems().size() > count) view->removePageAtIndex(view->getItems().size() - 1);
+    for (std::size_t i = 1; i <= count; ++i) {
+        const Json& entry = (*pagedata)[i - 1];
+        int tag = static_cast<int>(i);
+        auto page = view->getPageByTag(tag);
+        if (!page) {
+            page = demo->clone();
+            page->setVisible(true);
+            page->setTag(tag);
+            view->addPage(page);
+        }
+        auto stars = appdf::getUserDataValue(entry, "currentStar").value_or(0);
+        for (int j = 1; j <= kStars; ++j)
+            show(page->findPath("star" + std::to_string(j) + "/img"), stars >= j);
+        if (auto icon = appdf::getUserDataString(entry, "icon"))
+            setPicture(page->findByName("title"), *icon, "icon");
+        matchpages::setCard(page->findByName("img_cardbg"), i);
+    }
+    int start = startPage(*pagedata);
+    if (start == 0) return;
+    scheduleOnce(
+        [this, start](float) {
+            if (auto pages = child<stage::ui::PageView>("bg/PageView")) pages->scrollToPage(start - 1);
+            curPageIndex = start - 1;
+            refreshPage();
+        },
+        kFrontDelay);
+}
+
+void MatchView::refreshPage() {
+    if (!pagedata || curPageIndex < 0) return;
+    const Json* entry = appdf::element(*pagedata, static_cast<std::size_t>(curPageIndex));
+    if (!entry) return;
+    show(child("bg/btn_match"), false);
+    show(child("bg/btn_tomorrow"), false);
+    show(child("bg/img_ok"), false);
+    setText(child("bg/txt_free"), "");
+    int status = statusOf(*entry);
+    if (status == kFinished) show(child("bg/img_ok"), true);
+    if (status == kCurrent) {
+        auto time = appdf::toInt64(appdf::getUserDataValue(*entry, "time").value_or(0));
+        setText(child("bg/txt_free"), "剩余挑战次数:" + std::to_string(time));
+        show(child(time <= 0 ? "bg/btn_tomorrow" : "bg/btn_match"), true);
+    }
+}
+
+void MatchView::startMatch() {
+    if (click_match) return;
+    click_match = true;
+    toast(std::string("正在匹配用户..."), 2);
+    scheduleOnce(
+        [this](float) {
+            click_match = false;
+            enterRank();
+        },
+        kMatchingDelay);
+}
+
+void MatchView::enterRank() {
+    toast(std::string("匹配成功，开始比赛"), 2);
+    ViewArgs args;
+    args.values = std::make_shared<Json>(Json{{"fromPage", CombatView::FIGHT_TYPE_MATCH}});
+    std::weak_ptr<ViewBase> weak = std::static_pointer_cast<ViewBase>(shared_from_this());
+    args.callbacks["cb"] = [weak](const Json& result) {
+        auto self = std::static_pointer_cast<MatchView>(weak.lock());
+        if (self && self->isRunning()) self->onFightResult(result);
+    };
+    UIHelp::getInstance()->showLayer<CombatView>(std::move(args));
+}
+
+void MatchView::onFightResult(const Json& result) {
+    const Json* won = appdf::field(result, "combatResult");
+    if (!(won && *won == true)) {
+        // The stars and challenges left changed with the loss too.
+        GeRanktList();
+        return;
+    }
+    const Json* drops = appdf::field(result, "showDrops");
+    auto award = drops && drops->is_array() ? std::make_shared<Json>(*drops) : nullptr;
+    ViewArgs args;
+    std::weak_ptr<ViewBase> weak = std::static_pointer_cast<ViewBase>(shared_from_this());
+    args.callbacks["cb"] = [weak, award](const Json&) {
+        if (award) UIHelp::getInstance()->showAward(award);
+        auto self = std::static_pointer_cast<MatchView>(weak.lock());
+        if (self && self->isRunning()) self->GeRanktList();
+    };
+    UIHelp::getInstance()->showLayer<RewardStarView>(std::move(args));
+}
+
+void MatchView::openAbout() {
+    auto dialog = buildWithOpener<CommonDialog>(this);
+    dialog->setScrollText("萌宠大赛", "大赛一周举行一次，每周一重置，每天挑战次数5次，尊贵的VIP额外增加5次");
+    addChild(dialog, 1, std::string("about_dialog"));
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// What a hostile or broken server can make the watch hold, draw or walk through, all in one place.
+// Each bound sits well above what the game sends and well below what the 48 MiB memory budget and
+// the smallest stack the client runs on can take. The README lists them.
+namespace stage::limits {
+
+// Nesting of a decoded JSON reply (objects and lists together). No game reply nests deeper than 6;
+// a deeper reply is refused like a body that is not JSON, so nothing that walks server data
+// recursively (copies, comparisons, dumps) can run out of stack.
+inline constexpr int kReplyDepth = 64;
+// The smallest stack the client runs on (a thread of a small device); the tests run the reply road
+// on one of this size.
+inline constexpr std::size_t kSmallestStack = 512u << 10;
+// The body of a JSON reply, in bytes.
+inline constexpr std::size_t kReplyBytes = 2u << 20;
+// The memory a reply's values take once decoded, estimated from its text before decoding: a dense
+// reply takes twenty times its size (2 MiB of "{}," decode to 44 MiB), so the size alone bounds
+// nothing.
+inline constexpr std::size_t kReplyDecodedBytes = 10u << 20;
+// The body of any transfer that sets no limit of its own.
+inline constexpr std::size_t kTransferBytes = 32u << 20;
+// A downloaded picture file, in bytes.
+inline constexpr std::size_t kPictureBytes = 4u << 20;
+
+// Pixel size of a picture, read from its header before it is decoded: a small file can hold a
+// picture of gigabytes. Shipped files and downloaded ones have bounds of their own. A picture costs
+// eight bytes a pixel once shown (the decoded copy and the renderer's), and a screen may show
+// several downloaded ones at once (the home five): five at the bound take 10 MiB.
+inline constexpr int kPictureSide = 2048;
+inline constexpr std::int64_t kPicturePixels = 4 << 20;        // shipped files: 2048 x 2048
+inline constexpr std::int64_t kRemotePicturePixels = 1 << 18;  // downloads: 512 x 512
+// Decoded pictures the renderer keeps for reuse once no node shows them, in bytes.
+inline constexpr std::size_t kTextureCacheBytes = 8u << 20;
+// The downloaded pictures kept on disk ("remote/" under the writable path), in bytes; the least
+// recently used files go first.
+inline constexpr std::uint64_t kPictureCacheBytes = 32u << 20;
+
+// A rendered text: its bytes, its pixel size either way and its area. Past these the text is not
+// drawn (and the refusal is logged once).
+inline constexpr std::size_t kTextBytes = 64u << 10;
+inline constexpr int kTextSide = 4096;
+inline constexpr std::int64_t kTextPixels = 1 << 20;
+
+// Names a screen looks at when a reply asks many pictures of one node (a furnishing slot), walking
+// back from the last: each costs a file lookup.
+inline constexpr std::size_t kPictureNamesLookedAt = 32;
+
+// Lines a toast shows; longer lines are cut with an ellipsis at the width its column can show.
+inline constexpr std::size_t kToastLines = 3;
+
+// The log form of one reply, in characters; the rest is cut.
+inline constexpr std::size_t kLoggedReplyChars = 64u << 10;
+
+}  // namespace stage::limits

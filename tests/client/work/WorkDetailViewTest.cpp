@@ -1,0 +1,247 @@
+#include "WorkFixture.h"
+#include "app/views/common/AwardThreeView.h"
+#include "app/views/common/AwardView.h"
+#include "app/views/common/CommonDialog.h"
+#include "app/views/travel/TakePetView.h"
+#include "stage/ui/LoadingBar.h"
+
+using namespace worktest;
+
+namespace {
+
+class WorkDetailViewTest : public WorkFixture {
+protected:
+    std::shared_ptr<WorkDetailView> openPlace(int index, json record) {
+        ViewArgs args = ViewArgs::withData(std::make_shared<Json>(std::move(record)));
+        args.values = std::make_shared<Json>(json{{"index", index}});
+        v = open<WorkDetailView>(std::move(args));
+        return v;
+    }
+    // The buttons shown at the bottom and on the place, by name.
+    std::vector<std::string> buttons() {
+        std::vector<std::string> out;
+        for (auto n : {"btn_add", "btn_quick", "btn_tomorrow", "btn_take_end", "bar", "Panel_4"})
+            if (shown(at(v, n))) out.push_back(n);
+        return out;
+    }
+    stage::NodePtr icon() { return at(v, "bg/place/bar/icon"); }
+    stage::NodePtr coin() { return at(v, "bg/place/bar/icon/coin"); }
+    std::shared_ptr<WorkDetailView> v;
+};
+
+TEST_F(WorkDetailViewTest, TheBottomButtonFollowsStatusProgressSpeedUpsAndMembership) {
+    struct Case {
+        const char* what;
+        json record;
+        bool vip;
+        std::vector<std::string> shown;
+        std::string count;
+    } cases[] = {
+        {"free", hold(2, 0), false, {"btn_add"}, ""},
+        {"working", hold(2, 1, 40, 2), false, {"btn_quick", "btn_take_end", "bar", "Panel_4"}, "(2)次"},
+        {"complete with speed-ups left",
+         hold(2, 1, 100, 2),
+         false,
+         {"btn_tomorrow", "btn_take_end", "bar", "Panel_4"},
+         ""},
+        {"complete, sent as text",
+         hold(2, 1, "100", 2),
+         false,
+         {"btn_tomorrow", "btn_take_end", "bar", "Panel_4"},
+         ""},
+        {"past complete",
+         hold(2, 1, 130, "3"),
+         false,
+         {"btn_tomorrow", "btn_take_end", "bar", "Panel_4"},
+         ""},
+        {"no speed-up left, member",
+         hold(2, 1, 40, 0),
+         true,
+         {"btn_tomorrow", "btn_take_end", "bar", "Panel_4"},
+         ""},
+        {"no speed-up left", hold(2, 1, 40, 0), false, {"btn_take_end", "bar", "Panel_4"}, ""},
+        {"speed-ups as text",
+         hold(2, 1, "40", "5"),
+         false,
+         {"btn_quick", "btn_take_end", "bar", "Panel_4"},
+         "(5)次"},
+    };
+    openPlace(2, hold(2, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setVip(c.vip);
+        post(json::array({hold(1, 1), c.record}));
+        EXPECT_EQ(buttons(), c.shown);
+        if (!c.count.empty()) {
+            EXPECT_EQ(textOf(at(v, "btn_quick/txt_num")), c.count);
+        }
+    }
+    auto fill = std::dynamic_pointer_cast<stage::ui::LoadingBar>(at(v, "bg/place/bar/progressBar"));
+    EXPECT_FLOAT_EQ(fill->getPercent(), 40);
+    EXPECT_EQ(textOf(at(v, "Panel_4/txt_coin")), "160");
+    // A list without this place changes nothing.
+    post(json::array({hold(1, 0)}));
+    EXPECT_EQ(buttons(), cases[7].shown);
+}
+
+TEST_F(WorkDetailViewTest, TwoListsLeaveOneWalkAndOneRisingCoin) {
+    openPlace(1, hold(1, 1));
+    EXPECT_TRUE(icon()->getActionByTag(WorkDetailView::kWalkTag));
+    advance(1);
+    float x = icon()->getPositionX();
+    post(places);
+    post(places);
+    EXPECT_EQ(icon()->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(coin()->getNumberOfRunningActions(), 1u);
+    EXPECT_TRUE(shown(coin()));
+    advance(0.1);
+    EXPECT_GT(icon()->getPositionX(), x);  // the walk goes on, not restarted
+    // Three seconds since the screen opened: the far end of the bar.
+    advance(1.7);
+    EXPECT_NEAR(icon()->getPositionX(), WorkDetailView::kWalkEnd, 1);
+}
+
+TEST_F(WorkDetailViewTest, CollectingOneFoldOrThreeFoldShowsTheCoinsHeldAtTheTapTimesTheMultiple) {
+    struct Case {
+        bool vip;
+        const char* button;
+        const char* path;
+        int shown;
+    } cases[] = {{false, "btn_one", "/player/hold/award", 160},
+                 {true, "btn_three", "/player/hold/multipleAward", 480}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        server->clearRequests();
+        setVip(c.vip);
+        json after = places;
+        after[0]["realized"] = 0;
+        on("GET", "/player/hold/list", ok(after));
+        openPlace(1, hold(1, 1));
+        ASSERT_TRUE(clickIn(v, "btn_collect"));
+        auto claim = top<AwardThreeView>();
+        ASSERT_TRUE(claim);
+        EXPECT_EQ((*claim->_data)[0]["num"], 160);
+        ASSERT_TRUE(clickIn(claim, c.button));
+        settle();
+        EXPECT_EQ(sent(c.path), 1u);
+        EXPECT_EQ(sentValue(c.path, "playerHoldId"), "9001");
+        EXPECT_EQ(sentValue(c.path, "playerId"), std::to_string(kPlayer));
+        EXPECT_EQ(last(c.path).query.count("takeNumber"), 0u);
+        EXPECT_EQ(sent("/player/hold/list"), 1u);
+        auto award = top<AwardView>();
+        ASSERT_TRUE(award);
+        EXPECT_EQ((*award->_data)[0]["num"], c.shown);
+        EXPECT_GE(sent("/player/playerDetail"), 1u);
+        for (auto& s : UIHelp::getInstance()->shownViews())
+            if (s != v) s->removeFromParent();
+        v->removeFromParent();
+        advance(0.01);
+    }
+}
+
+TEST_F(WorkDetailViewTest, AssigningAPetSendsThePlaceAndThePetAndFetchesTheListEvenAfterAClose) {
+    GlobalUserItem::instance().setPlayerPets(
+        json::array({{{"petId", 1}, {"icon", "dog2.png"}, {"status", 1}}}));
+    on("POST", "/player/pet/listWithMissionStatus",
+       ok({{"playerPets",
+            json::array(
+                {{{"petId", 1}, {"playerPetId", kBigId}, {"holdStatus", 1}, {"vostrelStatus", 1}}})}}));
+    for (bool closeFirst : {false, true}) {
+        SCOPED_TRACE(closeFirst);
+        server->clearRequests();
+        openPlace(3, hold(3, 0));
+        ASSERT_TRUE(clickIn(v, "btn_add"));
+        auto picker = top<TakePetView>();
+        ASSERT_TRUE(picker);
+        settle();
+        ASSERT_TRUE(clickIn(picker, "pet1/btn"));
+        server->hold(path("/player/hold/hold"));
+        ASSERT_TRUE(clickIn(picker, "bottom_work/btn_confirm"));
+        advance(0.1);
+        if (closeFirst) {
+            ASSERT_TRUE(clickIn(v, "bg/btn_close"));
+            advance(0.01);
+        }
+        server->release(path("/player/hold/hold"));
+        settle();
+        EXPECT_EQ(sentValue("/player/hold/hold", "holdId"), "3");
+        EXPECT_EQ(sentValue("/player/hold/hold", "playerPetId"), "9007199254740993");
+        EXPECT_EQ(sent("/player/hold/list"), 1u);
+        if (!closeFirst) {
+            EXPECT_FALSE(v->busy);  // the list's message frees the next action
+            v->removeFromParent();
+            advance(0.01);
+        }
+    }
+}
+
+TEST_F(WorkDetailViewTest, SpeedUpsGoOutOnEachTapASecondApartAndBurstTheCoin) {
+    openPlace(1, hold(1, 1));
+    server->hold(path("/player/hold/speed"));
+    ASSERT_TRUE(clickIn(v, "btn_quick"));
+    ASSERT_TRUE(clickIn(v, "btn_quick"));
+    advance(0.1);
+    server->release(path("/player/hold/speed"));
+    settle();
+    EXPECT_EQ(sent("/player/hold/speed"), 2u);
+    EXPECT_EQ(sentValue("/player/hold/speed", "playerHoldId"), "9001");
+    EXPECT_TRUE(has(toasts(), "加速成功"));
+    EXPECT_EQ(sent("/player/hold/list"), 2u);
+}
+
+TEST_F(WorkDetailViewTest, TheSpeedUpBurstShootsTheCoinThenTheSlowRiseReturns) {
+    openPlace(1, hold(1, 1));
+    v->petSpeedCoin();
+    advance(0.2);  // fade in, then 52 points up in a tenth of a second
+    EXPECT_NEAR(coin()->getPositionY(), WorkDetailView::kCoinBurstHigh, 0.5);
+    EXPECT_EQ(coin()->getNumberOfRunningActions(), 1u);
+    advance(2.85);  // the delay has ended: the slow rise again, from its start
+    EXPECT_EQ(coin()->getNumberOfRunningActions(), 1u);
+    advance(0.55);
+    EXPECT_NEAR(coin()->getPositionY(), WorkDetailView::kCoinHigh, 3);
+    // A free place bursts nothing.
+    post(json::array({hold(1, 0)}));
+    coin()->stopAllActions();
+    v->petSpeedCoin();
+    EXPECT_EQ(coin()->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(WorkDetailViewTest, LeavingClosesOnSuccessAndStaysOnFailure) {
+    on("GET", "/player/hold/leave", failed("不能离开"));
+    openPlace(1, hold(1, 1));
+    ASSERT_TRUE(clickIn(v, "btn_take_end"));
+    settle();
+    EXPECT_TRUE(has(toasts(), "不能离开"));
+    EXPECT_TRUE(v->isRunning());
+    EXPECT_EQ(sent("/player/hold/list"), 0u);
+    EXPECT_FALSE(v->busy);
+    on("GET", "/player/hold/leave", ok(nullptr));
+    server->hold(path("/player/hold/leave"));
+    ASSERT_TRUE(clickIn(v, "btn_take_end"));
+    advance(0.1);
+    ASSERT_TRUE(clickIn(v, "btn_collect"));  // one action at a time
+    EXPECT_FALSE(top<AwardThreeView>());
+    server->release(path("/player/hold/leave"));
+    settle();
+    advance(0.01);
+    EXPECT_FALSE(v->getParent());
+    EXPECT_EQ(sent("/player/hold/list"), 1u);
+}
+
+TEST_F(WorkDetailViewTest, TheAboutDialogExplainsThePay) {
+    openPlace(1, hold(1, 1));
+    ASSERT_TRUE(clickIn(v, "btn_about"));
+    auto dialog = v->getChildByName("about_dialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(has(visibleTexts(), "打工"));
+    EXPECT_EQ(server->requests().size(), 0u);
+}
+
+TEST_F(WorkDetailViewTest, Screenshot) {
+    setVip(true);
+    openPlace(1, hold(1, 1, 40, 2));
+    advance(1);
+    screenshot("work_place_detail.png");
+}
+
+}  // namespace
