@@ -65,28 +65,43 @@ struct Figure {
     const char* aggregate;  // "median" or "max"
     const char* unit;
     std::optional<double> target;
+    // Frames: the most this figure may be, as a multiple of the floor (a clear and present of the
+    // frame) measured in the same run.
+    std::optional<double> floorGoal = std::nullopt;
 };
+
+constexpr const char* kFloor = "BM_Frame_Floor";
 
 const std::vector<Figure>& figures() {
     static const std::vector<Figure> f = {
-        {"BM_Frame_Home_ToastAndWait", "frame: home after login + toast + wait", nullptr, "median", "ms",
-         1.0},
-        {"BM_Frame_Home", "frame: home after login", nullptr, "median", "ms", 1.0},
-        {"BM_Frame_Battle_MidHit", "frame: battle mid-hit", nullptr, "median", "ms", 1.0},
-        {"BM_Frame_SignIn", "frame: sign-in calendar", nullptr, "median", "ms", 1.0},
-        {"BM_Frame_SwitchKeypad", "frame: account switch with its keypad", nullptr, "median", "ms", 1.0},
-        {"BM_Frame_PetScreen", "frame: pet screen, three pets", nullptr, "median", "ms", 1.0},
-        {"BM_Frame_Travel_Places", "frame: travel places list", nullptr, "median", "ms", 1.0},
-        {"BM_Frame_Work_Places", "frame: job places", nullptr, "median", "ms", 1.0},
+        {kFloor, "frame floor: clear + present, 320x360", nullptr, "median", "ms", std::nullopt},
+        {"BM_Frame_Home_ToastAndWait", "frame: home after login + toast + wait", nullptr, "median", "ms", 1.0,
+         8.0},
+        {"BM_Frame_Home", "frame: home after login", nullptr, "median", "ms", 1.0, 8.0},
+        {"BM_Frame_Home_ArtLarger", "frame: home, art drawn at 0.75x of its size", nullptr, "median", "ms",
+         1.0, 10.0},
+        {"BM_Frame_Home_ArtSmaller", "frame: home, art drawn at 1.5x of its size", nullptr, "median", "ms",
+         1.0, 10.0},
+        {"BM_Frame_Battle_MidHit", "frame: battle mid-hit", nullptr, "median", "ms", 1.0, 8.0},
+        {"BM_Frame_Battle_ArtSmaller", "frame: battle, art drawn at 1.5x of its size", nullptr, "median",
+         "ms", 1.0, 10.0},
+        {"BM_Frame_SignIn", "frame: sign-in calendar", nullptr, "median", "ms", 1.0, 8.0},
+        {"BM_Frame_SwitchKeypad", "frame: account switch with its keypad", nullptr, "median", "ms", 1.0, 8.0},
+        {"BM_Frame_PetScreen", "frame: pet screen, three pets", nullptr, "median", "ms", 1.0, 8.0},
+        {"BM_Frame_Travel_Places", "frame: travel places list", nullptr, "median", "ms", 1.0, 8.0},
+        {"BM_Frame_Work_Places", "frame: job places", nullptr, "median", "ms", 1.0, 8.0},
+        {"BM_Frame_Travel_MuseumWalk", "frame: museum board mid-walk", nullptr, "median", "ms", 1.0, 8.0},
+        {"BM_Present_Window2x", "window present: the frame at 2x, changed", nullptr, "median", "ms",
+         std::nullopt},
         {"BM_Layout_Largest", "layout build: largest layout", nullptr, "median", "ms", 1.0},
         {"BM_Layout_AccountLargest", "layout build: largest account layout", nullptr, "median", "ms", 1.0},
         {"BM_Layout_WorkLargest", "layout build: largest furnishing and work layout", nullptr, "median", "ms",
          1.0},
-        {"BM_Frame_Travel_MuseumWalk", "frame: museum board mid-walk", nullptr, "median", "ms", 1.0},
         {"BM_Layout_TravelLargest", "layout build: largest travel layout", nullptr, "median", "ms", 1.0},
         {"BM_Screen_Home", "screen construction: home", nullptr, "median", "ms", std::nullopt},
         {"BM_Screen_Battle", "screen construction: battle", nullptr, "median", "ms", std::nullopt},
-        {"BM_Reply_64KiB", "reply road: 64 KiB, bytes to callback, all of it", nullptr, "median", "ms", 0.5},
+        {"BM_Reply_64KiB", "reply road: 64 KiB, bytes to callback, all of it", nullptr, "median", "ms",
+         std::nullopt},
         {"BM_Reply_64KiB_EventThread", "reply road: 64 KiB, the event thread's share", nullptr, "median",
          "ms", 0.5},
         {"BM_Reply_64KiB_Loopback", "reply road: 64 KiB over loopback HTTP", nullptr, "median", "ms",
@@ -97,7 +112,9 @@ const std::vector<Figure>& figures() {
         {"BM_Process_StartToHome_DevServer", "process: start to home (devserver)", nullptr, "median", "ms",
          std::nullopt},
         {"BM_Process_StartToHome_DevServer", "process: peak RSS to home", "peak_rss_MiB", "max", "MiB", 48.0},
-        {"BM_Process_IdleWindow", "idle window: CPU over 5 s", "cpu_percent", "max", "%", 5.0},
+        {"BM_Process_IdleWindow", "idle window: CPU over 5 s", "cpu_percent", "max", "%", 0.5},
+        {"BM_Process_IdleWindow", "idle window: threads", "threads", "max", "threads", 4.0},
+        {"BM_Process_IdleWindow", "idle window: peak RSS (login screen)", "peak_rss_MiB", "max", "MiB", 40.0},
         {"BM_Process_HostileReplies", "hostile replies: peak RSS, worst case", "peak_rss_MiB", "max", "MiB",
          48.0},
         {"BM_Process_HostileReplies", "hostile replies: longest frame, worst case", "longest_frame_ms", "max",
@@ -137,7 +154,11 @@ int main(int argc, char** argv) {
     out["machine"] = {{"nproc", ::sysconf(_SC_NPROCESSORS_ONLN)},
                       {"cpu", firstLine("/proc/cpuinfo", "model name")}};
     out["figures"] = nlohmann::json::array();
-    std::printf("\n%-50s %12s %10s  %s\n", "figure", "median", "target", "met?");
+    std::optional<double> floorMs;
+    if (auto fl = collector.results.find(kFloor); fl != collector.results.end() && fl->second.error.empty())
+        if (auto t = fl->second.timeMs.find("median"); t != fl->second.timeMs.end() && t->second > 0)
+            floorMs = t->second;
+    std::printf("\n%-50s %12s %10s %8s %8s  %s\n", "figure", "value", "target", "x floor", "goal", "met?");
     bool allMet = true;
     for (const auto& f : figures()) {
         auto it = collector.results.find(f.bench);
@@ -147,6 +168,7 @@ int main(int argc, char** argv) {
         if (!m.label.empty()) what += " (" + m.label + ")";
         nlohmann::json row = {{"figure", what}, {"benchmark", f.bench}, {"unit", f.unit}};
         if (f.target) row["target"] = *f.target;
+        if (f.floorGoal) row["floor_goal"] = *f.floorGoal;
         std::optional<double> value;
         if (m.error.empty()) {
             if (!f.counter) {
@@ -155,25 +177,41 @@ int main(int argc, char** argv) {
                 if (auto c = a->second.find(f.counter); c != a->second.end()) value = c->second;
             }
         }
-        std::string target =
-            f.target ? "<= " + std::to_string(*f.target).substr(0, std::to_string(*f.target).find('.') + 2) +
-                           " " + f.unit
-                     : "-";
+        auto number = [](double v, const char* unit) {
+            char buf[32];
+            if (unit[0])
+                std::snprintf(buf, sizeof buf, "%.3g %s", v, unit);
+            else
+                std::snprintf(buf, sizeof buf, "%.1fx", v);
+            return std::string(buf);
+        };
+        std::string target = f.target ? "<= " + number(*f.target, f.unit) : "-";
+        std::string goal = f.floorGoal ? "<= " + number(*f.floorGoal, "") : "-";
         if (!value) {
+            // Not a miss: a figure that could not be measured here (no display, say) is reported.
             row["value"] = nullptr;
             row["note"] = m.error.empty() ? "not measured" : m.error;
-            std::printf("%-50s %12s %10s  n/a: %s\n", what.c_str(), "-", target.c_str(),
-                        row["note"].get<std::string>().c_str());
-        } else {
-            bool met = !f.target || *value <= *f.target;
-            allMet = allMet && met;
-            row["value"] = *value;
-            row["met"] = f.target ? nlohmann::json(met) : nlohmann::json(nullptr);
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.3f %s", *value, f.unit);
-            std::printf("%-50s %12s %10s  %s\n", what.c_str(), buf, target.c_str(),
-                        f.target ? (met ? "yes" : "NO") : "-");
+            std::printf("%-50s %12s %10s %8s %8s  n/a: %s\n", what.c_str(), "-", target.c_str(), "-",
+                        goal.c_str(), row["note"].get<std::string>().c_str());
+            out["figures"].push_back(row);
+            continue;
         }
+        bool met = !f.target || *value <= *f.target;
+        std::string ratio = "-";
+        if (f.floorGoal && floorMs) {
+            double r = *value / *floorMs;
+            row["x_floor"] = r;
+            ratio = number(r, "");
+            met = met && r <= *f.floorGoal;
+        }
+        bool judged = f.target || (f.floorGoal && floorMs);
+        allMet = allMet && met;
+        row["value"] = *value;
+        row["met"] = judged ? nlohmann::json(met) : nlohmann::json(nullptr);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.3f %s", *value, f.unit);
+        std::printf("%-50s %12s %10s %8s %8s  %s\n", what.c_str(), buf, target.c_str(), ratio.c_str(),
+                    goal.c_str(), judged ? (met ? "yes" : "NO") : "-");
         out["figures"].push_back(row);
     }
     std::printf("machine: %ld cores, %s\n", ::sysconf(_SC_NPROCESSORS_ONLN),

@@ -7,10 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -33,6 +37,15 @@
 #include "stage/UserDefault.h"
 #include "stage/ui/ListView.h"
 #include "support/server/FakeGameServer.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define PETWATCH_COUNT_START() CALLGRIND_START_INSTRUMENTATION
+#define PETWATCH_COUNT_STOP() CALLGRIND_STOP_INSTRUMENTATION
+#else
+#define PETWATCH_COUNT_START()
+#define PETWATCH_COUNT_STOP()
+#endif
 
 namespace bench {
 namespace fs = std::filesystem;
@@ -93,8 +106,17 @@ void scanLayout(const json& node, Art& art) {
         for (const auto& k : *kids) scanLayout(k, art);
 }
 
+double& drawnAt() {
+    static double scale = 1;
+    return scale;
+}
+
+// Made once for each scale the art is drawn at.
 const Art& art() {
-    static const Art made = [] {
+    static std::map<double, Art> byScale;
+    if (auto it = byScale.find(drawnAt()); it != byScale.end()) return it->second;
+    Art& made = byScale[drawnAt()];
+    made = [] {
         Art a;
         for (const auto& e : fs::recursive_directory_iterator(sourceRoot() + "/src/ui"))
             if (e.is_regular_file() && e.path().extension() == ".json")
@@ -114,8 +136,8 @@ const Art& art() {
         json moving = pet["animations"]["walk"];
         moving["bones"]["head"] = pet["animations"]["wave"]["bones"]["head"];
         pet["animations"] = {{"animation", moving}};
-        writeFile(fs::path(artDir()) / "spine/gou2/gou2.json", pet.dump());
-        writeFile(fs::path(artDir()) / "spine/gou2/gou2.atlas",
+        writeFile(fs::path(currentArtDir()) / "spine/gou2/gou2.json", pet.dump());
+        writeFile(fs::path(currentArtDir()) / "spine/gou2/gou2.atlas",
                   readFile(sourceRoot() + "/tests/data/spine/pet/pet.atlas"));
         makePicture("spine/gou2/pet.png", 64, 32);
         return a;
@@ -131,15 +153,27 @@ std::vector<char*> cStrings(std::vector<std::string>& v) {
 }
 }  // namespace
 
+void countingStarts() {
+    PETWATCH_COUNT_START();
+}
+
+void countingStops(std::int64_t iterations) {
+    PETWATCH_COUNT_STOP();
+    if (const char* path = std::getenv("PETWATCH_BENCH_ITERATIONS"))
+        std::ofstream(path, std::ios::app) << iterations << "\n";
+}
+
 const std::string& sourceRoot() {
     static const std::string root = PETWATCH_SOURCE_ROOT_DIR;
     return root;
 }
 
 const std::string& artDir() {
-    static const std::string dir = [] {
-        std::string d = makeTempDir() + "/art";
-        fs::create_directories(d);
+    // Never destroyed: the clean-up at exit runs after the destructors of statics made before it
+    // was registered, this one included, and must still read the name.
+    static const std::string* dir = [] {
+        auto* d = new std::string(makeTempDir() + "/art");
+        fs::create_directories(*d);
         // The folder outlives every world; the process's end is its only user.
         std::atexit([] {
             std::error_code ec;
@@ -147,12 +181,29 @@ const std::string& artDir() {
         });
         return d;
     }();
-    return dir;
+    return *dir;
+}
+
+void setArtDrawnAt(double scale) {
+    drawnAt() = scale > 0 ? scale : 1;
+}
+
+std::string currentArtDir() {
+    if (drawnAt() == 1) return artDir();
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "-x%g", drawnAt());
+    return artDir() + suffix;
 }
 
 std::string makePicture(const std::string& relativeName, int width, int height) {
-    fs::path full = fs::path(artDir()) / relativeName;
+    fs::path full = fs::path(currentArtDir()) / relativeName;
     if (fs::exists(full)) return full.string();
+    // The node's size stays; the picture is cut to be drawn at the chosen scale.
+    const bool background = width >= 240 && height >= 270;
+    // A skeleton's atlas names pixel rectangles of its page: that page keeps its size.
+    const double scale = relativeName.starts_with("spine/") ? 1 : drawnAt();
+    width = std::max(1, static_cast<int>(std::lround(width / scale)));
+    height = std::max(1, static_cast<int>(std::lround(height / scale)));
     fs::create_directories(full.parent_path());
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) throw std::runtime_error("bench: no surface");
@@ -163,7 +214,8 @@ std::string makePicture(const std::string& relativeName, int width, int height) 
             std::uint32_t r = (seed + static_cast<std::uint32_t>(x * 255 / width)) & 0xff;
             std::uint32_t g = ((seed >> 8) + static_cast<std::uint32_t>(y * 255 / height)) & 0xff;
             std::uint32_t b = (seed >> 16) & 0xff;
-            bool edge = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
+            // Backgrounds are opaque as real ones are; the rest have a half-clear edge.
+            bool edge = !background && (x < 2 || y < 2 || x >= width - 2 || y >= height - 2);
             std::uint32_t a = edge ? 128 : 255;
             row[x] = a << 24 | r << 16 | g << 8 | b;
         }
@@ -213,7 +265,7 @@ World& World::boot(const Script& script) {
     stage::Host::install(std::make_unique<stage::DesktopHost>());
     stage::Audio::useRecorder();
     d.setWallSeconds(w->wall_);
-    files.addSearchPath(artDir() + "/");
+    files.addSearchPath(currentArtDir() + "/");
     w->app_ = startClient();
     if (!w->app_) throw std::runtime_error("bench: start-up failed");
     slot() = std::move(w);

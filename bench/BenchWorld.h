@@ -65,6 +65,11 @@ World& signInCalendar();
 std::string makePicture(const std::string& relativeName, int width, int height);
 // The made-up art folder (first in the search paths while a world runs).
 const std::string& artDir();
+// Worlds booted from now on draw their art at `scale` times its pixel size (pictures are made that
+// much smaller than their nodes), as layouts that stretch or shrink their pictures do; 1 by default.
+void setArtDrawnAt(double scale);
+// The art folder of the current scale.
+std::string currentArtDir();
 
 struct ProcessResult {
     double seconds = 0;
@@ -78,10 +83,20 @@ ProcessResult runProcess(const std::string& exe, const std::vector<std::string>&
 
 }  // namespace bench
 
-namespace benchmark::internal {
-class Benchmark;
-}
+#include <benchmark/benchmark.h>
+
 namespace bench {
+// Under callgrind (scripts/bench-instructions) only the timed loops are counted, and the frames
+// they ran are written to $PETWATCH_BENCH_ITERATIONS, so a count divides into a cost a frame.
+void countingStarts();
+void countingStops(std::int64_t iterations);
+template <class Body>
+void timedLoop(benchmark::State& state, Body&& body) {
+    countingStarts();
+    for (auto _ : state) body();
+    countingStops(state.iterations());
+}
+
 // Every benchmark reports its median and maximum over its repetitions only.
 void standard(benchmark::internal::Benchmark* b);
 }  // namespace bench

@@ -1,4 +1,5 @@
 // Frame cost: one whole frame (replies, timers, actions, drawing at 320x360) of the busiest screens.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -20,7 +21,7 @@ void frames(benchmark::State& state, bench::World& world, const char* shot) {
     // What the figure draws, for a look: PETWATCH_BENCH_SHOTS=folder.
     if (const char* shots = std::getenv("PETWATCH_BENCH_SHOTS"))
         director.saveScreenshot(std::string(shots) + "/" + shot + ".png");
-    for (auto _ : state) director.frame(1.0 / 60, true);
+    bench::timedLoop(state, [&] { director.frame(1.0 / 60, true); });
 }
 
 void overlays() {
@@ -39,8 +40,49 @@ void BM_Frame_Home(benchmark::State& state) {
     frames(state, bench::homeAfterLogin(), "home");
 }
 
+// What no frame can go below: the target cleared and handed on. Frames are judged as multiples of it.
+void BM_Frame_Floor(benchmark::State& state) {
+    bench::World::boot();
+    auto& renderer = stage::Director::instance().getRenderer();
+    bench::timedLoop(state, [&] {
+        renderer.beginFrame({0, 0, 0, 255});
+        renderer.endFrame();
+    });
+}
+
+// The same screens with pictures that are not cut to their nodes' sizes, as real art is not.
+bench::World& withArtDrawnAt(double scale, bench::World& (*make)()) {
+    bench::setArtDrawnAt(scale);
+    struct Back {
+        ~Back() { bench::setArtDrawnAt(1); }
+    } back;
+    return make();
+}
+
+void BM_Frame_Home_ArtLarger(benchmark::State& state) {
+    frames(state, withArtDrawnAt(0.75, bench::homeAfterLogin), "home-art-0.75");
+}
+
+void BM_Frame_Home_ArtSmaller(benchmark::State& state) {
+    frames(state, withArtDrawnAt(1.5, bench::homeAfterLogin), "home-art-1.5");
+}
+
 void BM_Frame_Battle_MidHit(benchmark::State& state) {
     frames(state, bench::battleMidHit(), "battle-mid-hit");
+}
+
+void BM_Frame_Battle_ArtSmaller(benchmark::State& state) {
+    frames(state, withArtDrawnAt(1.5, bench::battleMidHit), "battle-art-1.5");
+}
+
+// The window's share of a frame that changed: the frame widened to a 640x720 window surface.
+void BM_Present_Window2x(benchmark::State& state) {
+    bench::homeAfterLogin().warmUp(120);
+    auto& director = stage::Director::instance();
+    SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, 640, 720, 32, SDL_PIXELFORMAT_RGB888);
+    if (!window) throw std::runtime_error("bench: no window surface");
+    bench::timedLoop(state, [&] { benchmark::DoNotOptimize(director.presentTo(window, true)); });
+    SDL_FreeSurface(window);
 }
 
 void BM_Frame_SignIn(benchmark::State& state) {
@@ -88,6 +130,31 @@ void BM_Frame_PetScreen(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_Frame_Floor)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Frame_Home_ArtLarger)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Frame_Home_ArtSmaller)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Frame_Battle_ArtSmaller)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Present_Window2x)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
 BENCHMARK(BM_Frame_SwitchKeypad)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.3)

@@ -23,19 +23,20 @@ using Clock = std::chrono::steady_clock;
 
 // The client's own folder: a returning player's, the consent given on an earlier run.
 const std::string& clientFolder() {
-    static const std::string dir = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "petwatch-bench-client-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("bench: no temporary folder");
-        std::filesystem::create_directories(pattern + "/writable");
-        std::ofstream(pattern + "/writable/UserDefault.json") << "{\"userpolicy\": true}";
+    // Never destroyed: the clean-up at exit must still read the name (see artDir).
+    static const std::string* dir = [] {
+        auto* pattern = new std::string(
+            (std::filesystem::temp_directory_path() / "petwatch-bench-client-XXXXXX").string());
+        if (!::mkdtemp(pattern->data())) throw std::runtime_error("bench: no temporary folder");
+        std::filesystem::create_directories(*pattern + "/writable");
+        std::ofstream(*pattern + "/writable/UserDefault.json") << "{\"userpolicy\": true}";
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(clientFolder(), ec);
         });
         return pattern;
     }();
-    return dir;
+    return *dir;
 }
 
 std::vector<std::string> clientEnv(const std::string& server) {
@@ -130,6 +131,15 @@ struct Child {
 };
 
 // CPU seconds the process has used so far (user and system).
+// A field of /proc/<pid>/status ("Threads", "VmHWM" in KiB); 0 when it cannot be read.
+double statusField(pid_t pid, const std::string& key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + ":", 0) == 0) return std::strtod(line.c_str() + key.size() + 1, nullptr);
+    return 0;
+}
+
 double cpuSeconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string stat((std::istreambuf_iterator<char>(in)), {});
@@ -199,7 +209,7 @@ void BM_Process_IdleWindow(benchmark::State& state) {
     }
     std::vector<std::string> env = clientEnv({});
     env.front() = "SDL_VIDEODRIVER=x11";  // a real window on the display
-    double cpu = 0;
+    double cpu = 0, threads = 0, peakMiB = 0;
     for (auto _ : state) {
         auto client = Child::start(PETWATCH_EXE, {"--window"}, env);
         // Start-up is not idle time: the login screen's progress bar runs for its first two seconds.
@@ -209,11 +219,15 @@ void BM_Process_IdleWindow(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::seconds(5));
         double used = cpuSeconds(client.pid) - before;
         double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        threads = statusField(client.pid, "Threads");
+        peakMiB = statusField(client.pid, "VmHWM") / 1024;
         client.stop();
         cpu = 100.0 * used / wall;
         state.SetIterationTime(wall);
     }
     state.counters["cpu_percent"] = cpu;
+    state.counters["threads"] = threads;
+    state.counters["peak_rss_MiB"] = peakMiB;
 }
 
 }  // namespace

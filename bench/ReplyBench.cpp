@@ -2,6 +2,7 @@
 // log lines, the callback's lenient reads, the default handling).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "Appdf.h"
@@ -9,6 +10,7 @@
 #include "HttpHelp.h"
 #include "stage/Director.h"
 #include "stage/HttpClient.h"
+#include "stage/Log.h"
 #include "support/server/FakeGameServer.h"
 
 namespace {
@@ -96,16 +98,24 @@ void BM_Reply_64KiB_EventThread(benchmark::State& state) {
         if (reply.value("success", false)) readLikeAScreen(reply, reads);
     };
     std::string logged = HttpHelp::HTTP_URL() + "/shop/list?playerId=1";
+    // The log written as the client writes it, a frame's flush included, to a console that drops it.
+    std::FILE* console = std::fopen("/dev/null", "w");
+    stage::setLogStream(console);
+    stage::setLogToStdout(console != nullptr);
     for (auto _ : state) {
         state.PauseTiming();
         stage::HttpResponse r = res;
         HttpHelp::prepareReply(r);
         state.ResumeTiming();
         HttpHelp::deliverReply(r, logged, callback);
+        stage::flushLog();
         state.PauseTiming();
         r = {};  // the body and what is left of the decoded reply go with the transfer's copy
         state.ResumeTiming();
     }
+    stage::setLogToStdout(false);
+    stage::setLogStream(nullptr);
+    if (console) std::fclose(console);
     benchmark::DoNotOptimize(reads);
 }
 

@@ -59,7 +59,7 @@ void BM_Frame_Travel_Places(benchmark::State& state) {
     auto& director = stage::Director::instance();
     if (const char* shots = std::getenv("PETWATCH_BENCH_SHOTS"))
         director.saveScreenshot(std::string(shots) + "/travel-places.png");
-    for (auto _ : state) director.frame(1.0 / 60, true);
+    bench::timedLoop(state, [&] { director.frame(1.0 / 60, true); });
 }
 
 // A fresh museum whose first pet has just rolled: the walk starts.

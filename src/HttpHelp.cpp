@@ -432,8 +432,10 @@ void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
         ready = std::move(**made);
     else
         ready = prepared(res);
-    stage::log("response:" + loggedUrl);
-    if (ready.logText) stage::log(*ready.logText);
+    if (ready.logText)
+        stage::logLines({"response:" + loggedUrl, *ready.logText});
+    else
+        stage::log("response:" + loggedUrl);
     if (callback) callback(ready.reply);
     defaultHandling(ready.reply);
 }

@@ -100,6 +100,9 @@ void Director::frame(double dt, bool draw) {
     scheduler_.update(dt);
     actions_.update(dt);
     flushReleases();
+    struct FlushAtEnd {
+        ~FlushAtEnd() { flushLog(); }
+    } flushAtEnd;
     if (!draw) return;
     if (stats_) {
         ++statsFrames_;
@@ -183,13 +186,30 @@ double Director::idleSeconds() const {
     return std::min(kMaxIdleSeconds, scheduler_.secondsToNextCall());
 }
 
+Director::Placement Director::placeInWindow(int w, int h) const {
+    Placement p;
+    int dw = static_cast<int>(std::lround(design_.width)), dh = static_cast<int>(std::lround(design_.height));
+    if (w <= 0 || h <= 0 || dw <= 0 || dh <= 0) return p;
+    p.scale = std::min(w / dw, h / dh);
+    if (p.scale >= 1) {
+        p.w = dw * p.scale;
+        p.h = dh * p.scale;
+    } else {
+        float s = std::min(static_cast<float>(w) / dw, static_cast<float>(h) / dh);
+        p.w = std::max(1, static_cast<int>(dw * s));
+        p.h = std::max(1, static_cast<int>(dh * s));
+    }
+    p.x = (w - p.w) / 2;
+    p.y = (h - p.h) / 2;
+    return p;
+}
+
 Vec2 Director::windowToDesign(Vec2 p, int w, int h) const {
-    float scale = std::min(static_cast<float>(w) / design_.width, static_cast<float>(h) / design_.height);
-    if (scale <= 0) return {};
-    float ox = (static_cast<float>(w) - design_.width * scale) / 2;
-    float oy = (static_cast<float>(h) - design_.height * scale) / 2;
-    float x = (p.x - ox) / scale;
-    float yTop = (p.y - oy) / scale;
+    Placement at = placeInWindow(w, h);
+    if (at.w <= 0 || at.h <= 0) return {};
+    float sx = at.w / design_.width, sy = at.h / design_.height;
+    float x = (p.x - static_cast<float>(at.x)) / sx;
+    float yTop = (p.y - static_cast<float>(at.y)) / sy;
     return {x, design_.height - yTop};
 }
 
@@ -236,6 +256,9 @@ int Director::run(const RunOptions& options) {
 }
 
 int Director::runWindowed(const RunOptions& options) {
+    // The window's surface would otherwise be an OpenGL texture: a software GL driver, some 90 MiB
+    // and thirty threads to show a 320x360 picture. The environment variable still wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log(std::string("window: cannot start video: ") + SDL_GetError());
         return 1;
@@ -260,6 +283,7 @@ int Director::runWindowed(const RunOptions& options) {
     auto last = clock::now();
     bool mouseDown = false;
     bool woken = true;  // an event came since the last frame: the next one is drawn at the frame rate
+    bool lost = true;   // the window's contents are gone (first show, uncovered): present in full
     int frames = 0;
     while (!quitRequested_ && (options.frames < 0 || frames < options.frames)) {
         SDL_Event ev;
@@ -280,6 +304,11 @@ int Director::runWindowed(const RunOptions& options) {
             switch (ev.type) {
                 case SDL_QUIT:
                     requestQuit();
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        lost = true;
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (ev.button.button == SDL_BUTTON_LEFT) {
@@ -315,24 +344,70 @@ int Director::runWindowed(const RunOptions& options) {
         last = now;
         woken = false;
         frame(dt, true);
-        present(window);
+        present(window, lost);
+        lost = false;
         ++frames;
     }
     SDL_DestroyWindow(window);
+    presented_.clear();
+    presentedW_ = presentedH_ = -1;
     return 0;
 }
 
-void Director::present(SDL_Window* window) {
+bool Director::presentTo(SDL_Surface* win, bool force) {
+    SDL_Surface* frame = getRenderer().frameSurface();
+    if (!win || !frame) return false;
+    const auto* pixels = static_cast<const std::uint32_t*>(frame->pixels);
+    const std::size_t count = static_cast<std::size_t>(frame->pitch / 4) * static_cast<std::size_t>(frame->h);
+    bool resized = win->w != presentedW_ || win->h != presentedH_;
+    // A frame like the last one costs a comparison instead of a copy to the window and the display
+    // server: most frames of a still screen are.
+    if (!force && !resized && presented_.size() == count &&
+        std::equal(pixels, pixels + count, presented_.data()))
+        return false;
+    presented_.assign(pixels, pixels + count);
+    presentedW_ = win->w;
+    presentedH_ = win->h;
+    Placement at = placeInWindow(win->w, win->h);
+    if (force || resized) SDL_FillRect(win, nullptr, SDL_MapRGB(win->format, 0, 0, 0));
+    // The frame's pixels are 0xAARRGGBB; a window of the same layout (alpha or not) takes them as
+    // they are, each one widened into a block of whole pixels.
+    const SDL_PixelFormat* f = win->format;
+    bool sameLayout =
+        f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 && f->Bmask == 0x000000ff;
+    if (at.scale < 1 || !sameLayout) {
+        SDL_Rect dst{at.x, at.y, at.w, at.h};
+        SDL_BlitScaled(frame, nullptr, win, &dst);
+        return true;
+    }
+    if (SDL_MUSTLOCK(win)) SDL_LockSurface(win);
+    const int n = at.scale;
+    for (int y = 0; y < frame->h; ++y) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const Uint8*>(frame->pixels) + static_cast<std::ptrdiff_t>(y) * frame->pitch);
+        auto* first =
+            reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(win->pixels) +
+                                             static_cast<std::ptrdiff_t>(at.y + y * n) * win->pitch) +
+            at.x;
+        if (n == 1) {
+            std::copy(src, src + frame->w, first);
+        } else if (n == 2) {
+            for (int x = 0; x < frame->w; ++x) first[2 * x] = first[2 * x + 1] = src[x];
+        } else {
+            for (int x = 0; x < frame->w; ++x) std::fill(first + x * n, first + (x + 1) * n, src[x]);
+        }
+        for (int k = 1; k < n; ++k)
+            std::copy(first, first + frame->w * n,
+                      reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(first) +
+                                                       static_cast<std::ptrdiff_t>(k) * win->pitch));
+    }
+    if (SDL_MUSTLOCK(win)) SDL_UnlockSurface(win);
+    return true;
+}
+
+void Director::present(SDL_Window* window, bool force) {
     SDL_Surface* win = SDL_GetWindowSurface(window);
-    if (!win) return;
-    SDL_FillRect(win, nullptr, SDL_MapRGB(win->format, 0, 0, 0));
-    float scale =
-        std::min(static_cast<float>(win->w) / design_.width, static_cast<float>(win->h) / design_.height);
-    SDL_Rect dst{static_cast<int>((win->w - design_.width * scale) / 2),
-                 static_cast<int>((win->h - design_.height * scale) / 2),
-                 static_cast<int>(design_.width * scale), static_cast<int>(design_.height * scale)};
-    SDL_BlitScaled(getRenderer().frameSurface(), nullptr, win, &dst);
-    SDL_UpdateWindowSurface(window);
+    if (presentTo(win, force)) SDL_UpdateWindowSurface(window);
 }
 
 }  // namespace stage

@@ -109,6 +109,18 @@ public:
     void injectTouch(TouchPhase phase, Vec2 design, int id = 0) { touches_.dispatch(phase, design, id); }
     // A window point to design coordinates under the show-all scaling.
     Vec2 windowToDesign(Vec2 windowPoint, int windowW, int windowH) const;
+    // Where the frame lands in a window of that size: a whole-number scale when the window is at
+    // least the design size (each pixel becomes a square block, the cheapest present there is),
+    // centred, with black bars.
+    struct Placement {
+        int x = 0, y = 0, w = 0, h = 0;
+        int scale = 0;  // 0: the window is smaller than the design, the frame is shrunk to fit
+    };
+    Placement placeInWindow(int windowW, int windowH) const;
+    // Copies the last finished frame into a window's surface; false when nothing was copied because
+    // the frame and the surface's size are as at the last present (`force` after the window lost
+    // its contents).
+    bool presentTo(SDL_Surface* target, bool force = false);
 
     // The loop ends after the event being handled; never from inside it.
     void requestQuit() { quitRequested_ = true; }
@@ -129,7 +141,7 @@ private:
     void flushReleases();
     void endScene();
     int runWindowed(const RunOptions& options);
-    void present(SDL_Window* window);
+    void present(SDL_Window* window, bool force);
 
     Size design_ = kDefaultDesignSize;
     ScenePtr scene_;
@@ -157,6 +169,9 @@ private:
     std::shared_ptr<Label> stats_;
     int statsFrames_ = 0;
     double statsSeconds_ = 0;
+    // The frame last presented and the size of the surface it went to.
+    std::vector<std::uint32_t> presented_;
+    int presentedW_ = -1, presentedH_ = -1;
 };
 
 }  // namespace stage

@@ -66,6 +66,16 @@ public:
     virtual void pushClip(Rect worldRect) = 0;
     virtual void popClip() = 0;
 
+    // What the last finished frame cost: draws done, draws left out because a later draw hid the
+    // whole frame, pictures copied without blending, and pictures drawn from a copy scaled once.
+    struct FrameStats {
+        int drawn = 0;
+        int hidden = 0;
+        int copied = 0;
+        int prescaled = 0;
+    };
+    virtual FrameStats lastFrameStats() const = 0;
+
     // The last finished frame.
     virtual bool saveScreenshot(const std::string& path) const = 0;
     virtual Color4B pixelAt(int x, int yFromTop) const = 0;

@@ -26,15 +26,24 @@ UvQuad UvQuad::fromPixels(const Texture& t, Rect px, bool flipX, bool flipY) {
 
 namespace {
 
+// Memory held by scaled copies of pictures, shared by the renderer and its textures.
+struct ScaleBudget {
+    std::size_t used = 0;
+    std::size_t limit = 0;
+};
+
 class SdlTexture : public Texture {
 public:
-    SdlTexture(SDL_Renderer* r, PicturePixels s, std::string path) : renderer_(r), pixels_(std::move(s)) {
+    SdlTexture(SDL_Renderer* r, PicturePixels s, std::string path, std::shared_ptr<ScaleBudget> budget)
+        : renderer_(r), pixels_(std::move(s)), budget_(std::move(budget)) {
         path_ = std::move(path);
         surface_ = pixels_.get();
         texture_ = SDL_CreateTextureFromSurface(r, surface_);
         if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+        opaque_ = allOpaque(surface_);
     }
     ~SdlTexture() override {
+        dropScaled(~std::uint64_t{0});
         if (texture_) SDL_DestroyTexture(texture_);
         if (grey_) SDL_DestroyTexture(grey_);
     }
@@ -43,13 +52,94 @@ public:
     // What it holds: the pixels and the renderer's copy of them.
     std::size_t bytes() const { return static_cast<std::size_t>(surface_->w) * surface_->h * 8; }
     bool ok() const { return texture_ != nullptr; }
+    // Every pixel fully opaque: drawn at full opacity it is copied, not blended, and hides what lies
+    // under it.
+    bool opaque() const { return opaque_; }
+    // The owner of this texture, so a draw recorded for later keeps it alive until the frame ends.
+    std::weak_ptr<SdlTexture> self;
     SDL_Texture* get(bool grey) {
         if (!grey) return texture_;
         if (!grey_) makeGrey();
         return grey_ ? grey_ : texture_;
     }
 
+    // The rectangle `src` of the picture scaled to w x h once, for a picture drawn at a steady size
+    // other than its own: SDL scales and blends pixel by pixel in one slow loop, and copies or blends
+    // a picture of the right size many times faster. Null (draw it the slow way) until the same
+    // size was asked for on the frame before, and when the budget is spent.
+    SDL_Texture* scaled(const SDL_Rect& src, int w, int h, std::uint64_t frame) {
+        Scaled* found = nullptr;
+        for (auto& v : scaled_)
+            if (v.w == w && v.h == h && SDL_RectEquals(&v.src, &src)) found = &v;
+        if (!found) {
+            if (scaled_.size() >= kMaxScaledPerPicture) {
+                auto oldest =
+                    std::min_element(scaled_.begin(), scaled_.end(),
+                                     [](const Scaled& a, const Scaled& b) { return a.used < b.used; });
+                release(*oldest);
+                scaled_.erase(oldest);
+            }
+            scaled_.push_back({src, w, h, frame, nullptr});
+            return nullptr;
+        }
+        bool steady = found->used + 1 >= frame;
+        found->used = frame;
+        if (found->texture || !steady) return found->texture;
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        if (!budget_ || budget_->used + bytes > budget_->limit) return nullptr;
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!out) return nullptr;
+        SDL_BlendMode was = SDL_BLENDMODE_BLEND;
+        SDL_GetSurfaceBlendMode(surface_, &was);
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        SDL_Rect from = src;
+        int failed = SDL_BlitScaled(surface_, &from, out, nullptr);
+        SDL_SetSurfaceBlendMode(surface_, was);
+        if (failed == 0) found->texture = SDL_CreateTextureFromSurface(renderer_, out);
+        SDL_FreeSurface(out);
+        if (found->texture) budget_->used += bytes;
+        return found->texture;
+    }
+    // Frees scaled copies not drawn since `before`; true while any is left.
+    bool dropScaled(std::uint64_t before) {
+        std::erase_if(scaled_, [&](Scaled& v) {
+            if (before != ~std::uint64_t{0} && v.used >= before) return false;
+            release(v);
+            return true;
+        });
+        return !scaled_.empty();
+    }
+
 private:
+    // A nine-slice picture asks for up to five scaled pieces per size it is drawn at.
+    static constexpr std::size_t kMaxScaledPerPicture = 24;
+    struct Scaled {
+        SDL_Rect src;
+        int w, h;
+        std::uint64_t used;  // the frame it was last asked for
+        SDL_Texture* texture;
+    };
+    void release(Scaled& v) {
+        if (!v.texture) return;
+        SDL_DestroyTexture(v.texture);
+        v.texture = nullptr;
+        if (budget_) budget_->used -= static_cast<std::size_t>(v.w) * static_cast<std::size_t>(v.h) * 4;
+    }
+
+    static bool allOpaque(SDL_Surface* s) {
+        if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        bool all = true;
+        for (int y = 0; y < s->h && all; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            Uint32 a = 0xff000000;
+            for (int x = 0; x < s->w; ++x) a &= row[x];
+            all = a == 0xff000000;
+        }
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        return all;
+    }
     void makeGrey() {
         SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
         if (!copy) return;
@@ -74,7 +164,17 @@ private:
     SDL_Surface* surface_;
     SDL_Texture* texture_ = nullptr;
     SDL_Texture* grey_ = nullptr;
+    bool opaque_ = false;
+    std::shared_ptr<ScaleBudget> budget_;
+    std::vector<Scaled> scaled_;
 };
+
+std::shared_ptr<SdlTexture> makeTexture(SDL_Renderer* r, PicturePixels s, std::string path,
+                                        std::shared_ptr<ScaleBudget> budget) {
+    auto t = std::make_shared<SdlTexture>(r, std::move(s), std::move(path), std::move(budget));
+    t->self = t;
+    return t;
+}
 
 class SoftwareRenderer : public Renderer {
 public:
@@ -99,12 +199,26 @@ public:
     Size designSize() const override { return design_; }
 
     void beginFrame(Color4B c) override {
+        ++frame_;
+        // Scaled copies not drawn for a second give their memory back.
+        if (frame_ % 60 == 0)
+            std::erase_if(scaledOwners_, [&](const std::weak_ptr<SdlTexture>& w) {
+                auto t = w.lock();
+                return !t || !t->dropScaled(frame_ - 60);
+            });
         clips_.clear();
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderClear(renderer_);
+        clip_ = {};
+        ops_.clear();
+        Op clear;
+        clear.kind = Op::Kind::Clear;
+        clear.color = {c.r, c.g, c.b, c.a};
+        clear.covers = true;
+        ops_.push_back(std::move(clear));
     }
-    void endFrame() override { SDL_RenderPresent(renderer_); }
+    void endFrame() override {
+        flush();
+        SDL_RenderPresent(renderer_);
+    }
 
     TexturePtr loadTexture(const std::string& fullPath) override {
         if (fullPath.empty()) return nullptr;
@@ -138,7 +252,7 @@ public:
 
     TexturePtr adoptTexture(const std::string& fullPath, PicturePixels pixels) override {
         if (fullPath.empty() || !pixels) return nullptr;
-        auto t = std::make_shared<SdlTexture>(renderer_, std::move(pixels), fullPath);
+        auto t = makeTexture(renderer_, std::move(pixels), fullPath, budget_);
         if (!t->ok()) return nullptr;
         refused_.erase(fullPath);
         if (auto it = cache_.find(fullPath); it != cache_.end() && it->second.kept)
@@ -154,7 +268,7 @@ public:
 
     TexturePtr textureFromSurface(SDL_Surface* s) override {
         if (!s) return nullptr;
-        auto t = std::make_shared<SdlTexture>(renderer_, PicturePixels(s, SDL_FreeSurface), "");
+        auto t = makeTexture(renderer_, PicturePixels(s, SDL_FreeSurface), "", budget_);
         return t->ok() ? t : nullptr;
     }
 
@@ -169,55 +283,50 @@ public:
     void drawTexture(const Texture& tex, const Quad& q, const UvQuad& uv, Color4B tint, bool grey) override {
         auto& t = const_cast<SdlTexture&>(static_cast<const SdlTexture&>(tex));
         SDL_Color col{tint.r, tint.g, tint.b, tint.a};
-        SDL_Vertex v[4];
-        for (int i = 0; i < 4; ++i) v[i] = {toScreen(q.p[i]), col, {uv.uv[i].x, uv.uv[i].y}};
-        SDL_Rect dst, src;
+        Op op;
+        op.owner = t.self.lock();
+        op.texture = t.get(grey);
+        op.grey = grey;
+        op.color = col;
+        op.clip = clip_;
+        // The colour tint leaves alpha alone: an opaque picture at full opacity stays opaque.
+        op.blend = t.opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        for (int i = 0; i < 4; ++i) op.v[i] = {toScreen(q.p[i]), col, {uv.uv[i].x, uv.uv[i].y}};
         Mirror onScreen, inPicture;
-        if (uprightRect(v, dst, onScreen) && uprightSource(uv, t, src, inPicture)) {
-            if (dst.w <= 0 || dst.h <= 0) return;
-            SDL_Texture* st = t.get(grey);
-            SDL_SetTextureColorMod(st, tint.r, tint.g, tint.b);
-            SDL_SetTextureAlphaMod(st, tint.a);
-            int flip = (onScreen.x != inPicture.x ? SDL_FLIP_HORIZONTAL : 0) |
-                       (onScreen.y != inPicture.y ? SDL_FLIP_VERTICAL : 0);
-            if (flip == 0)
-                SDL_RenderCopy(renderer_, st, &src, &dst);
-            else
-                SDL_RenderCopyEx(renderer_, st, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (uprightRect(op.v, op.dst, onScreen) && uprightSource(uv, t, op.src, inPicture)) {
+            if (op.dst.w <= 0 || op.dst.h <= 0) return;
+            op.kind = Op::Kind::Copy;
+            op.flip = (onScreen.x != inPicture.x ? SDL_FLIP_HORIZONTAL : 0) |
+                      (onScreen.y != inPicture.y ? SDL_FLIP_VERTICAL : 0);
+            op.covers = op.blend == SDL_BLENDMODE_NONE && coversFrame(op.dst, op.clip);
+            ops_.push_back(std::move(op));
             return;
         }
-        static const int idx[6] = {0, 1, 2, 0, 2, 3};
         // SDL draws two triangles that form an upright rectangle as one flipped copy, and then loses a
         // quarter-turned mapping (packed pictures) on a mirrored rectangle; lone triangles are drawn
         // by the general path.
         Vec2 e1 = q.p[1] - q.p[0], e2 = q.p[3] - q.p[0];
         bool mirrored = e1.x * e2.y - e1.y * e2.x < 0;
         bool turned = uv.uv[0].x != uv.uv[3].x;
-        if (mirrored && turned) {
-            SDL_RenderGeometry(renderer_, t.get(grey), v, 4, idx, 3);
-            SDL_RenderGeometry(renderer_, t.get(grey), v, 4, idx + 3, 3);
-            return;
-        }
-        SDL_RenderGeometry(renderer_, t.get(grey), v, 4, idx, 6);
+        op.kind = Op::Kind::Geometry;
+        op.split = mirrored && turned;
+        ops_.push_back(std::move(op));
     }
 
     void drawColor(const Quad& q, Color4B c) override {
-        SDL_Color col{c.r, c.g, c.b, c.a};
-        SDL_Vertex v[4];
-        for (int i = 0; i < 4; ++i) v[i] = {toScreen(q.p[i]), col, {0, 0}};
-        SDL_Rect dst;
+        Op op;
+        op.color = {c.r, c.g, c.b, c.a};
+        op.clip = clip_;
+        for (int i = 0; i < 4; ++i) op.v[i] = {toScreen(q.p[i]), op.color, {0, 0}};
         Mirror ignored;
-        if (uprightRect(v, dst, ignored)) {
-            if (dst.w <= 0 || dst.h <= 0) return;
-            // Blending an opaque colour is a plain fill, and SDL's plain fill is many times faster.
-            SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRect(renderer_, &dst);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            return;
+        if (uprightRect(op.v, op.dst, ignored)) {
+            if (op.dst.w <= 0 || op.dst.h <= 0) return;
+            op.kind = Op::Kind::Fill;
+            op.covers = c.a == 255 && coversFrame(op.dst, op.clip);
+        } else {
+            op.kind = Op::Kind::Geometry;
         }
-        static const int idx[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+        ops_.push_back(std::move(op));
     }
 
     void drawPlaceholder(const Quad& q, std::string_view label, std::uint8_t opacity) override {
@@ -297,6 +406,7 @@ public:
     }
 
     SDL_Surface* frameSurface() const override { return surface_; }
+    FrameStats lastFrameStats() const override { return stats_; }
 
 private:
     // SDL's software renderer fills every triangle pixel by pixel, some ten times slower than its
@@ -341,16 +451,124 @@ private:
         return true;
     }
 
+    // What a recorded draw is cut to.
+    struct Clip {
+        bool on = false;
+        SDL_Rect rect{0, 0, 0, 0};
+        bool operator==(const Clip& o) const {
+            return on == o.on && (!on || (rect.x == o.rect.x && rect.y == o.rect.y && rect.w == o.rect.w &&
+                                          rect.h == o.rect.h));
+        }
+    };
+
     void applyClip() {
         if (clips_.empty()) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
+            clip_ = {};
         } else if (clips_.back().w <= 0 || clips_.back().h <= 0) {
             // An empty clip must hide everything; SDL treats a zero rectangle as "no clip".
-            SDL_Rect off{-10, -10, 1, 1};
-            SDL_RenderSetClipRect(renderer_, &off);
+            clip_ = {true, {-10, -10, 1, 1}};
         } else {
-            SDL_RenderSetClipRect(renderer_, &clips_.back());
+            clip_ = {true, clips_.back()};
         }
+    }
+
+    bool coversFrame(const SDL_Rect& dst, const Clip& clip) const {
+        auto contains = [&](const SDL_Rect& r) {
+            return r.x <= 0 && r.y <= 0 && r.x + r.w >= surface_->w && r.y + r.h >= surface_->h;
+        };
+        return contains(dst) && (!clip.on || contains(clip.rect));
+    }
+
+    // A draw waiting for the frame's end.
+    struct Op {
+        enum class Kind : std::uint8_t { Clear, Fill, Copy, Geometry } kind = Kind::Fill;
+        bool covers = false;  // hides every pixel drawn before it
+        bool split = false;   // geometry drawn as two lone triangles
+        bool grey = false;
+        int flip = 0;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Color color{0, 0, 0, 0};  // fill colour or tint
+        Clip clip;
+        SDL_Rect src{0, 0, 0, 0}, dst{0, 0, 0, 0};
+        SDL_Vertex v[4];
+        SDL_Texture* texture = nullptr;
+        std::shared_ptr<SdlTexture> owner;
+    };
+
+    // Draws are kept until the frame is finished, so that whatever lies under the last draw that
+    // hides the whole frame (a full-screen opaque backdrop, a dialog's page) is never drawn at all.
+    void flush() {
+        std::size_t first = 0;
+        for (std::size_t i = ops_.size(); i-- > 0;)
+            if (ops_[i].covers) {
+                first = i;
+                break;
+            }
+        stats_ = {};
+        stats_.hidden = static_cast<int>(first);
+        stats_.drawn = static_cast<int>(ops_.size() - first);
+        Clip set;
+        set.on = true;  // unknown: set on the first draw
+        set.rect = {-1, -1, -1, -1};
+        auto useClip = [&](const Clip& c) {
+            if (c == set) return;
+            set = c;
+            SDL_RenderSetClipRect(renderer_, c.on ? &c.rect : nullptr);
+        };
+        static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        for (std::size_t i = first; i < ops_.size(); ++i) {
+            Op& op = ops_[i];
+            useClip(op.clip);
+            switch (op.kind) {
+                case Op::Kind::Clear:
+                    SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
+                    SDL_RenderClear(renderer_);
+                    break;
+                case Op::Kind::Fill:
+                    // Blending an opaque colour is a plain fill, and SDL's plain fill is many times faster.
+                    SDL_SetRenderDrawBlendMode(renderer_,
+                                               op.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                    SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
+                    SDL_RenderFillRect(renderer_, &op.dst);
+                    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                    break;
+                case Op::Kind::Copy:
+                    if (op.blend == SDL_BLENDMODE_NONE) ++stats_.copied;
+                    if (!op.grey && op.owner && (op.dst.w != op.src.w || op.dst.h != op.src.h)) {
+                        if (SDL_Texture* sized = op.owner->scaled(op.src, op.dst.w, op.dst.h, frame_)) {
+                            keepScaled(op.owner);
+                            op.texture = sized;
+                            op.src = {0, 0, op.dst.w, op.dst.h};
+                            ++stats_.prescaled;
+                        }
+                    }
+                    SDL_SetTextureBlendMode(op.texture, op.blend);
+                    SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+                    SDL_SetTextureAlphaMod(op.texture, op.color.a);
+                    if (op.flip == 0)
+                        SDL_RenderCopy(renderer_, op.texture, &op.src, &op.dst);
+                    else
+                        SDL_RenderCopyEx(renderer_, op.texture, &op.src, &op.dst, 0, nullptr,
+                                         static_cast<SDL_RendererFlip>(op.flip));
+                    break;
+                case Op::Kind::Geometry:
+                    if (op.texture) {
+                        // The corners carry the tint.
+                        SDL_SetTextureBlendMode(op.texture, op.blend);
+                        SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+                        SDL_SetTextureAlphaMod(op.texture, 255);
+                    }
+                    if (op.split) {
+                        SDL_RenderGeometry(renderer_, op.texture, op.v, 4, idx, 3);
+                        SDL_RenderGeometry(renderer_, op.texture, op.v, 4, idx + 3, 3);
+                    } else {
+                        SDL_RenderGeometry(renderer_, op.texture, op.v, 4, idx, 6);
+                    }
+                    break;
+            }
+        }
+        ops_.clear();
+        useClip({});
     }
 
     // A picture file's size and time of change, to tell a file refused before from a new one.
@@ -404,6 +622,18 @@ private:
     std::uint64_t uses_ = 0;
     std::unordered_map<std::string, TexturePtr> labels_;
     std::vector<SDL_Rect> clips_;
+    Clip clip_;
+    std::vector<Op> ops_;
+    FrameStats stats_;
+    std::uint64_t frame_ = 0;
+    // Pictures drawn scaled: some 15 full frames' worth of scaled copies at most.
+    std::shared_ptr<ScaleBudget> budget_ = std::make_shared<ScaleBudget>(ScaleBudget{0, 7u << 20});
+    std::vector<std::weak_ptr<SdlTexture>> scaledOwners_;
+    void keepScaled(const std::shared_ptr<SdlTexture>& t) {
+        for (const auto& w : scaledOwners_)
+            if (!w.owner_before(t) && !t.owner_before(w)) return;
+        scaledOwners_.push_back(t);
+    }
 };
 
 }  // namespace

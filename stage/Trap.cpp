@@ -79,8 +79,10 @@ std::string report(std::string_view text, std::string_view where) {
     if (trace.empty()) trace = currentTraceback(1);
     std::string msg(kErrorPrefix);
     msg += text;
-    log(msg);
-    log("traceback (" + std::string(where) + "):\n" + trace);
+    std::string traceLine = "traceback (" + std::string(where) + "):\n" + trace;
+    logLines({msg, traceLine});
+    // A fault may be the last thing this process says.
+    flushLog();
     return std::string(text);
 }
 }  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "stage/Director.h"
@@ -35,6 +40,32 @@ TEST_F(LogTest, InformationalLinesNeedDebugLevelOneAndFaultsNeverDo) {
         EXPECT_EQ(logContains("opened the thing"), c.infoShown);
         EXPECT_TRUE(logContains("cannot read the thing"));
     }
+}
+
+TEST_F(LogTest, AReplysLinesGoOutTogetherAndReachTheConsoleByTheFramesEnd) {
+    logLines.clear();
+    std::string path = (tempDir / "console.txt").string();
+    std::fflush(stdout);
+    int saved = ::dup(1);
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    ::dup2(::fileno(file), 1);
+    setLogToStdout(true);
+    stage::logLines({"response:http://x/a", "{\"code\":200}"});
+    log("after");
+    director().advance(1.0 / 60);
+    std::stringstream text;
+    {
+        std::ifstream in(path);  // before anything else flushes
+        text << in.rdbuf();
+    }
+    setLogToStdout(false);
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
+    std::fclose(file);
+    EXPECT_EQ(text.str(), "response:http://x/a\n{\"code\":200}\nafter\n");
+    EXPECT_EQ(logLines, (std::vector<std::string>{"response:http://x/a", "{\"code\":200}", "after"}));
 }
 
 TEST_F(LogTest, AWindowOpensAtTheDesignSizeTimesItsScale) {

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "stage/Director.h"
+#include "stage/Sprite.h"
+#include "support/StageTest.h"
+
+using namespace stage;
+using testsupport::nearColor;
+using testsupport::StageTest;
+
+namespace {
+
+class OcclusionTest : public StageTest {
+protected:
+    void SetUp() override {
+        StageTest::SetUp();
+        testsupport::writeSolidPng((tempDir / "res/opaque.png").string(), 320, 360, {0, 200, 0, 255});
+        testsupport::writeSolidPng((tempDir / "res/small.png").string(), 40, 40, {255, 0, 0, 255});
+        testsupport::writeSolidPng((tempDir / "res/glass.png").string(), 320, 360, {0, 0, 255, 128});
+    }
+    Renderer::FrameStats stats() { return director().getRenderer().lastFrameStats(); }
+    // Three small pictures: what an opaque page above them makes pointless to draw.
+    void below() {
+        for (int i = 0; i < 3; ++i) {
+            auto s = Sprite::create("small.png");
+            s->setPosition(60.f + 60 * i, 100);
+            scene->addChild(s);
+        }
+    }
+};
+
+// A node that hides the whole frame leaves out every draw under it; anything that lets the frame show
+// through (translucency, a clip, a gap at an edge) leaves them in.
+TEST_F(OcclusionTest, AnOpaqueFullScreenNodeHidesWhatLiesUnderIt) {
+    struct Case {
+        const char* what;
+        std::function<NodePtr()> top;
+        bool hides;
+        Color4B at100;  // the pixel where the middle picture lies
+    };
+    const Case cases[] = {
+        {"opaque colour layer",
+         [] {
+             return ColorLayer::create({10, 20, 30, 255}, 320, 360);
+         },
+         true,
+         {10, 20, 30, 255}},
+        {"opaque picture",
+         [] {
+             auto s = Sprite::create("opaque.png");
+             s->setPosition(160, 180);
+             return s;
+         },
+         true,
+         {0, 200, 0, 255}},
+        {"opaque picture, tinted",
+         [] {
+             auto s = Sprite::create("opaque.png");
+             s->setPosition(160, 180);
+             s->setColor({128, 128, 128});
+             return s;
+         },
+         true,
+         {0, 100, 0, 255}},
+        {"opaque picture, faded",
+         [] {
+             auto s = Sprite::create("opaque.png");
+             s->setPosition(160, 180);
+             s->setOpacity(128);
+             return s;
+         },
+         false,
+         {128, 100, 0, 255}},
+        {"translucent picture",
+         [] {
+             auto s = Sprite::create("glass.png");
+             s->setPosition(160, 180);
+             return s;
+         },
+         false,
+         {128, 0, 128, 255}},
+        {"translucent colour layer",
+         [] {
+             return ColorLayer::create({0, 0, 0, 200}, 320, 360);
+         },
+         false,
+         {55, 0, 0, 255}},
+        {"opaque layer a pixel short",
+         [] {
+             return ColorLayer::create({10, 20, 30, 255}, 319, 360);
+         },
+         false,
+         {10, 20, 30, 255}},
+        {"opaque layer inside a smaller clip",
+         [] {
+             auto clip = Node::create();
+             clip->setContentSize({320, 300});
+             clip->setClippingEnabled(true);
+             clip->addChild(ColorLayer::create({10, 20, 30, 255}, 320, 360));
+             return clip;
+         },
+         false,
+         {10, 20, 30, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->removeAllChildren();
+        below();
+        scene->addChild(c.top());
+        render();
+        EXPECT_EQ(stats().hidden > 0, c.hides);
+        if (c.hides) {
+            EXPECT_EQ(stats().hidden, 4) << "the clear and the three pictures";
+        }
+        EXPECT_TRUE(nearColor(pixel(120, 100), c.at100))
+            << int(pixel(120, 100).r) << "," << int(pixel(120, 100).g) << "," << int(pixel(120, 100).b);
+    }
+}
+
+TEST_F(OcclusionTest, OpaquePicturesAtFullOpacityAreCopiedAndStillLookTheSame) {
+    auto back = ColorLayer::create({0, 0, 255, 255}, 320, 360);
+    scene->addChild(back);
+    auto plain = Sprite::create("small.png");
+    plain->setPosition(50, 50);
+    scene->addChild(plain);
+    auto flipped = Sprite::create("small.png");
+    flipped->setPosition(150, 50);
+    flipped->setScale(-1.5f, 1);  // mirrored and stretched
+    scene->addChild(flipped);
+    auto faded = Sprite::create("small.png");
+    faded->setPosition(250, 50);
+    faded->setOpacity(128);
+    scene->addChild(faded);
+    render();
+    EXPECT_EQ(stats().copied, 2);
+    EXPECT_TRUE(nearColor(pixel(50, 50), {255, 0, 0, 255}));
+    EXPECT_TRUE(nearColor(pixel(150 - 29, 50), {255, 0, 0, 255}));
+    EXPECT_TRUE(nearColor(pixel(150 - 31, 50), {0, 0, 255, 255}));
+    EXPECT_TRUE(nearColor(pixel(250, 50), {128, 0, 127, 255}));
+    EXPECT_TRUE(nearColor(pixel(50, 80), {0, 0, 255, 255}));
+}
+
+}  // namespace
