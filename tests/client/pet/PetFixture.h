@@ -84,20 +84,6 @@ protected:
         return all.empty() ? testsupport::RecordedRequest{} : all.back();
     }
 
-    template <class T>
-    std::shared_ptr<T> top() const {
-        auto shown = UIHelp::getInstance()->shownViews();
-        for (auto it = shown.rbegin(); it != shown.rend(); ++it)
-            if (auto v = std::dynamic_pointer_cast<T>(*it)) return v;
-        return nullptr;
-    }
-    template <class T>
-    std::size_t countShown() const {
-        auto shown = UIHelp::getInstance()->shownViews();
-        return static_cast<std::size_t>(std::count_if(
-            shown.begin(), shown.end(), [](auto& v) { return std::dynamic_pointer_cast<T>(v) != nullptr; }));
-    }
-
     void tapNode(const stage::NodePtr& n) {
         auto s = n->getContentSize();
         tapAt(n->convertToWorldSpace({s.width / 2, s.height / 2}));

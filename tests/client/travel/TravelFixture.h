@@ -70,19 +70,7 @@ protected:
         return buf;
     }
 
-    template <class T>
-    std::shared_ptr<T> top() const {
-        auto shown = UIHelp::getInstance()->shownViews();
-        for (auto it = shown.rbegin(); it != shown.rend(); ++it)
-            if (auto v = std::dynamic_pointer_cast<T>(*it)) return v;
-        return nullptr;
-    }
-    template <class T>
-    std::size_t countShown() const {
-        auto shown = UIHelp::getInstance()->shownViews();
-        return static_cast<std::size_t>(std::count_if(
-            shown.begin(), shown.end(), [](auto& v) { return std::dynamic_pointer_cast<T>(v) != nullptr; }));
-    }
+    using testsupport::ClientTest::countShown;
     std::size_t countShown(const std::string& layout) const {
         std::size_t n = 0;
         for (auto& v : UIHelp::getInstance()->shownViews())
