@@ -2,13 +2,13 @@
 #include <string>
 
 #include "Startup.h"
-#include "Walk.h"
 #include "config.h"
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
 #include "stage/LayoutLoader.h"
 #include "stage/Log.h"
 #include "stage/Trap.h"
+#include "tour/Walker.h"
 
 namespace {
 // Shows one layout alone, for looking at layouts without the server.
@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     stage::RunOptions options = windowOptions();
     std::string layout;
     std::string walk;
+    std::string tour;
     options.headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -45,10 +46,12 @@ int main(int argc, char** argv) {
             layout = argv[++i];
         } else if (a == "--walk" && i + 1 < argc) {
             walk = argv[++i];
+        } else if (a == "--tour" && i + 1 < argc) {
+            tour = argv[++i];
         } else {
             stage::log(
                 "usage: petwatch [--headless|--window] [--frames N] [--screenshot out.png]"
-                " [--layout ui.module] [--walk out-dir]");
+                " [--layout ui.module] [--walk out-dir] [--tour out-dir]");
             return 2;
         }
     }
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
     }
     auto app = startClient();
     if (!walk.empty()) return app ? walkFirstRoad(walk) : 1;
+    if (!tour.empty()) return app ? tourEveryScreen(tour) : 1;
     // A failed start leaves the window empty, as the host's loop goes on either way.
     return stage::Director::instance().run(options);
 }

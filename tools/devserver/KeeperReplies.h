@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,6 +13,17 @@
 // What the keepers of the development server's state share: the canned files they start from, the
 // reply envelopes they answer with and the ids they read from requests.
 namespace devserver::keeper {
+
+// The server's present, in seconds since the epoch: the machine's clock, or the moment given with
+// `--clock`, held there for the run (so that a walk through the client shows the same times each run).
+inline std::atomic<std::int64_t>& heldClock() {
+    static std::atomic<std::int64_t> held{0};
+    return held;
+}
+inline std::int64_t now() {
+    std::int64_t held = heldClock().load();
+    return held > 0 ? held : static_cast<std::int64_t>(std::time(nullptr));
+}
 
 // The `data` of a canned reply file below `dataDir`; null when it cannot be read.
 inline nlohmann::json cannedData(const std::string& dataDir, const std::string& file) {

@@ -45,10 +45,6 @@ struct State {
     std::int64_t nextTripId = 70001;
 };
 
-std::int64_t now() {
-    return static_cast<std::int64_t>(std::time(nullptr));
-}
-
 std::string localText(std::int64_t t) {
     std::time_t tt = static_cast<std::time_t>(t);
     std::tm tm{};
@@ -154,7 +150,7 @@ Reply start(State& s, const RecordedRequest& r) {
     t.playerCustomsId = s.nextTripId++;
     t.playerPetId = *pet;
     t.petIcon = petIconOf(s, *pet);
-    t.start = now();
+    t.start = keeper::now();
     s.trips[*id] = t;
     return ok(nullptr);
 }
@@ -177,7 +173,7 @@ Reply getEvent(State& s, const RecordedRequest& r) {
     auto id = param(r, "playerCustomsId");
     Trip* t = id ? tripById(s, *id) : nullptr;
     if (!t || t->eventNum >= kEventsPerTrip) return fail("没有可以进行的事件");
-    if ((now() - t->start) / kHour <= t->eventNum) return fail("下一个事件还没有到");
+    if ((keeper::now() - t->start) / kHour <= t->eventNum) return fail("下一个事件还没有到");
     json events = cannedData(s, "player/section/events.json");
     if (!events.is_array() || events.empty()) return fail("没有可以进行的事件");
     json e = events[static_cast<std::size_t>(t->eventNum) % events.size()];
@@ -219,7 +215,7 @@ void serveTrips(testsupport::FakeGameServer& server, const std::string& dataDir)
     first.playerCustomsId = state->nextTripId++;
     first.playerPetId = 5002;
     first.petIcon = petIconOf(*state, first.playerPetId);
-    first.start = now() - 6 * kHour - 120;
+    first.start = keeper::now() - 6 * kHour - 120;
     state->trips[1] = first;
 
     auto route = [&server, state](const char* method, const char* path,

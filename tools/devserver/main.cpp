@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "KeeperReplies.h"
 #include "OutingKeeper.h"
 #include "TripKeeper.h"
 #include "support/server/CannedReplies.h"
@@ -17,9 +18,10 @@ namespace {
 
 void usage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: devserver [--port N] [--data DIR]\n"
+                 "usage: devserver [--port N] [--data DIR] [--clock SECONDS]\n"
                  "  --port N   port on 127.0.0.1 (default 8080; 0 picks a free one)\n"
-                 "  --data DIR folder of canned replies (default %s)\n",
+                 "  --data DIR folder of canned replies (default %s)\n"
+                 "  --clock S  hold the server's clock at S seconds since 1970 (UTC)\n",
                  DEVSERVER_DATA_DIR);
 }
 
@@ -45,6 +47,14 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "devserver: bad port '%s'\n", argv[i]);
                 return 2;
             }
+        } else if (arg == "--clock" && i + 1 < argc) {
+            char* end = nullptr;
+            long long held = std::strtoll(argv[++i], &end, 10);
+            if (!*argv[i] || *end || held <= 0) {
+                std::fprintf(stderr, "devserver: bad clock '%s'\n", argv[i]);
+                return 2;
+            }
+            devserver::keeper::heldClock() = held;
         } else if (arg == "--data" && i + 1 < argc) {
             dataDir = argv[++i];
         } else {

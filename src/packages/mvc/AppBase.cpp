@@ -35,6 +35,13 @@ void ViewRegistry::remove(const std::string& module) {
     loaders_.erase(module);
 }
 
+std::vector<std::string> ViewRegistry::modules() const {
+    std::vector<std::string> out;
+    out.reserve(loaders_.size());
+    for (const auto& entry : loaders_) out.push_back(entry.first);
+    return out;
+}
+
 AppBase::AppBase(const AppConfigs& configs) {
     if (configs.viewsRoot) viewsRoot_ = *configs.viewsRoot;
     if (configs.defaultSceneName) defaultSceneName_ = *configs.defaultSceneName;

@@ -29,6 +29,8 @@ public:
     // "load view error: " and the failure) or yields no class.
     ViewFactory resolve(const std::string& module) const;
     void remove(const std::string& module);
+    // Every module registered, in name order.
+    std::vector<std::string> modules() const;
 
 private:
     std::map<std::string, Loader> loaders_;

@@ -1,0 +1,44 @@
+#include <cstdio>
+#include <string>
+
+#include "app/manager/UIHelp.h"
+#include "packages/mvc/AppBase.h"
+#include "tour/Areas.h"
+
+namespace {
+
+// The class a registered module names: its last segment ("src.app.views.pet.PetView" -> "PetView").
+std::string classOf(const std::string& module) {
+    auto dot = module.rfind('.');
+    return dot == std::string::npos ? module : module.substr(dot + 1);
+}
+
+}  // namespace
+
+int tourEveryScreen(const std::string& outDir) {
+    tour::Walker w(outDir, tour::kTourEpoch);
+    if (!tour::walkFirstRoad(w)) return 1;
+    struct Area {
+        const char* name;
+        bool (*walk)(tour::Walker&);
+    };
+    for (Area area : {Area{"home", tour::tourHome}, Area{"learning", tour::tourLearning},
+                      Area{"pets", tour::tourPets}, Area{"outings", tour::tourOutings},
+                      Area{"house", tour::tourHouse}, Area{"activities", tour::tourActivities}}) {
+        if (!area.walk(w)) return w.fail(std::string("the ") + area.name + " area stopped"), 1;
+        if (!w.settle(0.5)) return 1;
+        if (!UIHelp::getInstance()->shownViews().empty() || w.topName() != "MainScene")
+            return w.fail(std::string("the ") + area.name + " area did not come back to the home (" +
+                          w.topName() + " is shown)"),
+                   1;
+    }
+    int missing = 0;
+    for (const auto& module : ViewRegistry::instance().modules()) {
+        if (w.seen().count(classOf(module))) continue;
+        w.fail("never reached " + classOf(module));
+        ++missing;
+    }
+    if (missing) return 1;
+    std::printf("tour: %zu screens seen\n", w.seen().size());
+    return 0;
+}

@@ -1,0 +1,9 @@
+#include "tour/Areas.h"
+
+namespace tour {
+
+bool tourActivities(Walker&) {
+    return true;
+}
+
+}  // namespace tour

@@ -1,0 +1,9 @@
+#include "tour/Areas.h"
+
+namespace tour {
+
+bool tourHouse(Walker&) {
+    return true;
+}
+
+}  // namespace tour

@@ -1,0 +1,9 @@
+#include "tour/Areas.h"
+
+namespace tour {
+
+bool tourOutings(Walker&) {
+    return true;
+}
+
+}  // namespace tour

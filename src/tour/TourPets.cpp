@@ -1,0 +1,9 @@
+#include "tour/Areas.h"
+
+namespace tour {
+
+bool tourPets(Walker&) {
+    return true;
+}
+
+}  // namespace tour
