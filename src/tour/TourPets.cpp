@@ -15,17 +15,26 @@ using steps::tapInDialog;
 using steps::tapInScroll;
 using steps::tapOnTop;
 
-// The pet screen from the pet shown on the home: the first pet fed, the second (due to evolve)
-// evolved.
+// The pet screen from the pet shown on the home: the first pet fed; the second, due to evolve,
+// evolved and put on show on the home; the third, not owned yet, looked at. Then the first is put
+// back on show.
 bool petScreen(Walker& w) {
     if (!w.tap("MainScene/pet_tap") || !w.expect("PetView") || !w.shotTop()) return false;
     if (!tapOnTop(w, "panel/btn_feed") || !w.settle(0.2) || !w.shot("PetView", "fed")) return false;
     // A swipe to the next pet.
-    if (!dragOnTop(w, "panel/pageView", {-100, 0})) return false;
-    if (!w.settle() || !w.shot("PetView", "second")) return false;
+    if (!dragOnTop(w, "panel/pageView", {-100, 0}) || !w.settle() || !w.shot("PetView", "second"))
+        return false;
     if (!tapOnTop(w, "panel/btn_evolution") || !w.expect("PetEvolutionView") || !w.shotTop()) return false;
     if (!closeTop(w, "PetEvolutionView", "panel/btn_close") || !w.expect("PetView")) return false;
-    return closeTop(w, "PetView", "panel/btn_close");
+    if (!tapOnTop(w, "panel/btn_show") || !w.settle()) return false;
+    if (!dragOnTop(w, "panel/pageView", {-100, 0}) || !w.settle() || !w.shot("PetView", "unowned"))
+        return false;
+    // The home shows the second pet now (outlines alike without the art); the first goes back.
+    if (!closeTop(w, "PetView", "panel/btn_close") || !w.settle()) return false;
+
+    if (!w.tap("MainScene/pet_tap") || !w.expect("PetView")) return false;
+    if (!tapOnTop(w, "panel/btn_show") || !w.settle()) return false;
+    return closeTop(w, "PetView", "panel/btn_close") && w.settle();
 }
 
 // Taps the atlas cell of entry `index` (from 1): three to a row of the table.
@@ -71,6 +80,12 @@ bool atlas(Walker& w) {
         return w.fail("the materials question did not close");
     if (!closeEntry(w)) return false;
 
+    // Due to be strengthened, with enough materials.
+    if (!tapAtlasCell(w, 2) || !w.expect("AtlasDetailView")) return false;
+    if (!tapOnTop(w, "btn_opeation") || !w.settle(0.2) || !w.shot("AtlasDetailView", "strengthened"))
+        return false;
+    if (!closeEntry(w)) return false;
+
     // Enough pieces to activate it.
     if (!openEntry(w, 3, "locked")) return false;
     if (!tapOnTop(w, "btn_opeation") || !w.settle(0.2) || !w.shot("AtlasDetailView", "activated"))
@@ -82,6 +97,10 @@ bool atlas(Walker& w) {
     if (!tapInDialog(w, "bg/btn_confirm") || !w.expect("TowerView")) return false;
     if (!closeTop(w, "TowerView") || !w.expect("AtlasDetailView") || !closeEntry(w)) return false;
 
+    if (!closeTop(w, "AtlasView", "btn_close")) return false;
+    // The local specialties lie below the menu's fold.
+    if (!tapInScroll(w, "scrollView", "btn_tu3") || !w.expect("AtlasView") || !w.shotTop("specialties"))
+        return false;
     return closeTop(w, "AtlasView", "btn_close") && closeTop(w, "KnowledgeView", "btn_close");
 }
 
