@@ -92,6 +92,28 @@ bool tapTableRow(Walker& w, const std::string& table, int index) {
     return w.tapNode(cell, table + " row " + std::to_string(index));
 }
 
+namespace {
+bool arrived(Walker& w, bool tapped, const std::string& name, const std::string& from) {
+    if (!tapped) return w.fail("could not reach " + name + " by " + from);
+    return w.expect(name);
+}
+}  // namespace
+
+bool reach(Walker& w, const std::string& path, const std::string& name) {
+    std::string from = w.topName() + "'s " + path;
+    return arrived(w, tapOnTop(w, path), name, from);
+}
+
+bool reachInScroll(Walker& w, const std::string& scroll, const std::string& path, const std::string& name) {
+    std::string from = w.topName() + "'s " + path;
+    return arrived(w, tapInScroll(w, scroll, path), name, from);
+}
+
+bool reachFromHome(Walker& w, const std::string& button, const std::string& name) {
+    if (w.topName() != "MainScene") return w.fail("could not reach " + name + ": the home is not on top");
+    return arrived(w, w.tap("MainScene/" + button), name, "the home's " + button);
+}
+
 bool closeTop(Walker& w, const std::string& name, const std::string& path) {
     if (w.topName() != name) return w.fail("expected " + name + " on top to close, found " + w.topName());
     return tapOnTop(w, path) && w.expectGone(name);

@@ -26,6 +26,11 @@ bool dragOnTop(Walker& w, const std::string& path, stage::Vec2 by);
 bool tapInScroll(Walker& w, const std::string& scroll, const std::string& path);
 // Taps row `index` (from 0) of the table named `table` on the topmost screen.
 bool tapTableRow(Walker& w, const std::string& table, int index);
+// Taps `path` on the topmost screen (below the scroll view `scroll`, or one of the home's buttons)
+// and waits until the screen `name` is on top and quiet; a failure names the screen not reached.
+bool reach(Walker& w, const std::string& path, const std::string& name);
+bool reachInScroll(Walker& w, const std::string& scroll, const std::string& path, const std::string& name);
+bool reachFromHome(Walker& w, const std::string& button, const std::string& name);
 // Taps `path` of the topmost screen, which must be `name`, and waits until `name` has gone.
 bool closeTop(Walker& w, const std::string& name, const std::string& path = "bg/btn_close");
 // Answers every question of the topic dialog on top, each rightly or each wrongly, as a player who

@@ -8,6 +8,8 @@ namespace {
 
 using steps::closeTop;
 using steps::innerDialog;
+using steps::reach;
+using steps::reachFromHome;
 using steps::tapInDialog;
 using steps::tapOnTop;
 
@@ -25,20 +27,20 @@ bool exitDialog(Walker& w) {
 }
 
 bool serviceScreen(Walker& w) {
-    if (!w.tap("MainScene/btn_kefu") || !w.expect("ServerceView") || !w.shotTop()) return false;
+    if (!reachFromHome(w, "btn_kefu", "ServerceView") || !w.shotTop()) return false;
     return closeTop(w, "ServerceView", "btn_close");
 }
 
 bool policies(Walker& w) {
     for (auto [button, state] : {std::pair{"bg/btn_ys", ""}, std::pair{"bg/btn_user", "user"}}) {
-        if (!tapOnTop(w, button) || !w.expect("PolicyDetailView") || !w.shotTop(state)) return false;
+        if (!reach(w, button, "PolicyDetailView") || !w.shotTop(state)) return false;
         if (!closeTop(w, "PolicyDetailView", "bg_user/btn_close")) return false;
     }
     return w.expect("UserCenterView");
 }
 
 bool grades(Walker& w) {
-    if (!tapOnTop(w, "bg/btn_3") || !w.expect("GradeView") || !w.shotTop()) return false;
+    if (!reach(w, "bg/btn_3", "GradeView") || !w.shotTop()) return false;
     // The grade saved closes the list and shows on the centre.
     if (!tapOnTop(w, "bg/ScrollView/Panel_1/btn_grade3") || !w.expectGone("GradeView")) return false;
     return w.expect("UserCenterView");
@@ -62,7 +64,7 @@ bool typeOnKeypad(Walker& w, const std::string& field, const std::string& digits
 // The account dialog: its rules, a transfer code, then `account` with `code` typed in and switched
 // to; the centre is back on top with the account switched to.
 bool switchAccount(Walker& w, const std::string& account, const std::string& code, bool photograph) {
-    if (!tapOnTop(w, "bg/btn_1") || !w.expect("AccountDialog")) return false;
+    if (!reach(w, "bg/btn_1", "AccountDialog")) return false;
     if (photograph) {
         if (!w.shotTop()) return false;
         if (!tapOnTop(w, "bg/about")) return false;
@@ -82,13 +84,13 @@ bool switchAccount(Walker& w, const std::string& account, const std::string& cod
 }
 
 bool userCentre(Walker& w) {
-    if (!w.tap("MainScene/usercenter") || !w.expect("UserCenterView") || !w.shotTop()) return false;
+    if (!reachFromHome(w, "usercenter", "UserCenterView") || !w.shotTop()) return false;
     if (!grades(w) || !policies(w)) return false;
     // After the toast of the switch, so that the new name shows.
     if (!switchAccount(w, "10002", "583027", true) || !w.settle(2.0) || !w.shotTop("second")) return false;
     if (!closeTop(w, "UserCenterView") || !w.settle() || !w.shot("MainScene", "second")) return false;
     // And back to the first account, with the second watch's code.
-    if (!w.tap("MainScene/usercenter") || !w.expect("UserCenterView")) return false;
+    if (!reachFromHome(w, "usercenter", "UserCenterView")) return false;
     if (!switchAccount(w, "10001", "270914", false)) return false;
     return closeTop(w, "UserCenterView");
 }

@@ -10,7 +10,9 @@ using steps::answerTopic;
 using steps::closeTop;
 using steps::firstShown;
 using steps::onTop;
-using steps::tapInScroll;
+using steps::reach;
+using steps::reachFromHome;
+using steps::reachInScroll;
 using steps::tapOnTop;
 using steps::tapTableRow;
 
@@ -23,14 +25,13 @@ bool takeAward(Walker& w, const std::string& state, const std::string& back) {
 
 // A learning task answered right, then the reward of the next milestone claimed.
 bool learningTask(Walker& w) {
-    if (!tapInScroll(w, "scrollView", "btn_learn") || !w.expect("LearnTestView") || !w.shotTop())
-        return false;
+    if (!reachInScroll(w, "scrollView", "btn_learn", "LearnTestView") || !w.shotTop()) return false;
     // The first task is open to every player.
     if (!tapTableRow(w, "bg/panel/tableView", 0)) return false;
     if (!w.expect("TopicView") || !w.shotTop()) return false;
     if (!answerTopic(w, true) || !takeAward(w, "", "LearnTestView")) return false;
 
-    if (!tapOnTop(w, "bg/btn_mileage") || !w.expect("LearnRecordView") || !w.shotTop()) return false;
+    if (!reach(w, "bg/btn_mileage", "LearnRecordView") || !w.shotTop()) return false;
     auto claim = firstShown(onTop(w, "bg/listview"), "btn_learn");
     if (!claim) return w.fail("LearnRecordView shows no milestone to claim");
     if (!w.tapNode(claim, "a milestone's claim on LearnRecordView")) return false;
@@ -39,16 +40,16 @@ bool learningTask(Walker& w) {
 }
 
 bool knowledgeMenu(Walker& w) {
-    if (!w.tap("MainScene/btn_knowledge") || !w.expect("KnowledgeView") || !w.shotTop()) return false;
+    if (!reachFromHome(w, "btn_knowledge", "KnowledgeView") || !w.shotTop()) return false;
     return learningTask(w) && closeTop(w, "KnowledgeView", "btn_close");
 }
 
 // One tower battle from the challenge card: answered right it climbs a floor and shows the floor's
 // prizes; answered wrong it is lost and the failure's advice shows.
 bool towerBattle(Walker& w, bool right) {
-    if (!tapOnTop(w, "bg/panel/btn") || !w.expect("ChallengeView")) return false;
+    if (!reach(w, "bg/panel/btn", "ChallengeView")) return false;
     if (right && !w.shotTop()) return false;
-    if (!tapOnTop(w, "bg/btn_challenge") || !w.expect("CombatView")) return false;
+    if (!reach(w, "bg/btn_challenge", "CombatView")) return false;
     // Before its first question comes up over it.
     if (right && !w.shot("CombatView")) return false;
     if (!w.expect("TopicView")) return false;
@@ -63,15 +64,14 @@ bool towerBattle(Walker& w, bool right) {
     }
     if (!w.expect("ChallengeFailView") || !w.shotTop()) return false;
     // Its advice leads to the knowledge menu, opened over the tower.
-    if (!tapOnTop(w, "bg/Panel_1/btn_book") || !w.expectGone("ChallengeFailView")) return false;
-    if (!w.expect("KnowledgeView")) return false;
+    if (!reach(w, "bg/Panel_1/btn_book", "KnowledgeView") || !w.expectGone("ChallengeFailView")) return false;
     return closeTop(w, "KnowledgeView", "btn_close") && w.expect("TowerView");
 }
 
 // One contest match won: the star card, then the match's prizes.
 bool contestMatch(Walker& w) {
     // The match button comes with the current rank's page.
-    if (!w.settle(0.5) || !tapOnTop(w, "bg/btn_match") || !w.expect("CombatView")) return false;
+    if (!w.settle(0.5) || !reach(w, "bg/btn_match", "CombatView")) return false;
     if (!answerTopic(w, true)) return false;
     if (!w.expect("RewardStarView") || !w.shotTop()) return false;
     if (!closeTop(w, "RewardStarView", "panel/btn_close")) return false;
@@ -80,11 +80,11 @@ bool contestMatch(Walker& w) {
 
 // The battles are fought in the tower and the contest, reached through the outings menu.
 bool battles(Walker& w) {
-    if (!w.tap("MainScene/btn_travel") || !w.expect("TravelView")) return false;
-    if (!tapInScroll(w, "ScrollView", "btn_tower") || !w.expect("TowerView")) return false;
+    if (!reachFromHome(w, "btn_travel", "TravelView")) return false;
+    if (!reachInScroll(w, "ScrollView", "btn_tower", "TowerView")) return false;
     if (!towerBattle(w, true) || !towerBattle(w, false)) return false;
     if (!closeTop(w, "TowerView") || !w.expect("TravelView")) return false;
-    if (!tapInScroll(w, "ScrollView", "btn_match") || !w.expect("MatchView")) return false;
+    if (!reachInScroll(w, "ScrollView", "btn_match", "MatchView")) return false;
     if (!contestMatch(w)) return false;
     return closeTop(w, "MatchView") && closeTop(w, "TravelView");
 }

@@ -11,20 +11,22 @@ using steps::closeTop;
 using steps::dragOnTop;
 using steps::innerDialog;
 using steps::onTop;
+using steps::reach;
+using steps::reachFromHome;
+using steps::reachInScroll;
 using steps::tapInDialog;
-using steps::tapInScroll;
 using steps::tapOnTop;
 
 // The pet screen from the pet shown on the home: the first pet fed; the second, due to evolve,
 // evolved and put on show on the home; the third, not owned yet, looked at. Then the first is put
 // back on show.
 bool petScreen(Walker& w) {
-    if (!w.tap("MainScene/pet_tap") || !w.expect("PetView") || !w.shotTop()) return false;
+    if (!reachFromHome(w, "pet_tap", "PetView") || !w.shotTop()) return false;
     if (!tapOnTop(w, "panel/btn_feed") || !w.settle(0.2) || !w.shot("PetView", "fed")) return false;
     // A swipe to the next pet.
     if (!dragOnTop(w, "panel/pageView", {-100, 0}) || !w.settle() || !w.shot("PetView", "second"))
         return false;
-    if (!tapOnTop(w, "panel/btn_evolution") || !w.expect("PetEvolutionView") || !w.shotTop()) return false;
+    if (!reach(w, "panel/btn_evolution", "PetEvolutionView") || !w.shotTop()) return false;
     if (!closeTop(w, "PetEvolutionView", "panel/btn_close") || !w.expect("PetView")) return false;
     if (!tapOnTop(w, "panel/btn_show") || !w.settle()) return false;
     if (!dragOnTop(w, "panel/pageView", {-100, 0}) || !w.settle() || !w.shot("PetView", "unowned"))
@@ -32,7 +34,7 @@ bool petScreen(Walker& w) {
     // The home shows the second pet now (outlines alike without the art); the first goes back.
     if (!closeTop(w, "PetView", "panel/btn_close") || !w.settle()) return false;
 
-    if (!w.tap("MainScene/pet_tap") || !w.expect("PetView")) return false;
+    if (!reachFromHome(w, "pet_tap", "PetView")) return false;
     if (!tapOnTop(w, "panel/btn_show") || !w.settle()) return false;
     return closeTop(w, "PetView", "panel/btn_close") && w.settle();
 }
@@ -69,11 +71,11 @@ bool materialsQuestion(Walker& w) {
 // The atlas of the first family: an owned record with its introduction and short materials, one to
 // activate, and one whose materials are fetched where the detail links to.
 bool atlas(Walker& w) {
-    if (!w.tap("MainScene/btn_knowledge") || !w.expect("KnowledgeView")) return false;
-    if (!tapInScroll(w, "scrollView", "btn_tu1") || !w.expect("AtlasView") || !w.shotTop()) return false;
+    if (!reachFromHome(w, "btn_knowledge", "KnowledgeView")) return false;
+    if (!reachInScroll(w, "scrollView", "btn_tu1", "AtlasView") || !w.shotTop()) return false;
 
     if (!openEntry(w, 1, "")) return false;
-    if (!tapOnTop(w, "btn_intro") || !w.expect("IntroView") || !w.shotTop()) return false;
+    if (!reach(w, "btn_intro", "IntroView") || !w.shotTop()) return false;
     if (!closeTop(w, "IntroView", "btn_close") || !w.expect("AtlasDetailView")) return false;
     if (!materialsQuestion(w) || !w.shot("CommonDialog", "materials")) return false;
     if (!tapInDialog(w, "bg/btn_cancel") || innerDialog(w))
@@ -99,8 +101,7 @@ bool atlas(Walker& w) {
 
     if (!closeTop(w, "AtlasView", "btn_close")) return false;
     // The local specialties lie below the menu's fold.
-    if (!tapInScroll(w, "scrollView", "btn_tu3") || !w.expect("AtlasView") || !w.shotTop("specialties"))
-        return false;
+    if (!reachInScroll(w, "scrollView", "btn_tu3", "AtlasView") || !w.shotTop("specialties")) return false;
     return closeTop(w, "AtlasView", "btn_close") && closeTop(w, "KnowledgeView", "btn_close");
 }
 
