@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <typeinfo>
 
 #include "app/manager/GlobalUserItem.h"
@@ -28,6 +29,22 @@ stage::Director& director() {
 bool repliesPending() {
     auto& http = stage::HttpClient::instance();
     return http.inFlight() > 0 || http.pendingResults() > 0;
+}
+
+// Some request sent has not finished yet. Frames wait for all of them, not only for the first:
+// replies to requests sent together (a switch's details and centre record) then land on one frame
+// whatever order the server answered them in.
+bool repliesOutstanding() {
+    auto& http = stage::HttpClient::instance();
+    return http.inFlight() > http.pendingResults();
+}
+
+void awaitReplies() {
+    auto& http = stage::HttpClient::instance();
+    if (http.pendingResults() == 0)
+        http.waitForResults(std::chrono::milliseconds(5));
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 bool nothingWaits() {
@@ -61,13 +78,12 @@ Walker::Walker(std::string outDir, std::int64_t epoch) : outDir_(std::move(outDi
 
 bool Walker::until(const std::function<bool()>& done, std::chrono::seconds limit) {
     auto deadline = Clock::now() + limit;
-    auto& http = stage::HttpClient::instance();
     while (!done()) {
         if (director().isQuitRequested() || Clock::now() > deadline) return false;
         // A reply on its way is waited for without frames, so that it lands on the same frame of
         // simulated time however long the server took.
-        if (http.inFlight() > 0 && http.pendingResults() == 0) {
-            http.waitForResults(std::chrono::milliseconds(5));
+        if (repliesOutstanding()) {
+            awaitReplies();
             continue;
         }
         step();
@@ -76,11 +92,9 @@ bool Walker::until(const std::function<bool()>& done, std::chrono::seconds limit
 }
 
 void Walker::pass(double seconds) {
-    auto& http = stage::HttpClient::instance();
     for (double t = 0; t < seconds; t += kFrame) {
         auto deadline = Clock::now() + std::chrono::seconds(15);
-        while (http.inFlight() > 0 && http.pendingResults() == 0 && Clock::now() < deadline)
-            http.waitForResults(std::chrono::milliseconds(5));
+        while (repliesOutstanding() && Clock::now() < deadline) awaitReplies();
         step();
     }
 }
