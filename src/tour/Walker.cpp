@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <typeinfo>
 
 #include "app/manager/GlobalUserItem.h"
@@ -28,6 +29,21 @@ stage::Director& director() {
 bool repliesPending() {
     auto& http = stage::HttpClient::instance();
     return http.inFlight() > 0 || http.pendingResults() > 0;
+}
+
+// Some reply is still on its way (sent, not back yet).
+bool onItsWay() {
+    auto& http = stage::HttpClient::instance();
+    return http.inFlight() > http.pendingResults();
+}
+
+// Waits a moment for a reply on its way; one already back does not end the wait early.
+void awaitReplies() {
+    auto& http = stage::HttpClient::instance();
+    if (http.pendingResults() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    else
+        http.waitForResults(std::chrono::milliseconds(5));
 }
 
 bool nothingWaits() {
@@ -61,13 +77,13 @@ Walker::Walker(std::string outDir, std::int64_t epoch) : outDir_(std::move(outDi
 
 bool Walker::until(const std::function<bool()>& done, std::chrono::seconds limit) {
     auto deadline = Clock::now() + limit;
-    auto& http = stage::HttpClient::instance();
     while (!done()) {
         if (director().isQuitRequested() || Clock::now() > deadline) return false;
         // A reply on its way is waited for without frames, so that it lands on the same frame of
-        // simulated time however long the server took.
-        if (http.inFlight() > 0 && http.pendingResults() == 0) {
-            http.waitForResults(std::chrono::milliseconds(5));
+        // simulated time however long the server took; with two on their way, the first one back
+        // waits for the other, so that they land on one frame whichever came first.
+        if (onItsWay()) {
+            awaitReplies();
             continue;
         }
         step();
@@ -76,11 +92,9 @@ bool Walker::until(const std::function<bool()>& done, std::chrono::seconds limit
 }
 
 void Walker::pass(double seconds) {
-    auto& http = stage::HttpClient::instance();
     for (double t = 0; t < seconds; t += kFrame) {
         auto deadline = Clock::now() + std::chrono::seconds(15);
-        while (http.inFlight() > 0 && http.pendingResults() == 0 && Clock::now() < deadline)
-            http.waitForResults(std::chrono::milliseconds(5));
+        while (onItsWay() && Clock::now() < deadline) awaitReplies();
         step();
     }
 }
