@@ -1,6 +1,7 @@
 #include "tour/TopSteps.h"
 
 #include <functional>
+#include <set>
 
 #include "app/manager/UIHelp.h"
 #include "packages/mvc/ViewBase.h"
@@ -126,6 +127,12 @@ std::string awaitOneOf(Walker& w, const std::vector<std::string>& names) {
     return w.settle(0) ? found : std::string();
 }
 
+bool shotOnce(Walker& w, const std::string& name, const std::string& state) {
+    static std::set<std::string> taken;
+    if (!taken.insert(name + "." + state).second) return true;
+    return w.shot(name, state);
+}
+
 bool fightThrough(Walker& w, const std::string& state, bool right) {
     if (!w.expect("CombatView")) return false;
     bool first = true;
@@ -137,13 +144,10 @@ bool fightThrough(Walker& w, const std::string& state, bool right) {
                     return top == "TopicView" || !battleShown();
                 },
                 std::chrono::seconds(60)))
-            return w.fail("could not reach TopicView: the battle (" + state + ") stopped on " + w.topName());
+            return w.fail("could not reach TopicView: the battle stopped on " + w.topName());
         if (top != "TopicView") return true;
         if (!w.settle()) return false;
-        if (first) {
-            // The battle under its first question, then the question.
-            if (!w.shot("TopicView", state)) return false;
-        }
+        if (first && !state.empty() && !shotOnce(w, "TopicView", state)) return false;
         stage::NodePtr pick;
         for (const auto& option : shownNamed(topNode(w), "item_demo")) {
             auto mark = std::dynamic_pointer_cast<stage::ui::ImageView>(option->getChildByName("img"));
@@ -153,13 +157,14 @@ bool fightThrough(Walker& w, const std::string& state, bool right) {
                 break;
             }
         }
-        if (!pick) return w.fail("could not reach TopicView's options (" + state + ")");
+        if (!pick) return w.fail("could not reach TopicView's options");
         if (!w.tapNode(pick, "TopicView option")) return false;
         if (!w.expectGone("TopicView")) return false;
         if (first) {
-            // The hits of the first bout.
-            w.pass(1.5);
-            if (!w.shot("CombatView", state)) return false;
+            // The first hit, the answer's notice gone.
+            w.pass(5.5);
+            if (!state.empty() && w.topName() == "CombatView" && !shotOnce(w, "CombatView", state))
+                return false;
             first = false;
         }
     }

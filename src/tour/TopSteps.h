@@ -34,9 +34,12 @@ bool dragTop(Walker& w, const std::string& path, stage::Vec2 by, const std::stri
 // Waits until one of `names` is the top screen and the client is quiet; answers its name, or "".
 std::string awaitOneOf(Walker& w, const std::vector<std::string>& names);
 
+// A picture of the screen as `name`.`state`, the first time only.
+bool shotOnce(Walker& w, const std::string& name, const std::string& state);
+
 // Plays a battle through from its first question: every question is answered (rightly when `right`),
-// the first one photographed as TopicView.<state> and the battle as CombatView.<state>, until the
-// battle screen has gone.
+// the first question of the first battle of each `state` photographed as TopicView.<state> and the
+// battle after it as CombatView.<state> (none for an empty `state`), until the battle screen has gone.
 bool fightThrough(Walker& w, const std::string& state, bool right = true);
 
 }  // namespace tour

@@ -54,7 +54,8 @@ bool walkWork(Walker& w) {
         if (!w.shotTop("work")) return false;
         if (!closeBy(w, "bg/btn_confirm", "AwardView")) return false;
         if (!w.expect("WorkDetailView") || !w.shotTop("collected")) return false;
-        if (!closeBy(w, "bg/btn_close", "WorkDetailView")) return false;
+        // The pet comes home from work, to be sent again below.
+        if (!closeBy(w, "bg/place/btn_take_end", "WorkDetailView")) return false;
     }
 
     int free = workPlace(w, false);
@@ -119,15 +120,16 @@ bool walkFurnishings(Walker& w) {
     if (!w.shotTop()) return false;
     auto action = textIn(inTop(w, "bg/panel/bottom/btn_opeation/txt"));
     if (shownInTop(w, "bg/panel/bottom/btn_opeation") && (action == "升级" || action == "强化")) {
-        if (!tapTop(w, "bg/panel/bottom/btn_opeation", "EquipDetailView") || !w.settle(0.5)) return false;
-        if (!w.shotTop("upgraded")) return false;
+        // The upgrade's notice says what it brought.
+        if (!tapTop(w, "bg/panel/bottom/btn_opeation", "EquipDetailView") || !w.settle(0)) return false;
+        if (!w.shot("EquipDetailView", "upgraded")) return false;
     }
     if (!closeBy(w, "bg/btn_close", "EquipDetailView") || !w.expect("FamilyDetailView")) return false;
 
     // Fitted on the home.
     if (turnTo(w, "使用")) {
-        if (!tapOnPage(w, "btn_opeation", "FamilyDetailView") || !w.settle(0.5)) return false;
-        if (!w.shotTop("fitted")) return false;
+        if (!tapOnPage(w, "btn_opeation", "FamilyDetailView") || !w.settle(0)) return false;
+        if (!w.shot("FamilyDetailView", "fitted")) return false;
     }
 
     // A piece not owned yet: its preview, then unlocked here.

@@ -23,8 +23,8 @@ bool playEvents(Walker& w, std::set<std::string>& photographed, int maxEvents) {
         if (top.empty())
             return w.fail("could not reach the trip's next event (the top screen is " + w.topName() + ")");
         auto first = [&](const std::string& name, const std::string& state) {
-            if (!photographed.insert(name).second) return true;
-            return w.shot(name, state);
+            photographed.insert(name);
+            return shotOnce(w, name, state);
         };
         if (top == "TravePlaceView" || top == "TravelDetailView") {
             // Quiet a while with nothing due: waiting for the next hour, or done.
@@ -154,6 +154,17 @@ bool walkTower(Walker& w) {
         if (!closeBy(w, top == "AwardView" ? "bg/btn_confirm" : "bg/btn_close", top)) return false;
     }
     if (!w.shotTop("climbed")) return false;
+    // The next floor, answered wrongly: lost, with the advice.
+    if (!openBy(w, "bg/panel/btn", "ChallengeView")) return false;
+    if (!tapTop(w, "bg/btn_challenge", "CombatView")) return false;
+    if (!fightThrough(w, "", false)) return false;
+    while (true) {
+        auto top = awaitOneOf(w, {"TowerView", "AwardView", "ChallengeFailView"});
+        if (top.empty()) return w.fail("could not reach ChallengeFailView after the lost floor");
+        if (top == "TowerView") break;
+        if (!w.shotTop("tower")) return false;
+        if (!closeBy(w, top == "AwardView" ? "bg/btn_confirm" : "bg/btn_close", top)) return false;
+    }
     return closeBy(w, "bg/btn_close", "TowerView");
 }
 
