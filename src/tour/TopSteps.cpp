@@ -147,7 +147,8 @@ bool fightThrough(Walker& w, const std::string& state, bool right) {
             return w.fail("could not reach TopicView: the battle stopped on " + w.topName());
         if (top != "TopicView") return true;
         if (!w.settle()) return false;
-        if (first && !state.empty() && !shotOnce(w, "TopicView", state)) return false;
+        // The same questions come in every battle: photographed in the first.
+        if (first && !state.empty() && !shotOnce(w, "TopicView", "battle")) return false;
         stage::NodePtr pick;
         for (const auto& option : shownNamed(topNode(w), "item_demo")) {
             auto mark = std::dynamic_pointer_cast<stage::ui::ImageView>(option->getChildByName("img"));

@@ -38,8 +38,9 @@ std::string awaitOneOf(Walker& w, const std::vector<std::string>& names);
 bool shotOnce(Walker& w, const std::string& name, const std::string& state);
 
 // Plays a battle through from its first question: every question is answered (rightly when `right`),
-// the first question of the first battle of each `state` photographed as TopicView.<state> and the
-// battle after it as CombatView.<state> (none for an empty `state`), until the battle screen has gone.
+// the first question of the first battle photographed as TopicView.battle and the first battle of
+// each `state` after its first answer as CombatView.<state> (none for an empty `state`), until the
+// battle screen has gone.
 bool fightThrough(Walker& w, const std::string& state, bool right = true);
 
 }  // namespace tour
