@@ -1,6 +1,9 @@
+#include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "app/views/travel/MuseumView.h"
 #include "tour/Areas.h"
 #include "tour/TopSteps.h"
 
@@ -124,6 +127,12 @@ bool walkMuseum(Walker& w) {
     if (!tapTop(w, "bg/btn_about", "CommonDialog")) return false;
     if (!w.settle() || !w.shot("CommonDialog", "museum")) return false;
     if (!tapTop(w, "about_dialog/bg/btn_close", "CommonDialog")) return false;
+    auto museum = std::dynamic_pointer_cast<MuseumView>(w.topView());
+    if (!museum || !museum->getCurrentPetIndex()) {
+        // Every pet has rolled today: the die only says to come back tomorrow.
+        std::printf("tour: no pet may roll in the museum today\n");
+        return closeBy(w, "bg/btn_close", "MuseumView");
+    }
     if (!tapTop(w, "bg/btn_dice", "MuseumView")) return false;
     auto top = awaitOneOf(w, {"AwardView"});
     if (top.empty()) return w.fail("could not reach AwardView after the museum's roll");
