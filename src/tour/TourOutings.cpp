@@ -100,8 +100,13 @@ bool walkTrips(Walker& w) {
         if (!tapTop(w, pet + "/btn", "TakePetView")) return false;
         chosen = shownInTop(w, pet + "/btn_select/right");
     }
-    if (!chosen) return w.fail("could not reach TravePlaceView: no pet is free to travel on TakePetView");
     w.pass(2);  // the refusals' notices go
+    if (!chosen) {
+        // Every pet is away (working or travelling): no trip can start now.
+        std::printf("tour: no pet is free to travel\n");
+        if (!closeBy(w, "bg/btn_close", "TakePetView")) return false;
+        return closeBy(w, "bg/btn_close", "TravelDetailView");
+    }
     if (!w.shotTop("chosen")) return false;
     if (!tapTop(w, "bottom_travel/btn_walk", "TravePlaceView") || !w.expect("TravePlaceView")) return false;
     if (!w.shotTop()) return false;
