@@ -72,6 +72,26 @@ stage::NodePtr placeOf(Walker& w, bool withPet, std::string& name) {
     return nullptr;
 }
 
+// Whether a node's centre lies inside the trip list's panel (a row half scrolled out takes no tap).
+bool inPanel(Walker& w, const stage::NodePtr& n) {
+    auto panel = inTop(w, "bg/panel");
+    if (!panel || !n) return false;
+    auto size = n->getContentSize();
+    auto at = n->convertToWorldSpace({size.width / 2, size.height / 2});
+    auto low = panel->convertToWorldSpace({0, 0});
+    auto high = panel->convertToWorldSpace({panel->getContentSize().width, panel->getContentSize().height});
+    return at.x > low.x && at.x < high.x && at.y > low.y && at.y < high.y;
+}
+
+// The first place shown locked on the trip list, wholly in view: its button.
+stage::NodePtr lockedPlace(Walker& w) {
+    for (const char* slot : {"item1", "item2"})
+        for (const auto& item : shownNamed(topNode(w), slot))
+            if (auto gray = item->getChildByName("gray"); gray && gray->isVisible() && inPanel(w, item))
+                return item->getChildByName("btn");
+    return nullptr;
+}
+
 // Trips: the list, the trip under way with its events answered to the end, then a new trip started
 // from the pet picker, sped up and its events answered.
 bool walkTrips(Walker& w) {
@@ -123,6 +143,12 @@ bool walkTrips(Walker& w) {
     for (const char* screen : {"TravelStoryView", "ChallengeView", "AwardView"})
         if (!photographed.count(screen))
             return w.fail(std::string("could not reach ") + screen + " on a trip");
+    if (auto locked = lockedPlace(w)) {
+        // A place not open yet says what opens it.
+        if (!w.tapNode(locked, "a locked place") || !w.settle(0)) return false;
+        if (!w.shot("TravelDetailView", "locked")) return false;
+        w.pass(2);
+    }
     return closeBy(w, "bg/btn_close", "TravelDetailView");
 }
 
