@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,7 @@ bool walkWork(Walker& w) {
         if (!w.shotTop("sent")) return false;
     } else {
         // Every pet is busy (travelling or working): the picker says so and is closed.
+        std::printf("tour: no pet is free to work\n");
         w.pass(2);
         if (!closeBy(w, "bg/btn_close", "TakePetView")) return false;
     }
