@@ -13,6 +13,16 @@ std::string classOf(const std::string& module) {
     return dot == std::string::npos ? module : module.substr(dot + 1);
 }
 
+// Screens the client has but no tap leads to: the home keeps the friends' and messages' buttons
+// hidden, and nothing opens the story dialog. scripts/run saves their layouts alone instead.
+constexpr const char* kNoTapReaches[] = {"FriendView", "MessageView", "StoryView"};
+
+bool noTapReaches(const std::string& name) {
+    for (const char* n : kNoTapReaches)
+        if (name == n) return true;
+    return false;
+}
+
 }  // namespace
 
 int tourEveryScreen(const std::string& outDir) {
@@ -35,6 +45,10 @@ int tourEveryScreen(const std::string& outDir) {
     int missing = 0;
     for (const auto& module : ViewRegistry::instance().modules()) {
         if (w.seen().count(classOf(module))) continue;
+        if (noTapReaches(classOf(module))) {
+            std::printf("tour: no tap reaches %s\n", classOf(module).c_str());
+            continue;
+        }
         w.fail("never reached " + classOf(module));
         ++missing;
     }

@@ -2,6 +2,7 @@
 #include "app/views/common/ChallengeFailView.h"
 #include "app/views/common/ChallengeView.h"
 #include "stage/ui/ListView.h"
+#include "stage/ui/Text.h"
 #include "support/LoggedInTest.h"
 #include "support/StandIns.h"
 
@@ -134,6 +135,31 @@ TEST_F(ChallengeDialogsTest, FailedDialogAdviceLine) {
         SCOPED_TRACE(c.what);
         auto v = openFail(c.suggest ? &*c.suggest : nullptr, false);
         EXPECT_EQ(textOf(v->getRootNode()->findPath("bg/txt_tip")), c.line);
+        v->removeFromParent();
+    }
+}
+
+TEST_F(ChallengeDialogsTest, FailedDialogAdviceStaysOnTheDialog) {
+    // The server's advice may be longer than a line: it wraps between the title and the buttons.
+    for (const char* advice :
+         {"多读书", "多读书，学识高了再来挑战这一层", "多做口算练习，学识会更高哦，明天再来挑战"}) {
+        SCOPED_TRACE(advice);
+        json s = advice;
+        auto v = openFail(&s, false);
+        auto tip = v->getRootNode()->findAs<stage::ui::Text>("txt_tip");
+        auto title = v->getRootNode()->findPath("bg/title");
+        auto panel = v->getRootNode()->findPath("bg/Panel_1");
+        ASSERT_TRUE(tip && title && panel);
+        auto r = tip->getTextRect();
+        auto low = tip->convertToWorldSpace({r.minX(), r.minY()});
+        auto high = tip->convertToWorldSpace({r.maxX(), r.maxY()});
+        auto dialog = v->getRootNode()->findPath("bg");
+        auto left = dialog->convertToWorldSpace({0, 0});
+        auto right = dialog->convertToWorldSpace({dialog->getContentSize().width, 0});
+        EXPECT_GE(low.x, left.x);
+        EXPECT_LE(high.x, right.x);
+        EXPECT_GE(low.y, panel->convertToWorldSpace({0, panel->getContentSize().height}).y);
+        EXPECT_LE(high.y, title->convertToWorldSpace({0, 0}).y);
         v->removeFromParent();
     }
 }
