@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     if (!result.passed()) {
         if (!result.findings.empty())
             std::fprintf(stderr,
-                         "screendiff: %zu of %zu screens differ from %s; after a change made on purpose, "
+                         "screendiff: %zu of %zu screens do not match %s; after a change made on purpose, "
                          "scripts/test --update-screens\n",
                          result.findings.size(), result.findings.size() + result.matched.size(),
                          references.string().c_str());
