@@ -82,7 +82,7 @@ TEST_F(ScreenNamesTest, EveryNameTheClientOpensAScreenByResolves) {
             ++checked;
         }
     }
-    EXPECT_GE(checked, 27u);
+    EXPECT_GE(checked, 28u);
     EXPECT_FALSE(log.contains("界面不存在"));
     EXPECT_FALSE(log.contains("no screen"));
     EXPECT_FALSE(log.contains("load view error"));
