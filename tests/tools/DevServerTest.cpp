@@ -26,14 +26,7 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using testsupport::cannedReply;
 using testsupport::RecordedRequest;
-
-RecordedRequest requestFor(std::string path) {
-    RecordedRequest r;
-    r.method = "GET";
-    r.path = std::move(path);
-    r.target = r.path;
-    return r;
-}
+using testsupport::requestFor;
 
 json replyFor(const std::string& dataDir, const std::string& path) {
     return json::parse(cannedReply(dataDir, requestFor(path)).body);

@@ -11,19 +11,17 @@
 #include "stage/ui/ScrollView.h"
 
 namespace {
-// Screens of other areas, found by module name so the menu does not wait for them to be built.
-constexpr const char* kAtlasModule = "src.app.views.pet.AtlasView";
-constexpr const char* kFamilyModule = "src.app.views.family.FamilyView";
-
-void openModule(const std::string& module, ViewArgs args = {}) {
-    ViewFactory factory = ViewRegistry::instance().resolve(module);
-    if (!factory) {
-        stage::log("界面不存在 " + module);
-        return;
-    }
-    UIHelp::getInstance()->showLayer(factory, std::move(args), LayerZIndex::Layer);
+void openModule(std::string_view module, ViewArgs args = {}) {
+    if (ViewFactory factory = KnowledgeView::findModule(module))
+        UIHelp::getInstance()->showLayer(factory, std::move(args), LayerZIndex::Layer);
 }
 }  // namespace
+
+ViewFactory KnowledgeView::findModule(std::string_view module) {
+    ViewFactory factory = ViewRegistry::instance().resolve(std::string(module));
+    if (!factory) stage::log("界面不存在 " + std::string(module));
+    return factory;
+}
 
 void KnowledgeView::onCreate(const ViewArgs&) {
     loadUI();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/manager/UIHelp.h"
 #include "app/views/pet/PetTypes.h"
 #include "packages/mvc/ViewBase.h"
 
@@ -30,6 +31,13 @@ public:
                                                           {"btn_tu3", Species::LocalSpecialty}}};
     // A family button's tag is this plus its row (from 1) in the table.
     static constexpr int kFamilyTagBase = 200;
+
+    // Screens of other areas, found by module name so the menu does not wait for them to be built.
+    static constexpr std::string_view kAtlasModule = "src.app.views.pet.AtlasView";
+    static constexpr std::string_view kFamilyModule = "src.app.views.family.FamilyView";
+    static constexpr std::array<std::string_view, 2> kModules{kAtlasModule, kFamilyModule};
+    // The factory a module opens with; empty (and "界面不存在" logged) when it is not registered.
+    static ViewFactory findModule(std::string_view module);
 
 private:
     stage::NodePtr btn_learn, btn_home, btn_close;

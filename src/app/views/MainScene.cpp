@@ -76,11 +76,8 @@ void MainScene::loadUI() {
         if (!GlobalUserItem::instance().isLogin()) toast(std::string("正在登录中..."), 2);
     });
     // Every way into an area waits for the login.
-    for (auto [button, view] :
-         {std::pair{"usercenter", "UserCenterView"}, std::pair{"btn_activity", "ActivityView"},
-          std::pair{"btn_travel", "TravelView"}, std::pair{"btn_knowledge", "KnowledgeView"},
-          std::pair{"btn_kefu", "ServerceView"}}) {
-        addClickListener(child(button), [this, view = std::string_view(view)] {
+    for (auto [button, view] : HomeButtons) {
+        addClickListener(child(std::string(button)), [this, view = view] {
             if (!GlobalUserItem::instance().isLogin()) {
                 toast(std::string("正在登录中..."), 2);
                 return;
@@ -151,18 +148,23 @@ bool MainScene::openView(std::string_view view) {
 }
 
 bool MainScene::openViewNamed(std::string_view view, AppBase* app) {
+    auto factory = findView(view, app);
+    if (!factory) return false;
+    UIHelp::getInstance()->showLayer(factory, {}, LayerZIndex::Layer);
+    return true;
+}
+
+ViewFactory MainScene::findView(std::string_view view, AppBase* app) {
     std::vector<std::string> roots = app ? app->viewsRoot() : std::vector<std::string>{"src.app.views"};
     auto& registry = ViewRegistry::instance();
     for (const auto& root : roots) {
         for (auto folder : kAreaFolders) {
             auto factory = registry.resolve(root + "." + std::string(folder) + std::string(view));
-            if (!factory) continue;
-            UIHelp::getInstance()->showLayer(factory, {}, LayerZIndex::Layer);
-            return true;
+            if (factory) return factory;
         }
     }
     stage::log("界面不存在 " + std::string(view));
-    return false;
+    return {};
 }
 
 void MainScene::openExitDialog() {
@@ -242,7 +244,7 @@ void MainScene::showPet(stage::Node& item, const Json& entry) {
 }
 
 void MainScene::clickPetItem(const Json&, int) {
-    openView("PetView");
+    openView(kPetScreen);
 }
 
 void MainScene::updateView() {

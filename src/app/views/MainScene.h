@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/manager/UIHelp.h"
 #include "app/views/pet/PetSkeleton.h"
 #include "packages/mvc/ViewBase.h"
 
@@ -28,6 +29,19 @@ inline constexpr std::array<LinkRoute, 7> Links{{
     {6, "LearnTestView"},
     {7, "MuseumView"},
     {8, "MatchView"},
+}};
+
+// A button of the home and the screen class it opens once the player is logged in.
+struct HomeButton {
+    std::string_view button;
+    std::string_view view;
+};
+inline constexpr std::array<HomeButton, 5> HomeButtons{{
+    {"usercenter", "UserCenterView"},
+    {"btn_activity", "ActivityView"},
+    {"btn_travel", "TravelView"},
+    {"btn_knowledge", "KnowledgeView"},
+    {"btn_kefu", "ServerceView"},
 }};
 
 // The home: the client's only scene. Hidden under the login screen until the first login, then the
@@ -58,6 +72,11 @@ public:
     bool openView(std::string_view view);
     // The same for any screen: the views roots of `app`, or the default root without one.
     static bool openViewNamed(std::string_view view, AppBase* app = nullptr);
+    // The factory openViewNamed opens `view` with; empty (and "界面不存在" logged) when no area
+    // registered it.
+    static ViewFactory findView(std::string_view view, AppBase* app = nullptr);
+    // What a tap on the shown pet opens.
+    static constexpr std::string_view kPetScreen = "PetView";
 
     // Null for a kind outside 1 to 3.
     static std::optional<PetSkeleton> petSkeleton(const Json& entry);

@@ -14,14 +14,7 @@ using nlohmann::json;
 using testsupport::cannedReply;
 using testsupport::cannedReplyFile;
 using testsupport::RecordedRequest;
-
-RecordedRequest requestFor(std::string path) {
-    RecordedRequest r;
-    r.method = "GET";
-    r.path = std::move(path);
-    r.target = r.path;
-    return r;
-}
+using testsupport::requestFor;
 
 TEST(CannedRepliesTest, PathsMapToFilesBelowTheDataFolderOnly) {
     EXPECT_EQ(cannedReplyFile("/data", "/vostrel/player/pet/list"), "/data/player/pet/list.json");

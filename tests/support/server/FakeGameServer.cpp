@@ -85,6 +85,14 @@ std::optional<std::string> RecordedRequest::param(std::string_view name) const {
     return it->second;
 }
 
+RecordedRequest requestFor(std::string path) {
+    RecordedRequest r;
+    r.method = "GET";
+    r.path = std::move(path);
+    r.target = r.path;
+    return r;
+}
+
 Reply Reply::json(const nlohmann::json& value, int status) {
     Reply r;
     r.status = status;

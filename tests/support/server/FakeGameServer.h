@@ -33,6 +33,10 @@ struct RecordedRequest {
     std::optional<std::string> param(std::string_view name) const;
 };
 
+// A GET of `path` with no query, header or body, as the server records it: for answering a request
+// without sending one.
+RecordedRequest requestFor(std::string path);
+
 struct Reply {
     int status = 200;
     std::string body;

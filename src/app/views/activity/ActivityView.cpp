@@ -11,17 +11,19 @@
 #include "stage/Log.h"
 
 namespace {
-// The activities are found by name, as the home finds its screens.
-void open(const std::string& view, ViewArgs args = {}) {
-    auto factory = ViewRegistry::instance().resolve("src.app.views.activity." + view);
-    if (!factory) {
-        stage::log("界面不存在 " + view);
-        return;
-    }
-    UIHelp::getInstance()->showLayer(factory, std::move(args), LayerZIndex::Layer);
+
+void open(std::string_view view, ViewArgs args = {}) {
+    if (auto factory = ActivityView::findScreen(view))
+        UIHelp::getInstance()->showLayer(factory, std::move(args), LayerZIndex::Layer);
 }
 
 }  // namespace
+
+ViewFactory ActivityView::findScreen(std::string_view view) {
+    auto factory = ViewRegistry::instance().resolve("src.app.views.activity." + std::string(view));
+    if (!factory) stage::log("界面不存在 " + std::string(view));
+    return factory;
+}
 
 void ActivityView::onCreate(const ViewArgs&) {
     loadUI();
@@ -55,26 +57,26 @@ void ActivityView::onClicked(stage::Node* ref, int) {
 
 void ActivityView::onSign() {
     onGetRequest("/permit/list", {{"playerId", playerId()}}, true,
-                 [](Json& reply) { open("SignView", ViewArgs::withData(takeReplyData(reply))); });
+                 [](Json& reply) { open(kSignView, ViewArgs::withData(takeReplyData(reply))); });
 }
 
 void ActivityView::onDraw() {
-    open("DrawView");
+    open(kDrawView);
 }
 
 void ActivityView::onWish() {
     onGetRequest(
         "/wishing/detail", {{"playerId", playerId()}, {"bizType", 1}}, true,
-        [](Json& reply) { open("WishView", ViewArgs::withData(takeReplyData(reply))); },
+        [](Json& reply) { open(kWishView, ViewArgs::withData(takeReplyData(reply))); },
         [](Json& reply) {
             auto code = appdf::getUserDataValue(reply, "code");
             if (code != kNoWishLeft && code != kNoWishLeftToday) return;
             reply["processed"] = true;
-            open("WishView");
+            open(kWishView);
         });
 }
 
 void ActivityView::onLimit() {
     onGetRequest("/player/vip/drop/list", {{"playerId", playerId()}}, true,
-                 [](Json& reply) { open("LimitVipView", ViewArgs::withData(takeReplyData(reply))); });
+                 [](Json& reply) { open(kLimitVipView, ViewArgs::withData(takeReplyData(reply))); });
 }

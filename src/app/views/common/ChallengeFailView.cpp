@@ -25,11 +25,8 @@ void ChallengeFailView::loadUI() {
         if (callback) callback(Json());
         removeFromParent();
     });
-    // The pet, knowledge and home screens belong to other areas; they are found by module name.
-    for (auto [button, module] : {std::pair{"bg/Panel_1/btn_pet", "src.app.views.pet.PetView"},
-                                  std::pair{"bg/Panel_1/btn_book", "src.app.views.KnowledgeView"},
-                                  std::pair{"bg/Panel_1/btn_home", "src.app.views.family.FamilyView"}}) {
-        addClickListener(child(button), [this, module = std::string(module)] {
+    for (auto [button, module] : kButtons) {
+        addClickListener(child(std::string(button)), [this, module = std::string(module)] {
             openScreen(module);
             removeFromParent();
         });
@@ -37,11 +34,12 @@ void ChallengeFailView::loadUI() {
     setText(child("bg/txt_tip"), suggestionLine(_data.get()));
 }
 
-void ChallengeFailView::openScreen(const std::string& module) {
+ViewFactory ChallengeFailView::findScreen(const std::string& module) {
     ViewFactory factory = ViewRegistry::instance().resolve(module);
-    if (!factory) {
-        stage::log("ChallengeFailView: no screen " + module);
-        return;
-    }
-    UIHelp::getInstance()->showLayer(factory, {});
+    if (!factory) stage::log("ChallengeFailView: no screen " + module);
+    return factory;
+}
+
+void ChallengeFailView::openScreen(const std::string& module) {
+    if (ViewFactory factory = findScreen(module)) UIHelp::getInstance()->showLayer(factory, {});
 }

@@ -17,12 +17,9 @@ void TravelView::loadUI() {
     FunExternal::playOpenLayerAnimation(getRootNode());
     if (auto list = child<stage::ui::ScrollView>("ScrollView")) list->setScrollBarEnabled(false);
     addCloseButton(child("bg/btn_close"));
-    // The areas' screens are found by class name, so each opens once its area registers it.
-    for (auto [button, view] : {std::pair{"btn_travel", "TravelDetailView"},
-                                std::pair{"btn_work", "WorkView"}, std::pair{"btn_museum", "MuseumView"},
-                                std::pair{"btn_tower", "TowerView"}, std::pair{"btn_match", "MatchView"}}) {
-        addClickListener(child(std::string("ScrollView/") + button),
-                         [this, view = std::string_view(view)] { MainScene::openViewNamed(view, _app); });
+    for (auto [button, view] : kButtons) {
+        addClickListener(child("ScrollView/" + std::string(button)),
+                         [this, view = view] { MainScene::openViewNamed(view, _app); });
     }
     show(child("ScrollView/btn_work/tip"), false);
 }

@@ -1,4 +1,8 @@
 #pragma once
+#include <array>
+#include <string_view>
+#include <utility>
+
 #include "packages/mvc/ViewBase.h"
 
 // The outings menu: trips, job places, museum, tower and contest, each opening its area's screen
@@ -9,6 +13,15 @@ public:
     static constexpr float kBlinkHalf = 0.25f;
     static constexpr int kBlinkTag = 7001;
     static constexpr int kRecruitFreePlaces = 3;
+    // Each row's button below "ScrollView" and the screen class it opens, found as the home finds its
+    // screens, so that each opens once its area registers it.
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kButtons{{
+        {"btn_travel", "TravelDetailView"},
+        {"btn_work", "WorkView"},
+        {"btn_museum", "MuseumView"},
+        {"btn_tower", "TowerView"},
+        {"btn_match", "MatchView"},
+    }};
 
     static std::shared_ptr<TravelView> create(ViewArgs args = {}) {
         return build<TravelView>(std::move(args));
