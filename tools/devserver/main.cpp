@@ -10,6 +10,7 @@
 
 #include "KeeperReplies.h"
 #include "OutingKeeper.h"
+#include "PlayerKeeper.h"
 #include "TripKeeper.h"
 #include "support/server/CannedReplies.h"
 #include "support/server/FakeGameServer.h"
@@ -81,8 +82,9 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             return reply;
         });
-        devserver::serveTrips(server, dataDir);
-        devserver::serveOutings(server, dataDir);
+        devserver::keeper::PlayerLink player = devserver::servePlayers(server, dataDir);
+        devserver::serveTrips(server, dataDir, player);
+        devserver::serveOutings(server, dataDir, player);
         std::printf("devserver listening on 127.0.0.1:%d\n", server.port());
         std::printf("devserver replies from %s\n", dataDir.c_str());
         std::fflush(stdout);
