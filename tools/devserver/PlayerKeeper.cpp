@@ -807,8 +807,12 @@ keeper::PlayerLink servePlayers(testsupport::FakeGameServer& server, const std::
     state->accounts = accountsIn(dataDir);
 
     using Answer = Reply (*)(State&, Player&, const RecordedRequest&);
-    auto route = [&server, state](const char* path, Answer answer) {
-        server.on("*", std::string("/vostrel") + path, [state, answer](const RecordedRequest& r) {
+    // Both methods, whichever the client uses, and in place of any script for the same path.
+    auto on = [&server](const char* path, const testsupport::FakeGameServer::Handler& handler) {
+        for (const char* method : {"GET", "POST"}) server.on(method, std::string("/vostrel") + path, handler);
+    };
+    auto route = [&on, state](const char* path, Answer answer) {
+        on(path, [state, answer](const RecordedRequest& r) {
             std::printf("%s %s\n", r.method.c_str(), r.target.c_str());
             std::fflush(stdout);
             std::lock_guard<std::mutex> lock(state->mutex);
@@ -832,7 +836,7 @@ keeper::PlayerLink servePlayers(testsupport::FakeGameServer& server, const std::
     route("/player/pet/hatch", hatch);
     route("/player/hold/list", holdList);
     // Whether the pet travels is asked before the lock: the trip keeper asks this keeper in turn.
-    server.on("*", "/vostrel/player/hold/hold", [state](const RecordedRequest& r) {
+    on("/player/hold/hold", [state](const RecordedRequest& r) {
         std::printf("%s %s\n", r.method.c_str(), r.target.c_str());
         std::fflush(stdout);
         auto pet = param(r, "playerPetId");
@@ -867,7 +871,7 @@ keeper::PlayerLink servePlayers(testsupport::FakeGameServer& server, const std::
     route("/general/task/record/progress", progress);
     route("/general/task/record/progressAward", progressAward);
     for (const char* path : {"/login/login", "/login/codeLogin"})
-        server.on("*", std::string("/vostrel") + path, [state](const RecordedRequest& r) {
+        on(path, [state](const RecordedRequest& r) {
             std::printf("%s %s\n", r.method.c_str(), r.target.c_str());
             std::fflush(stdout);
             std::lock_guard<std::mutex> lock(state->mutex);
