@@ -331,6 +331,10 @@ TEST_F(PlayerKeeperTest, TheTwoAccountsKeepTheirOwnState) {
     EXPECT_EQ(coins("10001"), 12800);
     EXPECT_EQ((*byKey(data("GET", "/permit/list")["prizes"], "id", 1003))["status"], 4);
     EXPECT_EQ((*byKey(data("GET", "/player/equipage/list", {{"type", 1}}), "id", 101))["status"], 2);
+    // Each account has its own pets.
+    EXPECT_EQ(data("GET", "/player/pet/detail", {{"playerPetId", 6001}}, "10002")["level"], 2);
+    EXPECT_NE(call("GET", "/player/pet/detail", {{"playerPetId", 6001}})["code"], 200);
+    EXPECT_NE(call("GET", "/player/pet/upgrade", {{"playerPetId", 5001}}, "10002")["code"], 200);
     // Switching to the other account hands over its coins as kept.
     json other = data("POST", "/login/codeLogin", {{"authPlayerId", "10002"}, {"authCode", "1"}}, "10001");
     EXPECT_EQ(other["id"], 10002);

@@ -252,8 +252,9 @@ json* entryOf(State& s, Player& p, std::int64_t playerPetId, json** list = nullp
     return nullptr;
 }
 
+// The detail of a record the player's lists hold: a file of another account's pet is not this one's.
 json* petDetail(State& s, Player& p, std::int64_t playerPetId) {
-    if (playerPetId <= 0) return nullptr;
+    if (playerPetId <= 0 || !entryOf(s, p, playerPetId)) return nullptr;
     json* d = doc(s, p, petFile(playerPetId));
     return d && d->is_object() ? d : nullptr;
 }
@@ -380,8 +381,8 @@ Reply hatch(State& s, Player& p, const RecordedRequest& r) {
     if (count(*entry, "status") >= 1) return fail("已经激活过了");
     if (count(*entry, "num") < count(*entry, "useNum")) return fail("碎片不够");
     std::int64_t id = recordIdOf(*packId);
-    json* d = petDetail(s, p, id);
-    if (!d || count(*d, "petId") != *packId) {
+    json* d = doc(s, p, petFile(id));
+    if (!d || !d->is_object() || count(*d, "petId") != *packId) {
         json made = *entry;
         made.update(
             {{"playerPetId", id},
