@@ -122,6 +122,9 @@ TEST_F(PlayerKeeperTest, FirstReadsAreTheCannedFiles) {
         {"POST", "/login/codeLogin", {{"authPlayerId", "10002"}, {"authCode", "1"}}, "10001"},
         {"POST", "/login/codeLogin", {{"authPlayerId", "10001"}, {"authCode", "1"}}, "10002"},
         {"POST", "/player/pet/listWithMissionStatus", {{"species", 1}}, "10001"},
+        {"POST", "/player/section/enterEvent", {{"eventId", 1}}, "10001"},
+        {"GET", "/player/tower/api/enterTower", json::object(), "10001"},
+        {"GET", "/app/rank/enterRank", json::object(), "10001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.params.dump() + " as " + (c.player ? c.player : "nobody"));
@@ -161,6 +164,8 @@ TEST_F(PlayerKeeperTest, AFedOrEvolvedPetShowsSoInItsDetailAndTheList) {
     EXPECT_EQ((*listed)["level"], 13);
     EXPECT_EQ((*listed)["score"], 85);
     EXPECT_EQ(data("GET", "/player/playerDetail")["score"], 361);
+    // The player's side of a battle has the knowledge gained.
+    EXPECT_EQ(data("GET", "/player/tower/api/enterTower")["bizData"]["watchRole"]["score"], 361);
 
     // The cat's evolution gives what its canned reply gives, and the cat stays evolved.
     json evolved = data("GET", "/player/pet/evolution", {{"playerPetId", 5002}});
@@ -322,6 +327,11 @@ TEST_F(PlayerKeeperTest, TripAndOutingAwardsAddToTheCoins) {
     EXPECT_EQ(coins(), 12800 + 50);
     data("POST", "/app/rank/boutChallenge");
     EXPECT_EQ(coins(), 12800 + 50 + 100);  // won with prizes
+    data("POST", "/player/section/boutEvent",
+         {{"playerCustomsId", trip}, {"eventId", trip * 10 + 2}, {"watchFirst", true}});
+    EXPECT_EQ(coins(), 12800 + 50 + 100 + 200);  // a trip's battle won
+    data("POST", "/player/tower/api/boutTower", {{"watchFirst", true}});
+    EXPECT_EQ(coins(), 12800 + 50 + 100 + 200 + 200);  // a floor won
 }
 
 TEST_F(PlayerKeeperTest, TheTwoAccountsKeepTheirOwnState) {

@@ -222,6 +222,34 @@ Reply saveGrade(State& s, Player& p, const RecordedRequest& r) {
     return ok(nullptr);
 }
 
+// The canned reply of a request, its data changed by `patch` when it succeeds.
+template <typename Patch>
+Reply cannedWith(State& s, const RecordedRequest& r, Patch patch) {
+    Reply reply = testsupport::cannedReply(s.dataDir, r);
+    json envelope = json::parse(reply.body, nullptr, false);
+    if (envelope.is_discarded() || !envelope.is_object() || envelope.value("code", json()) != 200)
+        return reply;
+    patch(envelope["data"]);
+    return Reply::json(envelope);
+}
+
+// A battle's player side has the player's knowledge.
+Reply enterBattle(State& s, Player& p, const RecordedRequest& r) {
+    json* detail = doc(s, p, "player/playerDetail.json");
+    std::int64_t score = detail ? count(*detail, "score") : 0;
+    return cannedWith(s, r, [&](json& data) {
+        if (data.is_object() && data["bizData"].is_object() && data["bizData"]["watchRole"].is_object())
+            data["bizData"]["watchRole"]["score"] = score;
+    });
+}
+
+// A trip's battle, once won, pays its drops.
+Reply tripBout(State& s, Player& p, const RecordedRequest& r) {
+    return cannedWith(s, r, [&](json& data) {
+        if (data.is_object() && count(data, "combatResult") == 1) credit(p, data.value("drops", json()));
+    });
+}
+
 // ---- Pets and collectibles -------------------------------------------------------------------
 
 std::string listFile(std::int64_t species) {
@@ -829,6 +857,10 @@ keeper::PlayerLink servePlayers(testsupport::FakeGameServer& server, const std::
         json* d = doc(s, p, "player/getPlayerCenterInfo.json");
         return d ? ok(*d) : testsupport::cannedReply(s.dataDir, r);
     });
+    route("/player/section/enterEvent", enterBattle);
+    route("/player/tower/api/enterTower", enterBattle);
+    route("/app/rank/enterRank", enterBattle);
+    route("/player/section/boutEvent", tripBout);
     route("/player/pet/list", petList);
     route("/player/pet/detail", petDetailReply);
     route("/player/pet/upgrade", upgradePet);
