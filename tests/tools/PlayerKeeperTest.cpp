@@ -10,6 +10,7 @@
 #include "TripKeeper.h"
 #include "stage/HttpClient.h"
 #include "support/HttpPump.h"
+#include "support/TempDir.h"
 #include "support/server/CannedReplies.h"
 #include "support/server/FakeGameServer.h"
 
@@ -79,7 +80,7 @@ protected:
         return nullptr;
     }
 
-    const std::string dir = PETWATCH_DEVSERVER_DATA;
+    std::string dir = PETWATCH_DEVSERVER_DATA;
     testsupport::FakeGameServer server;
     stage::HttpClient client;
 };
@@ -372,6 +373,74 @@ TEST_F(PlayerKeeperTest, WishesSentTogetherAreGrantedOnce) {
     ASSERT_TRUE(testsupport::pumpUntil(client, [&] { return codes.size() == 8; }));
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 200), 3);
     EXPECT_EQ(coins(), 12800 - 300 + 260 + 120 + 300);
+}
+
+// Records of odd shapes in the files answer with an envelope, never with a failed handler.
+class PlayerKeeperBadDataTest : public PlayerKeeperTest {
+protected:
+    void SetUp() override {
+        const std::pair<const char*, const char*> files[] = {
+            {"player/playerDetail.json", R"({"code":200,"data":[1,2]})"},
+            {"player/pet/list.json",
+             R"({"code":200,"data":{"playerPets":[1,"x",null,{"playerPetId":"5"}]}})"},
+            {"player/pet/list.species-2.json", R"({"code":200,"data":{"playerPets":{"a":1}}})"},
+            {"player/pet/detail.playerPetId-5.json", R"({"code":200,"data":{"status":1,"ingredients":"x"}})"},
+            {"player/hold/list.json", R"({"code":200,"data":[null,3,{"holdId":1,"status":1,"pets":7}]})"},
+            {"player/equipage/list.type-1.json", R"({"code":200,"data":[null,{"id":"101","status":"1"}]})"},
+            {"player/equipage/detail.json", R"({"code":200,"data":null})"},
+            {"permit/list.json", R"({"code":200,"data":{"prizes":"no"}})"},
+            {"player/vip/drop/list.json", R"({"code":200,"data":{"a":1}})"},
+            {"lottery/dial.json", R"({"code":200,"data":[]})"},
+            {"lottery/draw.json", R"({"code":200,"data":{"x":1}})"},
+            {"wishing/detail.json", R"({"code":200,"data":"x"})"},
+            {"general/task/record/list.json", R"({"code":200,"data":[{"id":1,"status":1,"drops":"x"}]})"},
+            {"general/task/record/progress.json", R"({"code":200,"data":{"progressBOS":[null]}})"},
+            {"player/section/enterEvent.json", R"({"code":200,"data":{"bizData":3}})"},
+            {"player/section/boutEvent.json", R"({"code":200,"data":{"combatResult":1,"drops":5}})"},
+        };
+        for (const auto& [name, body] : files) testsupport::writeTextFile(data_.file(name), body);
+        dir = data_.path();
+        PlayerKeeperTest::SetUp();
+    }
+    testsupport::TempDir data_;
+};
+
+TEST_F(PlayerKeeperBadDataTest, AnswersWithAnEnvelope) {
+    struct Case {
+        const char* method;
+        const char* path;
+        json params;
+    } cases[] = {
+        {"GET", "/player/playerDetail", json::object()},
+        {"POST", "/player/pet/list", json::object()},
+        {"POST", "/player/pet/list", {{"species", 2}}},
+        {"GET", "/player/pet/detail", {{"playerPetId", 5}}},
+        {"GET", "/player/pet/upgrade", {{"playerPetId", 5}}},
+        {"GET", "/player/pet/evolution", {{"playerPetId", 5}}},
+        {"GET", "/player/pet/hatch", {{"packId", 5}}},
+        {"GET", "/player/hold/list", json::object()},
+        {"GET", "/player/hold/hold", {{"holdId", 1}, {"playerPetId", 5}}},
+        {"GET", "/player/hold/award", {{"playerHoldId", 0}}},
+        {"GET", "/player/equipage/list", json::object()},
+        {"GET", "/player/equipage/detail", json::object()},
+        {"GET", "/player/equipage/fit", {{"equipageId", 101}}},
+        {"GET", "/player/equipage/upgrade", {{"equipageId", 101}}},
+        {"GET", "/permit/draw", {{"prizeId", 1}}},
+        {"GET", "/player/vip/drop/award", {{"vipDropId", 1}}},
+        {"POST", "/lottery/draw", {{"type", 1}}},
+        {"GET", "/wishing/input", json::object()},
+        {"POST", "/general/task/record/finish", {{"taskRecordId", 1}, {"awardRatio", "x"}}},
+        {"GET", "/general/task/record/progressAward", {{"progressId", 1}}},
+        {"POST", "/player/section/enterEvent", json::object()},
+        {"POST", "/player/section/boutEvent", json::object()},
+        {"POST", "/login/login", json::object()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.params.dump());
+        json reply = call(c.method, c.path, c.params);
+        ASSERT_TRUE(reply.is_object()) << reply.dump();
+        EXPECT_TRUE(reply.contains("code"));
+    }
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ bool isFile(const std::string& path) {
 std::int64_t count(const json& record, const char* key) {
     if (!record.is_object() || !record.contains(key)) return 0;
     const json& v = record[key];
-    if (v.is_number()) return static_cast<std::int64_t>(std::llround(v.get<double>()));
+    if (v.is_number_float()) return static_cast<std::int64_t>(std::llround(v.get<double>()));
+    // Ids and counts are whole: never through a double.
     return whole(v).value_or(0);
 }
 
@@ -238,7 +239,8 @@ Reply enterBattle(State& s, Player& p, const RecordedRequest& r) {
     json* detail = doc(s, p, "player/playerDetail.json");
     std::int64_t score = detail ? count(*detail, "score") : 0;
     return cannedWith(s, r, [&](json& data) {
-        if (data.is_object() && data["bizData"].is_object() && data["bizData"]["watchRole"].is_object())
+        if (data.is_object() && data.contains("bizData") && data["bizData"].is_object() &&
+            data["bizData"].contains("watchRole") && data["bizData"]["watchRole"].is_object())
             data["bizData"]["watchRole"]["score"] = score;
     });
 }
@@ -262,16 +264,19 @@ std::string petFile(std::int64_t playerPetId) {
 
 json* listOf(State& s, Player& p, std::int64_t species) {
     json* list = doc(s, p, listFile(species));
-    return list && list->is_object() && (*list)["playerPets"].is_array() ? list : nullptr;
+    return list && list->is_object() && list->contains("playerPets") && (*list)["playerPets"].is_array()
+               ? list
+               : nullptr;
 }
 
 // The list entry of an owned record, and the list holding it.
 json* entryOf(State& s, Player& p, std::int64_t playerPetId, json** list = nullptr, int* species = nullptr) {
+    if (playerPetId <= 0) return nullptr;
     for (int k = kPetSpecies; k <= kLastSpecies; ++k) {
         json* l = listOf(s, p, k);
         if (!l) continue;
         for (auto& e : (*l)["playerPets"])
-            if (whole(e.value("playerPetId", json())) == playerPetId) {
+            if (count(e, "playerPetId") == playerPetId) {
                 if (list) *list = l;
                 if (species) *species = k;
                 return &e;
@@ -599,7 +604,11 @@ Reply equipageList(State& s, Player& p, const RecordedRequest& r) {
 
 Reply equipageDetailReply(State& s, Player& p, const RecordedRequest& r) {
     auto id = param(r, "equipageId");
-    if (!id) id = whole(keeper::cannedData(s.dataDir, "player/equipage/detail.json").value("id", json()));
+    if (!id) {
+        // Asked without an id, the server answers with the furnishing of its own detail file.
+        json canned = keeper::cannedData(s.dataDir, "player/equipage/detail.json");
+        if (canned.is_object()) id = count(canned, "id");
+    }
     json* d = id ? equipageDetail(s, p, *id) : nullptr;
     if (!d) return fail("还没有这件装饰");
     return shown(p, *d);
@@ -677,7 +686,7 @@ Reply signIn(State& s, Player& p, const RecordedRequest& r) {
     json* d = doc(s, p, "permit/list.json");
     auto id = param(r, "prizeId");
     json* prize = nullptr;
-    if (d && id && d->is_object() && (*d)["prizes"].is_array())
+    if (d && id && d->is_object() && d->contains("prizes") && (*d)["prizes"].is_array())
         for (auto& e : (*d)["prizes"])
             if (count(e, "id") == *id) prize = &e;
     if (!prize) return fail("没有这个奖励");
@@ -788,7 +797,7 @@ Reply finishTask(State& s, Player& p, const RecordedRequest& r) {
     if (json* progress = doc(s, p, "general/task/record/progress.json"); progress && progress->is_object()) {
         std::int64_t done = count(*progress, "progress") + kQuestionsPerTask;
         (*progress)["progress"] = done;
-        if ((*progress)["progressBOS"].is_array())
+        if (progress->contains("progressBOS") && (*progress)["progressBOS"].is_array())
             for (auto& m : (*progress)["progressBOS"])
                 if (count(m, "status") == 1 && count(m, "level") <= done) m["status"] = 2;
     }
@@ -804,7 +813,7 @@ Reply progressAward(State& s, Player& p, const RecordedRequest& r) {
     json* d = doc(s, p, "general/task/record/progress.json");
     auto id = param(r, "progressId");
     json* milestone = nullptr;
-    if (d && id && d->is_object() && (*d)["progressBOS"].is_array())
+    if (d && id && d->is_object() && d->contains("progressBOS") && (*d)["progressBOS"].is_array())
         for (auto& m : (*d)["progressBOS"])
             if (count(m, "progressId") == *id) milestone = &m;
     if (!milestone) return fail("没有这个奖励");
