@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
 
     try {
         testsupport::FakeGameServer server(
-            testsupport::FakeGameServer::Options{.https = false, .port = port});
+            testsupport::FakeGameServer::Options{.https = false, .port = port, .recordRequests = false});
         server.setFallback([dataDir](const testsupport::RecordedRequest& r) {
             testsupport::Reply reply = testsupport::cannedReply(dataDir, r);
             // Only the method and target: bodies and headers carry passwords and tokens.
