@@ -443,4 +443,47 @@ TEST_F(PlayerKeeperBadDataTest, AnswersWithAnEnvelope) {
     }
 }
 
+// A data folder of the test's own: one egg dog, at work, with food for two feedings and a stone.
+class PlayerKeeperOwnDataTest : public PlayerKeeperTest {
+protected:
+    void SetUp() override {
+        const char* pet = R"({"petId":1,"playerPetId":71,"status":1,"level":4,"score":10,"evolutionType":1,
+            "isNeedEvolution":0,"icon":"dog1.png","upgradeRedStatus":1,"evolutionRedStatus":0,
+            "ingredients":[{"icon":"food_gutou.png","num":6,"useNum":3,"packId":1}],
+            "evolutionItems":[{"icon":"stone_jinhua.png","num":1,"useNum":1,"packId":2}]})";
+        const std::pair<std::string, std::string> files[] = {
+            {"player/playerDetail.json", R"({"code":200,"data":{"coin":10,"score":0,"isVip":0}})"},
+            {"player/pet/list.json", std::string(R"({"code":200,"data":{"playerPets":[)") + pet + "]}}"},
+            {"player/pet/detail.playerPetId-71.json", std::string(R"({"code":200,"data":)") + pet + "}"},
+            {"player/hold/list.json",
+             R"({"code":200,"data":[{"holdId":1,"playerHoldId":5,"status":1,"unitCoin":10,"realized":0,
+                 "progress":0,"hasTime":1,"pets":[{"petId":1,"playerPetId":71,"icon":"dog1.png"}]}]})"},
+        };
+        for (const auto& [name, body] : files) testsupport::writeTextFile(data_.file(name), body);
+        dir = data_.path();
+        PlayerKeeperTest::SetUp();
+    }
+    testsupport::TempDir data_;
+};
+
+TEST_F(PlayerKeeperOwnDataTest, AnEggFedToLevelFiveMustHatchAndItsNewFormShowsAtWork) {
+    data("GET", "/player/pet/upgrade", {{"playerPetId", 71}});
+    json egg = data("GET", "/player/pet/detail", {{"playerPetId", 71}});
+    EXPECT_EQ(egg["level"], 5);
+    EXPECT_EQ(egg["isNeedEvolution"], 1);
+    EXPECT_EQ(egg["upgradeRedStatus"], 0);
+    EXPECT_EQ(egg["evolutionRedStatus"], 1);
+    EXPECT_NE(call("GET", "/player/pet/upgrade", {{"playerPetId", 71}})["code"], 200);  // evolve first
+
+    json evolved = data("GET", "/player/pet/evolution", {{"playerPetId", 71}});
+    EXPECT_EQ(evolved["bizData"], json({{"evolutionType", 2}, {"score", 45}, {"icon", "dog2.png"}}));
+    json dog = data("GET", "/player/pet/detail", {{"playerPetId", 71}});
+    EXPECT_EQ(dog["evolutionItems"][0]["num"], 0);
+    EXPECT_EQ(dog["evolutionRedStatus"], 0);
+    EXPECT_EQ(dog["upgradeRedStatus"], 1);  // three bones left of six
+    EXPECT_EQ(data("GET", "/player/hold/list")[0]["pets"][0]["icon"], "dog2.png");
+    EXPECT_EQ(data("POST", "/player/pet/list")["playerPets"][0]["icon"], "dog2.png");
+    EXPECT_EQ(data("GET", "/player/playerDetail")["score"], 5 + 30);
+}
+
 }  // namespace

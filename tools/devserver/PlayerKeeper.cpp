@@ -292,14 +292,22 @@ json* petDetail(State& s, Player& p, std::int64_t playerPetId) {
     return d && d->is_object() ? d : nullptr;
 }
 
-// After a change of the detail, the list entry says the same.
+// After a change of the detail, the list entry says the same, and so does a job place where the pet
+// works.
 void agree(State& s, Player& p, const json& detail, std::int64_t scoreGain) {
+    std::int64_t id = count(detail, "playerPetId");
     json* list = nullptr;
-    json* entry = entryOf(s, p, count(detail, "playerPetId"), &list);
+    json* entry = entryOf(s, p, id, &list);
     if (!entry) return;
     for (auto& [key, value] : entry->items())
         if (detail.contains(key)) value = detail[key];
     if (list->contains("score")) (*list)["score"] = count(*list, "score") + scoreGain;
+    if (json* places = doc(s, p, "player/hold/list.json");
+        places && places->is_array() && detail.contains("icon"))
+        for (auto& place : *places)
+            if (place.is_object() && place.contains("pets") && place["pets"].is_array())
+                for (auto& pet : place["pets"])
+                    if (count(pet, "playerPetId") == id && pet.is_object()) pet["icon"] = detail["icon"];
 }
 
 bool isPet(const json& record) {
