@@ -253,6 +253,29 @@ TEST_F(DevServerProcess, StartsAnswersAndStopsOnSigterm) {
     EXPECT_EQ(waitForExit(20s), 0);
 }
 
+// The built program keeps what the player does: a wish spends and wins coins that the details show.
+TEST_F(DevServerProcess, KeepsThePlayersCoinsForTheRun) {
+    start();
+    auto listening = waitForLine(std::regex(R"(devserver listening on 127\.0\.0\.1:(\d+))"), 20s);
+    ASSERT_TRUE(listening.has_value()) << "no listening line; last output: " << line_;
+    std::string base = "http://127.0.0.1:" + (*listening)[1].str() + "/vostrel";
+    stage::HttpClient client;
+    auto get = [&](const std::string& path) {
+        std::optional<stage::HttpResponse> got;
+        client.get(base + path, {{"playerId", "10001"}}, [&](const stage::HttpResponse& r) { got = r; });
+        EXPECT_TRUE(testsupport::pumpUntil(client, [&] { return got.has_value(); }));
+        return got && got->transportOk ? json::parse(got->body, nullptr, false) : json();
+    };
+    std::int64_t before = get("/player/playerDetail")["data"]["coin"].get<std::int64_t>();
+    json won = get("/wishing/input?bizType=1");
+    ASSERT_EQ(won["code"], 200);
+    std::int64_t stake = get("/wishing/detail?bizType=1")["data"]["input"].get<std::int64_t>();
+    EXPECT_EQ(get("/player/playerDetail")["data"]["coin"],
+              before - stake + won["data"]["value"].get<std::int64_t>());
+    ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+    EXPECT_EQ(waitForExit(20s), 0);
+}
+
 TEST_F(DevServerProcess, StopsOnSigint) {
     start();
     ASSERT_TRUE(waitForLine(std::regex("devserver listening on"), 20s).has_value());

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -39,8 +41,8 @@ inline nlohmann::json cannedData(const std::string& dataDir, const std::string& 
 inline testsupport::Reply ok(nlohmann::json data) {
     return testsupport::Reply::json({{"code", 200}, {"message", "成功"}, {"data", std::move(data)}});
 }
-inline testsupport::Reply fail(const std::string& message) {
-    return testsupport::Reply::json({{"code", 500}, {"message", message}, {"data", nullptr}});
+inline testsupport::Reply fail(const std::string& message, int code = 500) {
+    return testsupport::Reply::json({{"code", code}, {"message", message}, {"data", nullptr}});
 }
 
 // A whole number sent as a JSON integer or as a text of digits.
@@ -62,6 +64,26 @@ inline std::optional<std::int64_t> param(const testsupport::RecordedRequest& r, 
     if (r.json && r.json->is_object() && r.json->contains(key)) return whole((*r.json)[key]);
     if (auto q = r.param(key)) return whole(nlohmann::json(*q));
     return std::nullopt;
+}
+
+// What the trip and outing keepers tell the keeper of the player's own state, and ask it: the awards
+// they hand out (coins among them) are the player's, and a pet at a job place cannot go on a trip.
+// Either may be empty (the keepers then keep their own state only). Called with the caller's own lock
+// held: the player keeper never calls back into them while it holds its own. The trip keeper fills
+// `travelling` in, which the player keeper asks before it takes its lock.
+struct PlayerLink {
+    std::function<void(const testsupport::RecordedRequest&, const nlohmann::json& awards)> credit;
+    std::function<bool(const testsupport::RecordedRequest&, std::int64_t playerPetId)> working;
+    std::shared_ptr<std::function<bool(std::int64_t playerPetId)>> travelling =
+        std::make_shared<std::function<bool(std::int64_t)>>();
+};
+
+inline void credit(const PlayerLink& link, const testsupport::RecordedRequest& r,
+                   const nlohmann::json& awards) {
+    if (link.credit && awards.is_array()) link.credit(r, awards);
+}
+inline bool working(const PlayerLink& link, const testsupport::RecordedRequest& r, std::int64_t playerPetId) {
+    return link.working && link.working(r, playerPetId);
 }
 
 }  // namespace devserver::keeper

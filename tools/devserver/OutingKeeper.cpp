@@ -36,6 +36,7 @@ struct State {
     json titles;  // the title rewards
     int rolls = 0;
     int matches = 0;
+    keeper::PlayerLink link;
 };
 
 int number(const json& record, const char* key) {
@@ -66,15 +67,17 @@ Reply walk(State& s, const RecordedRequest& r) {
             const json& first = grids[static_cast<std::size_t>(k - 1)].value("prizes", json::array());
             if (first.is_array() && !first.empty()) prizes.push_back(first[0]);
         }
+    keeper::credit(s.link, r, prizes);
     return ok({{"step", step}, {"prizes", prizes}});
 }
 
 // ---- Tower ---------------------------------------------------------------------------------------
 
-Reply dayAword(State& s, const RecordedRequest&) {
+Reply dayAword(State& s, const RecordedRequest& r) {
     if (number(s.tower, "awordStatus") == 2) return fail("今天已经领取过了");
     if (!s.tower["dayDrops"].is_array() || s.tower["dayDrops"].empty()) return fail("还没有每日奖励");
     s.tower["awordStatus"] = 2;
+    keeper::credit(s.link, r, s.tower["dayDrops"]);
     return ok(nullptr);
 }
 
@@ -89,13 +92,14 @@ Reply boutTower(State& s, const RecordedRequest& r) {
         // Each floor passed adds to the day's reward.
         s.tower["dayDrops"] =
             json::array({{{"code", "icon_book.png"}, {"value", level - 1}, {"name", "知识书"}}});
+        if (bout.is_object()) keeper::credit(s.link, r, bout.value("drops", json::array()));
     }
     return ok(bout);
 }
 
 // ---- Contest -------------------------------------------------------------------------------------
 
-Reply boutChallenge(State& s, const RecordedRequest&) {
+Reply boutChallenge(State& s, const RecordedRequest& r) {
     json* current = nullptr;
     std::size_t at = 0;
     for (std::size_t i = 0; i < s.ranks.size(); ++i)
@@ -106,6 +110,7 @@ Reply boutChallenge(State& s, const RecordedRequest&) {
                                    "app/rank/boutChallenge.json"};
     int turn = s.matches++ % 3;
     json bout = cannedData(s.dataDir, kFiles[turn]);
+    if (bout.is_object()) keeper::credit(s.link, r, bout.value("showDrops", json::array()));
     int time = number(*current, "time") - 1;
     (*current)["time"] = time;
     if (turn < 2) {
@@ -127,16 +132,19 @@ Reply award(State& s, const RecordedRequest& r) {
         if (!rank || whole(t.value("rank", json())) != *rank) continue;
         if (number(t, "status") != 2) return fail("这个称号的奖励还不能领取");
         t["status"] = 3;
-        return ok(t.value("drops", json::array()));
+        json drops = t.value("drops", json::array());
+        keeper::credit(s.link, r, drops);
+        return ok(drops);
     }
     return fail("没有这个称号");
 }
 
 }  // namespace
 
-void serveOutings(testsupport::FakeGameServer& server, const std::string& dataDir) {
+void serveOutings(testsupport::FakeGameServer& server, const std::string& dataDir, keeper::PlayerLink link) {
     auto state = std::make_shared<State>();
     state->dataDir = dataDir;
+    state->link = std::move(link);
     state->chess = cannedData(dataDir, "chess/api/detail.json");
     if (!state->chess.is_object())
         state->chess = {{"level", 0}, {"chessGrids", json::array()}, {"pets", json::array()}};

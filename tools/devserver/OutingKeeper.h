@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "KeeperReplies.h"
 #include "support/server/FakeGameServer.h"
 
 namespace devserver {
@@ -10,7 +11,8 @@ namespace devserver {
 // matches that go won with prizes, won without, then lost, in turn. The boards, floors, ranks, titles
 // and battles come from the canned files (chess/api/detail.json, player/tower/api/detail.json,
 // boutTower.json and boutTower.lost.json, app/rank/list.json, viweList.json, award.json and the three
-// boutChallenge files).
-void serveOutings(testsupport::FakeGameServer& server, const std::string& dataDir);
+// boutChallenge files). The prizes, rewards and drops won are credited through `link`.
+void serveOutings(testsupport::FakeGameServer& server, const std::string& dataDir,
+                  keeper::PlayerLink link = {});
 
 }  // namespace devserver

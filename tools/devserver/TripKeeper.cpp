@@ -43,6 +43,7 @@ struct State {
     std::map<std::int64_t, Trip> trips;  // by customsId
     std::set<std::int64_t> unlocked;
     std::int64_t nextTripId = 70001;
+    keeper::PlayerLink link;
 };
 
 std::string localText(std::int64_t t) {
@@ -146,6 +147,7 @@ Reply start(State& s, const RecordedRequest& r) {
     if (s.trips.count(*id)) return fail("这里已经有宠物在旅行了");
     for (auto& [other, trip] : s.trips)
         if (trip.playerPetId == *pet) return fail("宠物已经在旅行了");
+    if (keeper::working(s.link, r, *pet)) return fail("宠物已经在打工了");
     Trip t;
     t.playerCustomsId = s.nextTripId++;
     t.playerPetId = *pet;
@@ -189,10 +191,12 @@ Reply finishEvent(State& s, const RecordedRequest& r) {
         return fail("这个事件已经完成了");
     ++t->eventNum;
     json awards = cannedData(s, "player/section/finishEvent.json");
-    return ok(awards.is_array() ? awards : json::array());
+    if (!awards.is_array()) awards = json::array();
+    keeper::credit(s.link, r, awards);
+    return ok(awards);
 }
 
-Reply missions(State& s) {
+Reply missions(State& s, const RecordedRequest& r) {
     json d = cannedData(s, "player/pet/listWithMissionStatus.json");
     if (!d.is_object() || !d.contains("playerPets") || !d["playerPets"].is_array()) return ok(d);
     for (auto& p : d["playerPets"]) {
@@ -201,15 +205,27 @@ Reply missions(State& s) {
         bool travelling = false;
         for (auto& [place, trip] : s.trips) travelling = travelling || (pet && trip.playerPetId == *pet);
         p["vostrelStatus"] = travelling ? 2 : 1;
+        // Without a keeper of the job places, the file's word on who works stands.
+        if (pet && s.link.working) p["holdStatus"] = keeper::working(s.link, r, *pet) ? 2 : 1;
     }
     return ok(d);
 }
 
 }  // namespace
 
-void serveTrips(testsupport::FakeGameServer& server, const std::string& dataDir) {
+void serveTrips(testsupport::FakeGameServer& server, const std::string& dataDir, keeper::PlayerLink link) {
     auto state = std::make_shared<State>();
     state->dataDir = dataDir;
+    state->link = link;
+    if (link.travelling)
+        *link.travelling = [weak = std::weak_ptr<State>(state)](std::int64_t playerPetId) {
+            auto s = weak.lock();
+            if (!s) return false;
+            std::lock_guard<std::mutex> lock(s->mutex);
+            for (auto& [place, trip] : s->trips)
+                if (trip.playerPetId == playerPetId) return true;
+            return false;
+        };
     // Under way since six hours and a little: all five events are due.
     Trip first;
     first.playerCustomsId = state->nextTripId++;
@@ -235,7 +251,7 @@ void serveTrips(testsupport::FakeGameServer& server, const std::string& dataDir)
     route("GET", "/player/section/getEvent", getEvent);
     route("GET", "/player/section/finishEvent", finishEvent);
     route("POST", "/player/pet/listWithMissionStatus",
-          [](State& s, const RecordedRequest&) { return missions(s); });
+          [](State& s, const RecordedRequest& r) { return missions(s, r); });
 }
 
 }  // namespace devserver

@@ -10,6 +10,7 @@
 
 #include "KeeperReplies.h"
 #include "OutingKeeper.h"
+#include "PlayerKeeper.h"
 #include "TripKeeper.h"
 #include "support/server/CannedReplies.h"
 #include "support/server/FakeGameServer.h"
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
 
     try {
         testsupport::FakeGameServer server(
-            testsupport::FakeGameServer::Options{.https = false, .port = port});
+            testsupport::FakeGameServer::Options{.https = false, .port = port, .recordRequests = false});
         server.setFallback([dataDir](const testsupport::RecordedRequest& r) {
             testsupport::Reply reply = testsupport::cannedReply(dataDir, r);
             // Only the method and target: bodies and headers carry passwords and tokens.
@@ -81,8 +82,9 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             return reply;
         });
-        devserver::serveTrips(server, dataDir);
-        devserver::serveOutings(server, dataDir);
+        devserver::keeper::PlayerLink player = devserver::servePlayers(server, dataDir);
+        devserver::serveTrips(server, dataDir, player);
+        devserver::serveOutings(server, dataDir, player);
         std::printf("devserver listening on 127.0.0.1:%d\n", server.port());
         std::printf("devserver replies from %s\n", dataDir.c_str());
         std::fflush(stdout);

@@ -131,7 +131,8 @@ struct FakeGameServer::Impl {
 
 FakeGameServer::FakeGameServer() : FakeGameServer(Options{}) {}
 
-FakeGameServer::FakeGameServer(Options options) : impl_(std::make_unique<Impl>()), https_(options.https) {
+FakeGameServer::FakeGameServer(Options options)
+    : impl_(std::make_unique<Impl>()), https_(options.https), recordRequests_(options.recordRequests) {
     // A peer that hangs up while a TLS reply is written would otherwise kill the process.
     std::signal(SIGPIPE, SIG_IGN);
     if (https_) {
@@ -278,7 +279,7 @@ Reply FakeGameServer::answer(RecordedRequest& request) {
     Handler handler;
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back(request);
+        if (recordRequests_) requests_.push_back(request);
         auto it = scripts_.find({request.method, request.path});
         if (it == scripts_.end()) it = scripts_.find({"*", request.path});
         if (it != scripts_.end())

@@ -66,6 +66,8 @@ public:
     struct Options {
         bool https = false;
         int port = 0;  // 0 picks a free port
+        // A server that runs for long (the development server) keeps no record of its requests.
+        bool recordRequests = true;
     };
 
     FakeGameServer();
@@ -113,6 +115,7 @@ private:
 
     std::unique_ptr<Impl> impl_;
     bool https_ = false;
+    bool recordRequests_ = true;
     int port_ = 0;
     std::string caFile_;
     std::thread listener_;

@@ -72,6 +72,15 @@ TEST_F(FakeGameServerTest, RecordsDecodedQueryAndBodyWithJsonOnlyWhenItParses) {
     EXPECT_FALSE(seen[0].header("REMOTE_ADDR").has_value()) << "only headers the client sent";
 }
 
+// A server that runs for long answers all the same, and keeps nothing of what it answered.
+TEST_F(FakeGameServerTest, AServerThatKeepsNoRecordsStillAnswers) {
+    server = std::make_unique<FakeGameServer>(FakeGameServer::Options{.recordRequests = false});
+    server->on("GET", "/a", Reply::json({{"ok", true}}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(json::parse(fetch("/a").body)["ok"], true);
+    EXPECT_EQ(server->requestCount(), 0u);
+    EXPECT_TRUE(server->requests().empty());
+}
+
 TEST_F(FakeGameServerTest, HeldRequestsWaitUntilReleased) {
     server->on("GET", "/h", Reply::text("done"));
     server->hold("/h");
