@@ -27,12 +27,6 @@ bool cannotReach(Walker& w, const std::string& screen, const std::string& why) {
                   w.topName());
 }
 
-bool battleShown() {
-    for (const auto& v : UIHelp::getInstance()->shownViews())
-        if (Walker::className(*v) == "CombatView") return true;
-    return false;
-}
-
 // The option of the question on `dialog` (a TopicView) that is right, or wrong, for the first shown.
 std::shared_ptr<stage::ui::Button> topicOption(const stage::NodePtr& dialog, bool right) {
     for (const auto& option : shownNamed(dialog, "item_demo")) {
@@ -118,6 +112,14 @@ bool tapInDialog(Walker& w, const std::string& path) {
     return w.tapNode(dialog->findPath(path), path);
 }
 
+std::shared_ptr<ViewBase> openInner(Walker& w, const std::string& path, const std::string& dialog) {
+    if (!tapTop(w, path, dialog)) return nullptr;
+    auto inner = innerDialog(w);
+    if (inner && Walker::className(*inner) == dialog) return inner;
+    w.fail("could not reach " + dialog + " from " + w.topName() + "'s " + path);
+    return nullptr;
+}
+
 bool tapInScroll(Walker& w, const std::string& scroll, const std::string& path, const std::string& screen) {
     auto area = inTop(w, scroll);
     auto node = area ? area->findPath(path) : nullptr;
@@ -188,8 +190,7 @@ bool shotOnce(Walker& w, const std::string& name, const std::string& state) {
 }
 
 bool aboutDialog(Walker& w, const std::string& button, const std::string& state) {
-    if (!tapTop(w, button, "CommonDialog")) return false;
-    if (!innerDialog(w)) return w.fail("could not reach CommonDialog from " + w.topName() + "'s " + button);
+    if (!openInner(w, button, "CommonDialog")) return false;
     if (!w.settle() || !w.shot("CommonDialog", state)) return false;
     if (!tapInDialog(w, "bg/btn_close")) return false;
     return !innerDialog(w) || w.fail("the about dialog over " + w.topName() + " did not close");
@@ -234,7 +235,7 @@ bool fightThrough(Walker& w, const std::string& state, bool right) {
         if (!w.until(
                 [&] {
                     top = w.topName();
-                    return top == "TopicView" || !battleShown();
+                    return top == "TopicView" || !w.onStack("CombatView");
                 },
                 std::chrono::seconds(60)))
             return w.fail("could not reach TopicView: the battle stopped on " + w.topName());

@@ -33,6 +33,9 @@ stage::NodePtr tableRow(const Walker& w, const std::string& table, int index);
 
 // A tap on a node of the topmost screen; a missing or hidden one fails naming `screen`.
 bool tapTop(Walker& w, const std::string& path, const std::string& screen = {});
+// A tap on `path` of the top screen that opens a dialog of class `dialog` over it: that dialog, or
+// null (the reason printed).
+std::shared_ptr<ViewBase> openInner(Walker& w, const std::string& path, const std::string& dialog);
 // A tap on a node of the dialog the topmost screen last added to itself.
 bool tapInDialog(Walker& w, const std::string& path);
 // A tap on `path` below the scroll view `scroll` of the topmost screen, swiped into view first when

@@ -42,10 +42,8 @@ bool grades(Walker& w) {
 // Types `digits` on the keypad the account dialog opened with `field`, photographed once typed when
 // `state` is given, and confirms.
 bool typeOnKeypad(Walker& w, const std::string& field, const std::string& digits, const char* state) {
-    if (!tapTop(w, field, "InputView")) return false;
-    auto keypad = innerDialog(w);
-    if (!keypad || Walker::className(*keypad) != "InputView")
-        return w.fail("could not reach InputView from AccountDialog's " + field);
+    auto keypad = openInner(w, field, "InputView");
+    if (!keypad) return false;
     for (char digit : digits)
         if (!tapInDialog(w, std::string("Panel/btn") + digit)) return false;
     if (state && (!w.settle() || !w.shot("InputView", state))) return false;

@@ -48,11 +48,7 @@ bool closeEntry(Walker& w) {
 
 // The detail's button when the materials are short: the question whether to go and get them.
 bool materialsQuestion(Walker& w) {
-    if (!tapTop(w, "btn_opeation")) return false;
-    auto dialog = innerDialog(w);
-    if (!dialog || Walker::className(*dialog) != "CommonDialog")
-        return w.fail("could not reach CommonDialog from AtlasDetailView's short materials");
-    return w.settle();
+    return openInner(w, "btn_opeation", "CommonDialog") && w.settle();
 }
 
 // The atlas of the first family: an owned record with its introduction and short materials, one to

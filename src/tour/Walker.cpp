@@ -193,13 +193,14 @@ bool Walker::expect(const std::string& name) {
     return true;
 }
 
+bool Walker::onStack(const std::string& name) const {
+    for (auto& v : UIHelp::getInstance()->shownViews())
+        if (className(*v) == name) return true;
+    return false;
+}
+
 bool Walker::expectGone(const std::string& name) {
-    auto present = [&] {
-        for (auto& v : UIHelp::getInstance()->shownViews())
-            if (className(*v) == name) return true;
-        return false;
-    };
-    if (!until([&] { return !present() && nothingWaits(); })) return fail(name + " did not close");
+    if (!until([&] { return !onStack(name) && nothingWaits(); })) return fail(name + " did not close");
     return true;
 }
 

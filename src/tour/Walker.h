@@ -57,6 +57,8 @@ public:
     // Waits until the topmost screen is of class `name` and the client is quiet; false (with the
     // reason printed) when it never came.
     bool expect(const std::string& name);
+    // Whether a screen of class `name` is on the layer stack.
+    bool onStack(const std::string& name) const;
     // Waits until no screen of class `name` is on the layer stack any more.
     bool expectGone(const std::string& name);
 
