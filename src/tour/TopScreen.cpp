@@ -189,11 +189,11 @@ bool shotOnce(Walker& w, const std::string& name, const std::string& state) {
     return w.shot(name, state);
 }
 
-bool aboutDialog(Walker& w, const std::string& button, const std::string& state) {
+bool commonDialog(Walker& w, const std::string& button, const std::string& state, const std::string& answer) {
     if (!openInner(w, button, "CommonDialog")) return false;
     if (!w.settle() || !w.shot("CommonDialog", state)) return false;
-    if (!tapInDialog(w, "bg/btn_close")) return false;
-    return !innerDialog(w) || w.fail("the about dialog over " + w.topName() + " did not close");
+    if (!tapInDialog(w, answer)) return false;
+    return !innerDialog(w) || w.fail("CommonDialog over " + w.topName() + " did not close on its " + answer);
 }
 
 bool takeAward(Walker& w, const std::string& state, const std::string& back) {

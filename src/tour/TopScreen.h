@@ -60,9 +60,11 @@ std::string awaitOneOf(Walker& w, const std::vector<std::string>& names);
 // A picture of the screen as `name`.`state`, the first time only.
 bool shotOnce(Walker& w, const std::string& name, const std::string& state);
 
-// The about text a screen opens over itself with `button` (a dialog of its own, not on the layer
-// stack), photographed as CommonDialog.`state`, then closed again.
-bool aboutDialog(Walker& w, const std::string& button, const std::string& state);
+// The message a screen opens over itself with `button` (a dialog of its own, not on the layer stack:
+// an about text, a question), photographed as CommonDialog.`state`, then answered with its button
+// `answer`, which closes it.
+bool commonDialog(Walker& w, const std::string& button, const std::string& state,
+                  const std::string& answer = "bg/btn_close");
 // The prize list a claim or a win opened, photographed as AwardView.`state` and taken with its confirm
 // button; `back` must be on top again.
 bool takeAward(Walker& w, const std::string& state, const std::string& back);

@@ -22,7 +22,7 @@ bool walkSignIn(Walker& w) {
 bool walkDraw(Walker& w) {
     if (!openBy(w, "bg/btn_draw", "DrawView")) return false;
     if (!w.shotTop()) return false;
-    if (!aboutDialog(w, "bg/btn_about", "draw")) return false;
+    if (!commonDialog(w, "bg/btn_about", "draw")) return false;
     if (!tapTop(w, "bg/btn1", "AwardView")) return false;
     if (!takeAward(w, "draw", "DrawView") || !w.shotTop("drawn")) return false;
     return closeBy(w, "bg/btn_close", "DrawView");

@@ -6,19 +6,6 @@
 namespace tour {
 namespace {
 
-// The home's exit question, answered "no".
-bool exitDialog(Walker& w) {
-    if (!w.tap("MainScene/btn_close"))
-        return w.fail("could not reach CommonDialog: no exit button on the home");
-    if (!w.until([&] { return w.shown("MainScene/exit_dialog"); }))
-        return w.fail("could not reach CommonDialog from the home's exit button");
-    if (!w.settle() || !w.shot("CommonDialog", "exit")) return false;
-    if (!w.tap("MainScene/exit_dialog/bg/btn_cancel")) return false;
-    if (!w.until([&] { return !w.find("MainScene/exit_dialog"); }))
-        return w.fail("the home's exit question did not close");
-    return true;
-}
-
 bool serviceScreen(Walker& w) {
     if (!openFromHome(w, "btn_kefu", "ServerceView") || !w.shotTop()) return false;
     return closeBy(w, "btn_close", "ServerceView");
@@ -56,7 +43,7 @@ bool typeOnKeypad(Walker& w, const std::string& field, const std::string& digits
 // to; the centre is back on top with the account switched to.
 bool switchAccount(Walker& w, const std::string& account, const std::string& code, bool photograph) {
     if (!openBy(w, "bg/btn_1", "AccountDialog")) return false;
-    if (photograph && (!w.shotTop() || !aboutDialog(w, "bg/about", "rules"))) return false;
+    if (photograph && (!w.shotTop() || !commonDialog(w, "bg/about", "rules"))) return false;
     // The code of this watch, shown for a while as a toast.
     if (!tapTop(w, "bg/btn_get_password") || !w.settle(0.5)) return false;
     if (photograph && !w.shot("AccountDialog", "code")) return false;
@@ -83,7 +70,9 @@ bool userCentre(Walker& w) {
 }  // namespace
 
 bool tourHome(Walker& w) {
-    return exitDialog(w) && serviceScreen(w) && userCentre(w) && w.settle();
+    // The home's exit question, answered "no".
+    return commonDialog(w, "btn_close", "exit", "bg/btn_cancel") && serviceScreen(w) && userCentre(w) &&
+           w.settle();
 }
 
 }  // namespace tour

@@ -26,7 +26,7 @@ bool walkWork(Walker& w) {
     if (int held = workPlace(w, true)) {
         if (!openBy(w, "bg/btn" + std::to_string(held), "WorkDetailView")) return false;
         if (!w.shotTop()) return false;
-        if (!aboutDialog(w, "bg/btn_about", "work")) return false;
+        if (!commonDialog(w, "bg/btn_about", "work")) return false;
         if (shownInTop(w, "bg/btn_quick")) {
             if (!tapTop(w, "bg/btn_quick", "WorkDetailView") || !w.settle(2.5)) return false;
         }

@@ -134,7 +134,7 @@ bool walkTrips(Walker& w) {
 bool walkMuseum(Walker& w) {
     if (!openBy(w, "ScrollView/btn_museum", "MuseumView")) return false;
     if (!w.shotTop()) return false;
-    if (!aboutDialog(w, "bg/btn_about", "museum")) return false;
+    if (!commonDialog(w, "bg/btn_about", "museum")) return false;
     auto museum = std::dynamic_pointer_cast<MuseumView>(w.topView());
     if (!museum || !museum->getCurrentPetIndex()) {
         // Every pet has rolled today: the die only says to come back tomorrow.

@@ -46,11 +46,6 @@ bool closeEntry(Walker& w) {
     return closeBy(w, "btn_close", "AtlasDetailView") && w.expect("AtlasView");
 }
 
-// The detail's button when the materials are short: the question whether to go and get them.
-bool materialsQuestion(Walker& w) {
-    return openInner(w, "btn_opeation", "CommonDialog") && w.settle();
-}
-
 // The atlas of the first family: an owned record with its introduction and short materials, one to
 // activate, and one whose materials are fetched where the detail links to.
 bool atlas(Walker& w) {
@@ -60,9 +55,8 @@ bool atlas(Walker& w) {
     if (!openEntry(w, 1, "")) return false;
     if (!openBy(w, "btn_intro", "IntroView") || !w.shotTop()) return false;
     if (!closeBy(w, "btn_close", "IntroView") || !w.expect("AtlasDetailView")) return false;
-    if (!materialsQuestion(w) || !w.shot("CommonDialog", "materials")) return false;
-    if (!tapInDialog(w, "bg/btn_cancel") || innerDialog(w))
-        return w.fail("the materials question did not close");
+    // The detail's button when the materials are short: the question whether to go and get them.
+    if (!commonDialog(w, "btn_opeation", "materials", "bg/btn_cancel")) return false;
     if (!closeEntry(w)) return false;
 
     // Due to be strengthened, with enough materials.
@@ -77,7 +71,8 @@ bool atlas(Walker& w) {
     if (!closeEntry(w)) return false;
 
     // Too few pieces: the question leads to the screen that gives them, over the atlas.
-    if (!tapAtlasCell(w, 4) || !w.expect("AtlasDetailView") || !materialsQuestion(w)) return false;
+    if (!tapAtlasCell(w, 4) || !w.expect("AtlasDetailView")) return false;
+    if (!openInner(w, "btn_opeation", "CommonDialog") || !w.settle()) return false;
     if (!tapInDialog(w, "bg/btn_confirm") || !w.expect("TowerView")) return false;
     if (!closeBy(w, "bg/btn_close", "TowerView") || !w.expect("AtlasDetailView") || !closeEntry(w))
         return false;
