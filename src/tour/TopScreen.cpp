@@ -49,6 +49,35 @@ bool topicAnswered(const stage::NodePtr& dialog) {
     return false;
 }
 
+// The dialog the topmost screen last added to itself (a keypad, a message box), or null.
+std::shared_ptr<ViewBase> innerDialog(const Walker& w) {
+    auto top = w.topView();
+    if (!top) return nullptr;
+    const auto& children = top->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (auto dialog = std::dynamic_pointer_cast<ViewBase>(*it)) return dialog;
+    return nullptr;
+}
+
+// A tap on `path` below the scroll view `scroll` of the topmost screen, swiped into view first when
+// the scroll view hides it.
+bool tapInScroll(Walker& w, const std::string& scroll, const std::string& path, const std::string& screen) {
+    auto area = inTop(w, scroll);
+    auto node = area ? area->findPath(path) : nullptr;
+    if (!node) return cannotReach(w, screen, "nothing to tap at " + scroll + "/" + path);
+    for (int tries = 0; tries < 3; ++tries) {
+        if (centreWithin(node, area, 4)) return w.tapNode(node, scroll + "/" + path);
+        // The content follows the finger: a swipe from the middle by what lies between.
+        auto centre = Walker::centreOf(node);
+        auto box = area->getContentSize();
+        auto low = area->convertToWorldSpace({0, 0}),
+             high = area->convertToWorldSpace({box.width, box.height});
+        stage::Vec2 by{(low.x + high.x) / 2 - centre.x, (low.y + high.y) / 2 - centre.y};
+        if (!dragTop(w, scroll, by, screen)) return false;
+    }
+    return cannotReach(w, screen, "could not bring " + path + " into view");
+}
+
 }  // namespace
 
 std::vector<stage::NodePtr> shownNamed(const stage::NodePtr& root, std::string_view name) {
@@ -86,15 +115,6 @@ bool shownInTop(const Walker& w, const std::string& path) {
     return n && n->isVisibleInTree();
 }
 
-std::shared_ptr<ViewBase> innerDialog(const Walker& w) {
-    auto top = w.topView();
-    if (!top) return nullptr;
-    const auto& children = top->getChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (auto dialog = std::dynamic_pointer_cast<ViewBase>(*it)) return dialog;
-    return nullptr;
-}
-
 stage::NodePtr tableRow(const Walker& w, const std::string& table, int index) {
     auto view = std::dynamic_pointer_cast<stage::ui::TableView>(inTop(w, table));
     return view ? view->cellAtIndex(index) : nullptr;
@@ -118,23 +138,6 @@ std::shared_ptr<ViewBase> openInner(Walker& w, const std::string& path, const st
     if (inner && Walker::className(*inner) == dialog) return inner;
     w.fail("could not reach " + dialog + " from " + w.topName() + "'s " + path);
     return nullptr;
-}
-
-bool tapInScroll(Walker& w, const std::string& scroll, const std::string& path, const std::string& screen) {
-    auto area = inTop(w, scroll);
-    auto node = area ? area->findPath(path) : nullptr;
-    if (!node) return cannotReach(w, screen, "nothing to tap at " + scroll + "/" + path);
-    for (int tries = 0; tries < 3; ++tries) {
-        if (centreWithin(node, area, 4)) return w.tapNode(node, scroll + "/" + path);
-        // The content follows the finger: a swipe from the middle by what lies between.
-        auto centre = Walker::centreOf(node);
-        auto box = area->getContentSize();
-        auto low = area->convertToWorldSpace({0, 0}),
-             high = area->convertToWorldSpace({box.width, box.height});
-        stage::Vec2 by{(low.x + high.x) / 2 - centre.x, (low.y + high.y) / 2 - centre.y};
-        if (!dragTop(w, scroll, by, screen)) return false;
-    }
-    return cannotReach(w, screen, "could not bring " + path + " into view");
 }
 
 bool dragTop(Walker& w, const std::string& path, stage::Vec2 by, const std::string& screen) {

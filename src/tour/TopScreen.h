@@ -26,8 +26,6 @@ bool centreWithin(const stage::NodePtr& node, const stage::NodePtr& area, float 
 // A node by name path below the topmost screen (each segment found at any depth below the last).
 stage::NodePtr inTop(const Walker& w, const std::string& path);
 bool shownInTop(const Walker& w, const std::string& path);
-// The dialog the topmost screen last added to itself (a keypad, a message box), or null.
-std::shared_ptr<ViewBase> innerDialog(const Walker& w);
 // Row `index` (from 0) of the table named `table` on the topmost screen, or null when it is not in view.
 stage::NodePtr tableRow(const Walker& w, const std::string& table, int index);
 
@@ -38,15 +36,12 @@ bool tapTop(Walker& w, const std::string& path, const std::string& screen = {});
 std::shared_ptr<ViewBase> openInner(Walker& w, const std::string& path, const std::string& dialog);
 // A tap on a node of the dialog the topmost screen last added to itself.
 bool tapInDialog(Walker& w, const std::string& path);
-// A tap on `path` below the scroll view `scroll` of the topmost screen, swiped into view first when
-// the scroll view hides it.
-bool tapInScroll(Walker& w, const std::string& scroll, const std::string& path,
-                 const std::string& screen = {});
 // A swipe by `by` from the centre of a node of the topmost screen (a list or a page view).
 bool dragTop(Walker& w, const std::string& path, stage::Vec2 by, const std::string& screen = {});
 
-// A tap on `path` of the top screen (below its scroll view `scroll`, or one of the home's buttons),
-// then `screen` must come on top and the client be quiet.
+// A tap on `path` of the top screen (below its scroll view `scroll`, swiped into view first when the
+// scroll view hides it; or one of the home's buttons), then `screen` must come on top and the client
+// be quiet.
 bool openBy(Walker& w, const std::string& path, const std::string& screen);
 bool openInScroll(Walker& w, const std::string& scroll, const std::string& path, const std::string& screen);
 bool openFromHome(Walker& w, const std::string& button, const std::string& screen);
