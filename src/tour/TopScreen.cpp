@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <set>
+#include <utility>
 
 #include "app/manager/UIHelp.h"
 #include "stage/ui/Button.h"
@@ -19,6 +20,12 @@ void collect(const stage::NodePtr& node, std::string_view name, std::vector<stag
         if (c->getName() == name) out.push_back(c);
         collect(c, name, out);
     }
+}
+
+// Where a node's box lies on the screen: the corners at its origin and across from it.
+std::pair<stage::Vec2, stage::Vec2> cornersOf(const stage::NodePtr& n) {
+    auto box = n->getContentSize();
+    return {n->convertToWorldSpace({0, 0}), n->convertToWorldSpace({box.width, box.height})};
 }
 
 // The one failure of a step on the top screen: it names the screen it was to reach.
@@ -69,9 +76,7 @@ bool tapInScroll(Walker& w, const std::string& scroll, const std::string& path, 
         if (centreWithin(node, area, 4)) return w.tapNode(node, scroll + "/" + path);
         // The content follows the finger: a swipe from the middle by what lies between.
         auto centre = Walker::centreOf(node);
-        auto box = area->getContentSize();
-        auto low = area->convertToWorldSpace({0, 0}),
-             high = area->convertToWorldSpace({box.width, box.height});
+        auto [low, high] = cornersOf(area);
         stage::Vec2 by{(low.x + high.x) / 2 - centre.x, (low.y + high.y) / 2 - centre.y};
         if (!dragTop(w, scroll, by, screen)) return false;
     }
@@ -97,8 +102,7 @@ std::string textIn(const stage::NodePtr& node) {
 bool centreWithin(const stage::NodePtr& node, const stage::NodePtr& area, float margin) {
     if (!node || !area) return false;
     auto centre = Walker::centreOf(node);
-    auto box = area->getContentSize();
-    auto low = area->convertToWorldSpace({0, 0}), high = area->convertToWorldSpace({box.width, box.height});
+    auto [low, high] = cornersOf(area);
     auto inside = [margin](float v, float a, float b) {
         return v > std::min(a, b) + margin && v < std::max(a, b) - margin;
     };
