@@ -1,58 +1,36 @@
 #include <string>
 
 #include "tour/Areas.h"
-#include "tour/TopSteps.h"
+#include "tour/TopScreen.h"
 
 namespace tour {
 namespace {
 
-using steps::closeTop;
-using steps::innerDialog;
-using steps::reach;
-using steps::reachFromHome;
-using steps::tapInDialog;
-using steps::tapOnTop;
-
-// The home's exit question, answered "no".
-bool exitDialog(Walker& w) {
-    if (!w.tap("MainScene/btn_close"))
-        return w.fail("could not reach CommonDialog: no exit button on the home");
-    if (!w.until([&] { return w.shown("MainScene/exit_dialog"); }))
-        return w.fail("could not reach CommonDialog from the home's exit button");
-    if (!w.settle() || !w.shot("CommonDialog", "exit")) return false;
-    if (!w.tap("MainScene/exit_dialog/bg/btn_cancel")) return false;
-    if (!w.until([&] { return !w.find("MainScene/exit_dialog"); }))
-        return w.fail("the home's exit question did not close");
-    return true;
-}
-
 bool serviceScreen(Walker& w) {
-    if (!reachFromHome(w, "btn_kefu", "ServerceView") || !w.shotTop()) return false;
-    return closeTop(w, "ServerceView", "btn_close");
+    if (!openFromHome(w, "btn_kefu", "ServerceView") || !w.shotTop()) return false;
+    return closeBy(w, "btn_close", "ServerceView");
 }
 
 bool policies(Walker& w) {
     for (auto [button, state] : {std::pair{"bg/btn_ys", ""}, std::pair{"bg/btn_user", "user"}}) {
-        if (!reach(w, button, "PolicyDetailView") || !w.shotTop(state)) return false;
-        if (!closeTop(w, "PolicyDetailView", "bg_user/btn_close")) return false;
+        if (!openBy(w, button, "PolicyDetailView") || !w.shotTop(state)) return false;
+        if (!closeBy(w, "bg_user/btn_close", "PolicyDetailView")) return false;
     }
     return w.expect("UserCenterView");
 }
 
 bool grades(Walker& w) {
-    if (!reach(w, "bg/btn_3", "GradeView") || !w.shotTop()) return false;
+    if (!openBy(w, "bg/btn_3", "GradeView") || !w.shotTop()) return false;
     // The grade saved closes the list and shows on the centre.
-    if (!tapOnTop(w, "bg/ScrollView/Panel_1/btn_grade3") || !w.expectGone("GradeView")) return false;
+    if (!closeBy(w, "bg/ScrollView/Panel_1/btn_grade3", "GradeView")) return false;
     return w.expect("UserCenterView");
 }
 
 // Types `digits` on the keypad the account dialog opened with `field`, photographed once typed when
 // `state` is given, and confirms.
 bool typeOnKeypad(Walker& w, const std::string& field, const std::string& digits, const char* state) {
-    if (!tapOnTop(w, field)) return false;
-    auto keypad = innerDialog(w);
-    if (!keypad || Walker::className(*keypad) != "InputView")
-        return w.fail("could not reach InputView from AccountDialog's " + field);
+    auto keypad = openInner(w, field, "InputView");
+    if (!keypad) return false;
     for (char digit : digits)
         if (!tapInDialog(w, std::string("Panel/btn") + digit)) return false;
     if (state && (!w.settle() || !w.shot("InputView", state))) return false;
@@ -64,41 +42,37 @@ bool typeOnKeypad(Walker& w, const std::string& field, const std::string& digits
 // The account dialog: its rules, a transfer code, then `account` with `code` typed in and switched
 // to; the centre is back on top with the account switched to.
 bool switchAccount(Walker& w, const std::string& account, const std::string& code, bool photograph) {
-    if (!reach(w, "bg/btn_1", "AccountDialog")) return false;
-    if (photograph) {
-        if (!w.shotTop()) return false;
-        if (!tapOnTop(w, "bg/about")) return false;
-        if (!innerDialog(w)) return w.fail("could not reach CommonDialog from AccountDialog's rules");
-        if (!w.settle() || !w.shot("CommonDialog", "rules")) return false;
-        if (!tapInDialog(w, "bg/btn_close")) return false;
-        if (innerDialog(w)) return w.fail("the switch rules did not close");
-    }
+    if (!openBy(w, "bg/btn_1", "AccountDialog")) return false;
+    if (photograph && (!w.shotTop() || !commonDialog(w, "bg/about", "rules"))) return false;
     // The code of this watch, shown for a while as a toast.
-    if (!tapOnTop(w, "bg/btn_get_password") || !w.settle(0.5)) return false;
+    if (!tapTop(w, "bg/btn_get_password") || !w.settle(0.5)) return false;
     if (photograph && !w.shot("AccountDialog", "code")) return false;
     if (!typeOnKeypad(w, "bg/btn_account", account, photograph ? "" : nullptr)) return false;
     if (!typeOnKeypad(w, "bg/btn_password", code, nullptr)) return false;
     if (photograph && (!w.settle() || !w.shot("AccountDialog", "typed"))) return false;
-    if (!tapOnTop(w, "bg/btn_change") || !w.expectGone("AccountDialog")) return false;
+    if (!closeBy(w, "bg/btn_change", "AccountDialog")) return false;
     return w.expect("UserCenterView");
 }
 
 bool userCentre(Walker& w) {
-    if (!reachFromHome(w, "usercenter", "UserCenterView") || !w.shotTop()) return false;
+    if (!openFromHome(w, "usercenter", "UserCenterView") || !w.shotTop()) return false;
     if (!grades(w) || !policies(w)) return false;
     // After the toast of the switch, so that the new name shows.
     if (!switchAccount(w, "10002", "583027", true) || !w.settle(2.0) || !w.shotTop("second")) return false;
-    if (!closeTop(w, "UserCenterView") || !w.settle() || !w.shot("MainScene", "second")) return false;
+    if (!closeBy(w, "bg/btn_close", "UserCenterView") || !w.settle() || !w.shot("MainScene", "second"))
+        return false;
     // And back to the first account, with the second watch's code.
-    if (!reachFromHome(w, "usercenter", "UserCenterView")) return false;
+    if (!openFromHome(w, "usercenter", "UserCenterView")) return false;
     if (!switchAccount(w, "10001", "270914", false)) return false;
-    return closeTop(w, "UserCenterView");
+    return closeBy(w, "bg/btn_close", "UserCenterView");
 }
 
 }  // namespace
 
 bool tourHome(Walker& w) {
-    return exitDialog(w) && serviceScreen(w) && userCentre(w) && w.settle();
+    // The home's exit question, answered "no".
+    return commonDialog(w, "btn_close", "exit", "bg/btn_cancel") && serviceScreen(w) && userCentre(w) &&
+           w.settle();
 }
 
 }  // namespace tour

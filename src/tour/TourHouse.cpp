@@ -9,25 +9,6 @@
 namespace tour {
 namespace {
 
-// The about text of a screen that opens it over itself (not on the layer stack), then closed again.
-bool aboutDialog(Walker& w, const std::string& state) {
-    if (!tapTop(w, "bg/btn_about", "CommonDialog")) return false;
-    if (!w.settle() || !w.shot("CommonDialog", state)) return false;
-    return tapTop(w, "about_dialog/bg/btn_close", "CommonDialog") &&
-           (!inTop(w, "about_dialog") || w.fail("the about dialog over " + w.topName() + " did not close"));
-}
-
-// A pet picked on the picker: the first slot that takes the choice (its tick shows).
-bool pickFreePet(Walker& w) {
-    for (int slot = 1; slot <= 3; ++slot) {
-        auto pet = "pet" + std::to_string(slot);
-        if (!shownInTop(w, pet + "/btn")) continue;
-        if (!tapTop(w, pet + "/btn", "TakePetView")) return false;
-        if (shownInTop(w, pet + "/btn_select/right")) return true;
-    }
-    return false;
-}
-
 // The first place that is held (its pet shows) or free (no pet), 1 to 3, or 0.
 int workPlace(Walker& w, bool held) {
     for (int i = 1; i <= 3; ++i) {
@@ -45,16 +26,14 @@ bool walkWork(Walker& w) {
     if (int held = workPlace(w, true)) {
         if (!openBy(w, "bg/btn" + std::to_string(held), "WorkDetailView")) return false;
         if (!w.shotTop()) return false;
-        if (!aboutDialog(w, "work")) return false;
+        if (!commonDialog(w, "bg/btn_about", "work")) return false;
         if (shownInTop(w, "bg/btn_quick")) {
             if (!tapTop(w, "bg/btn_quick", "WorkDetailView") || !w.settle(2.5)) return false;
         }
         if (!openBy(w, "bg/place/Panel_4/btn_collect", "AwardThreeView")) return false;
         if (!w.shotTop("work")) return false;
-        if (!tapTop(w, "bg/btn_one", "AwardView") || !w.expect("AwardView")) return false;
-        if (!w.shotTop("work")) return false;
-        if (!closeBy(w, "bg/btn_confirm", "AwardView")) return false;
-        if (!w.expect("WorkDetailView") || !w.shotTop("collected")) return false;
+        if (!tapTop(w, "bg/btn_one", "AwardView") || !takeAward(w, "work", "WorkDetailView")) return false;
+        if (!w.shotTop("collected")) return false;
         // The pet comes home from work, to be sent again below.
         if (!closeBy(w, "bg/place/btn_take_end", "WorkDetailView")) return false;
     }
@@ -148,12 +127,12 @@ bool walkFurnishings(Walker& w) {
 }  // namespace
 
 bool tourHouse(Walker& w) {
-    if (!w.tap("MainScene/btn_travel") || !w.expect("TravelView")) return false;
+    if (!openFromHome(w, "btn_travel", "TravelView")) return false;
     if (!walkWork(w) || !w.expect("TravelView")) return false;
     if (!closeBy(w, "bg/btn_close", "TravelView")) return false;
 
     // The family home is a page of the knowledge menu.
-    if (!w.tap("MainScene/btn_knowledge") || !w.expect("KnowledgeView")) return false;
+    if (!openFromHome(w, "btn_knowledge", "KnowledgeView")) return false;
     if (!openBy(w, "scrollView/btn_home", "FamilyView")) return false;
     if (!w.shotTop()) return false;
     if (!walkFurnishings(w) || !w.expect("FamilyView")) return false;

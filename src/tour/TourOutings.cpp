@@ -10,11 +10,6 @@
 namespace tour {
 namespace {
 
-// The travel menu's list holds more than it shows: the lower entries come into view after a swipe up.
-bool scrollTravelMenu(Walker& w, float by, const std::string& screen) {
-    return dragTop(w, "ScrollView", {0, by}, screen);
-}
-
 // Answers a trip's events as they come, on TravePlaceView, until the trip screen waits with nothing
 // due (it is on top again, quiet) or has closed (the trip is done: TravelDetailView is on top). Each
 // kind of screen an event opens is photographed the first time it comes.
@@ -59,7 +54,7 @@ bool playEvents(Walker& w, std::set<std::string>& photographed, int maxEvents) {
 // A place with a pet on it (its bubble shows), or else the first open place without one.
 stage::NodePtr placeOf(Walker& w, bool withPet, std::string& name) {
     for (const char* slot : {"item1", "item2"}) {
-        for (const auto& item : shownNamed(topNode(w), slot)) {
+        for (const auto& item : shownNamed(w.topView(), slot)) {
             auto pao = item->getChildByName("pao");
             auto gray = item->getChildByName("gray");
             bool pet = pao && pao->isVisible();
@@ -72,22 +67,12 @@ stage::NodePtr placeOf(Walker& w, bool withPet, std::string& name) {
     return nullptr;
 }
 
-// Whether a node's centre lies inside the trip list's panel (a row half scrolled out takes no tap).
-bool inPanel(Walker& w, const stage::NodePtr& n) {
-    auto panel = inTop(w, "bg/panel");
-    if (!panel || !n) return false;
-    auto size = n->getContentSize();
-    auto at = n->convertToWorldSpace({size.width / 2, size.height / 2});
-    auto low = panel->convertToWorldSpace({0, 0});
-    auto high = panel->convertToWorldSpace({panel->getContentSize().width, panel->getContentSize().height});
-    return at.x > low.x && at.x < high.x && at.y > low.y && at.y < high.y;
-}
-
 // The first place shown locked on the trip list, wholly in view: its button.
 stage::NodePtr lockedPlace(Walker& w) {
     for (const char* slot : {"item1", "item2"})
-        for (const auto& item : shownNamed(topNode(w), slot))
-            if (auto gray = item->getChildByName("gray"); gray && gray->isVisible() && inPanel(w, item))
+        for (const auto& item : shownNamed(w.topView(), slot))
+            if (auto gray = item->getChildByName("gray");
+                gray && gray->isVisible() && centreWithin(item, inTop(w, "bg/panel")))
                 return item->getChildByName("btn");
     return nullptr;
 }
@@ -113,13 +98,7 @@ bool walkTrips(Walker& w) {
         return w.fail("could not reach TakePetView: no open place without a trip on TravelDetailView");
     if (!w.tapNode(place, "the place " + name) || !w.expect("TakePetView")) return false;
     if (!w.shotTop()) return false;
-    bool chosen = false;
-    for (int slot = 1; slot <= 3 && !chosen; ++slot) {
-        auto pet = "pet" + std::to_string(slot);
-        if (!shownInTop(w, pet + "/btn")) continue;
-        if (!tapTop(w, pet + "/btn", "TakePetView")) return false;
-        chosen = shownInTop(w, pet + "/btn_select/right");
-    }
+    bool chosen = pickFreePet(w);
     w.pass(2);  // the refusals' notices go
     if (!chosen) {
         // Every pet is away (working or travelling): no trip can start now.
@@ -155,9 +134,7 @@ bool walkTrips(Walker& w) {
 bool walkMuseum(Walker& w) {
     if (!openBy(w, "ScrollView/btn_museum", "MuseumView")) return false;
     if (!w.shotTop()) return false;
-    if (!tapTop(w, "bg/btn_about", "CommonDialog")) return false;
-    if (!w.settle() || !w.shot("CommonDialog", "museum")) return false;
-    if (!tapTop(w, "about_dialog/bg/btn_close", "CommonDialog")) return false;
+    if (!commonDialog(w, "bg/btn_about", "museum")) return false;
     auto museum = std::dynamic_pointer_cast<MuseumView>(w.topView());
     if (!museum || !museum->getCurrentPetIndex()) {
         // Every pet has rolled today: the die only says to come back tomorrow.
@@ -165,12 +142,25 @@ bool walkMuseum(Walker& w) {
         return closeBy(w, "bg/btn_close", "MuseumView");
     }
     if (!tapTop(w, "bg/btn_dice", "MuseumView")) return false;
-    auto top = awaitOneOf(w, {"AwardView"});
-    if (top.empty()) return w.fail("could not reach AwardView after the museum's roll");
-    if (!w.shotTop("museum")) return false;
-    if (!closeBy(w, "bg/btn_confirm", "AwardView")) return false;
-    if (!w.expect("MuseumView") || !w.shotTop("rolled")) return false;
+    if (!takeAward(w, "museum", "MuseumView") || !w.shotTop("rolled")) return false;
     return closeBy(w, "bg/btn_close", "MuseumView");
+}
+
+// Photographs (as `state`) and closes what the end of a battle brings, its prizes, the contest's star
+// card or the failure's advice, until `back` is on top again.
+bool afterBattle(Walker& w, const std::string& back, const std::string& state) {
+    while (true) {
+        auto top = awaitOneOf(w, {back, "RewardStarView", "AwardView", "ChallengeFailView"});
+        if (top.empty())
+            return w.fail("could not reach " + back + " after its battle (the top screen is " + w.topName() +
+                          ")");
+        if (top == back) return true;
+        if (!w.shotTop(top == "RewardStarView" ? "" : state)) return false;
+        const char* close = top == "RewardStarView" ? "panel/btn_close"
+                            : top == "AwardView"    ? "bg/btn_confirm"
+                                                    : "bg/btn_close";
+        if (!closeBy(w, close, top)) return false;
+    }
 }
 
 bool walkTower(Walker& w) {
@@ -186,25 +176,13 @@ bool walkTower(Walker& w) {
     if (!w.shotTop("tower")) return false;
     if (!tapTop(w, "bg/btn_challenge", "CombatView")) return false;
     if (!fightThrough(w, "tower")) return false;
-    while (true) {
-        auto top = awaitOneOf(w, {"TowerView", "AwardView", "ChallengeFailView"});
-        if (top.empty()) return w.fail("could not reach TowerView after the floor's battle");
-        if (top == "TowerView") break;
-        if (!w.shotTop("tower")) return false;
-        if (!closeBy(w, top == "AwardView" ? "bg/btn_confirm" : "bg/btn_close", top)) return false;
-    }
+    if (!afterBattle(w, "TowerView", "tower")) return false;
     if (!w.shotTop("climbed")) return false;
     // The next floor, answered wrongly: lost, with the advice.
     if (!openBy(w, "bg/panel/btn", "ChallengeView")) return false;
     if (!tapTop(w, "bg/btn_challenge", "CombatView")) return false;
     if (!fightThrough(w, "", false)) return false;
-    while (true) {
-        auto top = awaitOneOf(w, {"TowerView", "AwardView", "ChallengeFailView"});
-        if (top.empty()) return w.fail("could not reach ChallengeFailView after the lost floor");
-        if (top == "TowerView") break;
-        if (!w.shotTop("tower")) return false;
-        if (!closeBy(w, top == "AwardView" ? "bg/btn_confirm" : "bg/btn_close", top)) return false;
-    }
+    if (!afterBattle(w, "TowerView", "tower")) return false;
     return closeBy(w, "bg/btn_close", "TowerView");
 }
 
@@ -214,25 +192,14 @@ bool walkContest(Walker& w) {
     if (shownInTop(w, "bg/btn_match")) {
         if (!tapTop(w, "bg/btn_match", "CombatView")) return false;
         if (!fightThrough(w, "contest")) return false;
-        while (true) {
-            auto top = awaitOneOf(w, {"MatchView", "RewardStarView", "AwardView", "ChallengeFailView"});
-            if (top.empty()) return w.fail("could not reach MatchView after the match");
-            if (top == "MatchView") break;
-            if (!w.shotTop(top == "RewardStarView" ? "" : "contest")) return false;
-            const char* close = top == "RewardStarView" ? "panel/btn_close"
-                                : top == "AwardView"    ? "bg/btn_confirm"
-                                                        : "bg/btn_close";
-            if (!closeBy(w, close, top)) return false;
-        }
-        if (!w.shotTop("matched")) return false;
+        if (!afterBattle(w, "MatchView", "contest") || !w.shotTop("matched")) return false;
     }
     if (!openBy(w, "bg/btn_reward", "TitleRewardView")) return false;
     if (!w.shotTop()) return false;
     if (shownInTop(w, "bg/btn_reward")) {
-        if (!tapTop(w, "bg/btn_reward", "AwardView") || !w.expect("AwardView")) return false;
-        if (!w.shotTop("title")) return false;
-        if (!closeBy(w, "bg/btn_confirm", "AwardView")) return false;
-        if (!w.expect("TitleRewardView") || !w.shotTop("claimed")) return false;
+        if (!tapTop(w, "bg/btn_reward", "AwardView") || !takeAward(w, "title", "TitleRewardView"))
+            return false;
+        if (!w.shotTop("claimed")) return false;
     }
     if (!closeBy(w, "bg/btn_close", "TitleRewardView")) return false;
     return closeBy(w, "bg/btn_close", "MatchView");
@@ -241,11 +208,12 @@ bool walkContest(Walker& w) {
 }  // namespace
 
 bool tourOutings(Walker& w) {
-    if (!w.tap("MainScene/btn_travel") || !w.expect("TravelView")) return false;
+    if (!openFromHome(w, "btn_travel", "TravelView")) return false;
     if (!w.shotTop()) return false;
     if (!walkTrips(w) || !w.expect("TravelView")) return false;
     if (!walkMuseum(w) || !w.expect("TravelView")) return false;
-    if (!scrollTravelMenu(w, 150, "TowerView")) return false;
+    // The menu's list holds more than it shows: the lower entries come into view after a swipe up.
+    if (!dragTop(w, "ScrollView", {0, 150}, "TowerView")) return false;
     if (!walkTower(w) || !w.expect("TravelView")) return false;
     if (!walkContest(w) || !w.expect("TravelView")) return false;
     return closeBy(w, "bg/btn_close", "TravelView");

@@ -131,8 +131,7 @@ bool Walker::tap(const std::string& path) {
 
 bool Walker::tapNode(const stage::NodePtr& n, const std::string& what) {
     if (!n || !n->isVisibleInTree()) return fail("nothing to tap at " + what + " on " + topName());
-    auto size = n->getContentSize();
-    tapAt(n->convertToWorldSpace({size.width / 2, size.height / 2}));
+    tapAt(centreOf(n));
     return true;
 }
 
@@ -142,11 +141,9 @@ void Walker::tapAt(stage::Vec2 p) {
     pass(1.1);
 }
 
-bool Walker::drag(const std::string& path, stage::Vec2 by) {
-    auto n = find(path);
-    if (!n || !n->isVisibleInTree()) return fail("nothing to drag at " + path + " on " + topName());
-    auto size = n->getContentSize();
-    auto from = n->convertToWorldSpace({size.width / 2, size.height / 2});
+bool Walker::dragNode(const stage::NodePtr& n, stage::Vec2 by, const std::string& what) {
+    if (!n || !n->isVisibleInTree()) return fail("nothing to drag at " + what + " on " + topName());
+    auto from = centreOf(n);
     director().injectTouch(stage::TouchPhase::Began, from);
     constexpr int kSteps = 10;
     for (int i = 1; i <= kSteps; ++i) {
@@ -157,6 +154,11 @@ bool Walker::drag(const std::string& path, stage::Vec2 by) {
     director().injectTouch(stage::TouchPhase::Ended, {from.x + by.x, from.y + by.y});
     pass(1.1);
     return true;
+}
+
+stage::Vec2 Walker::centreOf(const stage::NodePtr& n) {
+    auto size = n->getContentSize();
+    return n->convertToWorldSpace({size.width / 2, size.height / 2});
 }
 
 std::string Walker::className(const ViewBase& view) {
@@ -191,13 +193,14 @@ bool Walker::expect(const std::string& name) {
     return true;
 }
 
+bool Walker::onStack(const std::string& name) const {
+    for (auto& v : UIHelp::getInstance()->shownViews())
+        if (className(*v) == name) return true;
+    return false;
+}
+
 bool Walker::expectGone(const std::string& name) {
-    auto present = [&] {
-        for (auto& v : UIHelp::getInstance()->shownViews())
-            if (className(*v) == name) return true;
-        return false;
-    };
-    if (!until([&] { return !present() && nothingWaits(); })) return fail(name + " did not close");
+    if (!until([&] { return !onStack(name) && nothingWaits(); })) return fail(name + " did not close");
     return true;
 }
 

@@ -46,8 +46,10 @@ public:
     bool tapNode(const stage::NodePtr& node, const std::string& what);
     // A tap at a point of the screen.
     void tapAt(stage::Vec2 p);
-    // A press, a move by `by` and a lift: a swipe over a list or a page view.
-    bool drag(const std::string& path, stage::Vec2 by);
+    // A press at the node's centre, a move by `by` and a lift: a swipe over a list or a page view.
+    bool dragNode(const stage::NodePtr& node, stage::Vec2 by, const std::string& what);
+    // Where a node's centre lies on the screen.
+    static stage::Vec2 centreOf(const stage::NodePtr& node);
 
     // The topmost screen on the layer stack, or null; its class name (e.g. "PetView"), or "".
     std::shared_ptr<ViewBase> topView() const;
@@ -55,6 +57,8 @@ public:
     // Waits until the topmost screen is of class `name` and the client is quiet; false (with the
     // reason printed) when it never came.
     bool expect(const std::string& name);
+    // Whether a screen of class `name` is on the layer stack.
+    bool onStack(const std::string& name) const;
     // Waits until no screen of class `name` is on the layer stack any more.
     bool expectGone(const std::string& name);
 
