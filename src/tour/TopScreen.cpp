@@ -190,12 +190,6 @@ std::string awaitOneOf(Walker& w, const std::vector<std::string>& names) {
     return w.settle(0) ? found : std::string();
 }
 
-bool shotOnce(Walker& w, const std::string& name, const std::string& state) {
-    static std::set<std::string> taken;
-    if (!taken.insert(name + "." + state).second) return true;
-    return w.shot(name, state);
-}
-
 bool commonDialog(Walker& w, const std::string& button, const std::string& state, const std::string& answer) {
     if (!openInner(w, button, "CommonDialog")) return false;
     if (!w.settle() || !w.shot("CommonDialog", state)) return false;
@@ -249,7 +243,7 @@ bool fightThrough(Walker& w, const std::string& state, bool right) {
         if (top != "TopicView") return true;
         if (!w.settle()) return false;
         // The same questions come in every battle: photographed in the first.
-        if (first && !state.empty() && !shotOnce(w, "TopicView", "battle")) return false;
+        if (first && !state.empty() && !w.shot("TopicView", "battle")) return false;
         auto pick = topicOption(w.topView(), right);
         if (!pick) return w.fail("could not reach TopicView's options");
         if (!w.tapNode(pick, "TopicView option")) return false;
@@ -257,8 +251,7 @@ bool fightThrough(Walker& w, const std::string& state, bool right) {
         if (first) {
             // The first hit, the answer's notice gone.
             w.pass(5.5);
-            if (!state.empty() && w.topName() == "CombatView" && !shotOnce(w, "CombatView", state))
-                return false;
+            if (!state.empty() && w.topName() == "CombatView" && !w.shot("CombatView", state)) return false;
             first = false;
         }
     }

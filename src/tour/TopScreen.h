@@ -52,9 +52,6 @@ bool closeBy(Walker& w, const std::string& path, const std::string& screen);
 // Waits until one of `names` is the top screen and the client is quiet; answers its name, or "".
 std::string awaitOneOf(Walker& w, const std::vector<std::string>& names);
 
-// A picture of the screen as `name`.`state`, the first time only.
-bool shotOnce(Walker& w, const std::string& name, const std::string& state);
-
 // The message a screen opens over itself with `button` (a dialog of its own, not on the layer stack:
 // an about text, a question), photographed as CommonDialog.`state`, then answered with its button
 // `answer`, which closes it.

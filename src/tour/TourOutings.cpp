@@ -22,7 +22,7 @@ bool playEvents(Walker& w, std::set<std::string>& photographed, int maxEvents) {
             return w.fail("could not reach the trip's next event (the top screen is " + w.topName() + ")");
         auto first = [&](const std::string& name, const std::string& state) {
             photographed.insert(name);
-            return shotOnce(w, name, state);
+            return w.shot(name, state);
         };
         if (top == "TravePlaceView" || top == "TravelDetailView") {
             // Quiet a while with nothing due: waiting for the next hour, or done.

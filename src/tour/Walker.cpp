@@ -207,6 +207,9 @@ bool Walker::expectGone(const std::string& name) {
 bool Walker::shot(const std::string& name, const std::string& state) {
     std::filesystem::create_directories(outDir_);
     std::string file = name + (state.empty() ? "" : "." + state) + ".png";
+    // The first look of a name is the one kept: a later road through the same screen in the same
+    // state (the battle's question, the contest's stars) would only overwrite it.
+    if (!saved_.insert(file).second) return true;
     std::string path = (std::filesystem::path(outDir_) / file).string();
     director().render();
     if (!director().saveScreenshot(path)) return fail("cannot write " + path);

@@ -63,7 +63,7 @@ public:
     bool expectGone(const std::string& name);
 
     // Saves the screen as `<outDir>/<name>.png`, or `<name>.<state>.png` for a second look of one class,
-    // and counts the class as seen.
+    // and counts the class as seen; a file already saved in this walk is kept as it was.
     bool shot(const std::string& name, const std::string& state = "");
     // The topmost screen, named by its class (and `state`), after the client settled.
     bool shotTop(const std::string& state = "");
@@ -77,6 +77,7 @@ public:
 private:
     std::string outDir_;
     std::set<std::string> seen_;
+    std::set<std::string> saved_;
     std::chrono::steady_clock::duration longest_{};
 };
 
