@@ -120,8 +120,8 @@ TEST_F(PlayerKeeperTest, FirstReadsAreTheCannedFiles) {
         {"GET", "/player/getPlayerCenterInfo", json::object(), "10001"},
         {"GET", "/player/getPlayerCenterInfo", json::object(), "10002"},
         {"POST", "/login/login", {{"account", "a"}}, nullptr},
-        {"POST", "/login/codeLogin", {{"authPlayerId", "10002"}, {"authCode", "1"}}, "10001"},
-        {"POST", "/login/codeLogin", {{"authPlayerId", "10001"}, {"authCode", "1"}}, "10002"},
+        {"POST", "/login/codeLogin", {{"authPlayerId", "10002"}, {"authCode", "270914"}}, "10001"},
+        {"POST", "/login/codeLogin", {{"authPlayerId", "10001"}, {"authCode", "583027"}}, "10002"},
         {"POST", "/player/pet/listWithMissionStatus", {{"species", 1}}, "10001"},
         {"POST", "/player/section/enterEvent", {{"eventId", 1}}, "10001"},
         {"GET", "/player/tower/api/enterTower", json::object(), "10001"},
@@ -181,6 +181,12 @@ TEST_F(PlayerKeeperTest, AFedOrEvolvedPetShowsSoInItsDetailAndTheList) {
     EXPECT_EQ((*listed)["evolutionType"], 2);
     EXPECT_EQ((*listed)["icon"], "cat2.png");
     EXPECT_NE(call("GET", "/player/pet/evolution", {{"playerPetId", 5002}})["code"], 200);
+    // The cat is on the trip under way at the first place: the trip shows its new form too.
+    EXPECT_EQ(data("POST", "/player/section/customs/detail", {{"customsId", 1}})["pet"]["icon"], "cat2.png");
+    json places = data("POST", "/player/section/customs/list")["customsList"];
+    const json* first = byKey(places, "customsId", 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ((*first)["pet"]["icon"], "cat2.png");
 
     // The shown pet must be one the player owns.
     EXPECT_EQ(call("GET", "/player/pet/equip", {{"playerPetId", 5002}})["code"], 200);
@@ -347,9 +353,22 @@ TEST_F(PlayerKeeperTest, TheTwoAccountsKeepTheirOwnState) {
     EXPECT_NE(call("GET", "/player/pet/detail", {{"playerPetId", 6001}})["code"], 200);
     EXPECT_NE(call("GET", "/player/pet/upgrade", {{"playerPetId", 5001}}, "10002")["code"], 200);
     // Switching to the other account hands over its coins as kept.
-    json other = data("POST", "/login/codeLogin", {{"authPlayerId", "10002"}, {"authCode", "1"}}, "10001");
+    json other =
+        data("POST", "/login/codeLogin", {{"authPlayerId", "10002"}, {"authCode", "270914"}}, "10001");
     EXPECT_EQ(other["id"], 10002);
     EXPECT_EQ(other["coin"], 860 + 150);
+    // The switch takes the typed account's own transfer code only, and only to that account.
+    struct Refused {
+        const char* account;
+        const char* code;
+    } refused[] = {{"10002", "583027"}, {"10002", ""}, {"10003", "270914"}, {"10001", "583027"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.account) + " " + c.code);
+        json reply =
+            call("POST", "/login/codeLogin", {{"authPlayerId", c.account}, {"authCode", c.code}}, "10001");
+        EXPECT_NE(reply["code"], 200);
+        EXPECT_EQ(reply["message"], "账号或密码错误");
+    }
     // A player the data does not know is answered from the files, and nothing is kept for it.
     data("GET", "/permit/draw", {{"prizeId", 1003}}, "42");
     EXPECT_EQ(call("GET", "/permit/list", {}, "42"), canned("GET", "/permit/list", {}, "42"));

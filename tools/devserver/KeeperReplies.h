@@ -74,6 +74,8 @@ inline std::optional<std::int64_t> param(const testsupport::RecordedRequest& r, 
 struct PlayerLink {
     std::function<void(const testsupport::RecordedRequest&, const nlohmann::json& awards)> credit;
     std::function<bool(const testsupport::RecordedRequest&, std::int64_t playerPetId)> working;
+    // The picture of the player's pet as it is now (an evolution changes it); "" when not known.
+    std::function<std::string(const testsupport::RecordedRequest&, std::int64_t playerPetId)> petIcon;
     std::shared_ptr<std::function<bool(std::int64_t playerPetId)>> travelling =
         std::make_shared<std::function<bool(std::int64_t)>>();
 };

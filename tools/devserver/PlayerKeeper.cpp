@@ -202,6 +202,17 @@ Reply playerDetail(State& s, Player& p, const RecordedRequest& r) {
 }
 
 // A login names an account: its coins are the ones kept for it.
+// The transfer code of an account, as its own "/login/getCode" gives it.
+std::string transferCode(State& s, std::int64_t account) {
+    RecordedRequest as;
+    as.method = "GET";
+    as.path = "/vostrel/login/getCode";
+    as.headers.emplace_back("playerId", std::to_string(account));
+    json envelope = json::parse(testsupport::cannedReply(s.dataDir, as).body, nullptr, false);
+    if (!envelope.is_object() || !envelope["data"].is_object()) return {};
+    return text(envelope["data"], "authCode");
+}
+
 Reply loginRecord(State& s, const RecordedRequest& r) {
     Reply reply = testsupport::cannedReply(s.dataDir, r);
     json envelope = json::parse(reply.body, nullptr, false);
@@ -209,6 +220,16 @@ Reply loginRecord(State& s, const RecordedRequest& r) {
     json& record = envelope["data"];
     auto id = whole(record.value("id", json()));
     if (!id || !s.accounts.count(*id)) return reply;
+    // A switch moves an account here from another watch: the typed ID must be the account the
+    // switch leads to, with that account's own transfer code.
+    if (r.path.ends_with("/login/codeLogin")) {
+        json body = r.json && r.json->is_object() ? *r.json : json::object();
+        auto typed = whole(body.value("authPlayerId", json()));
+        std::string code =
+            body.value("authCode", json()).is_string() ? body["authCode"].get<std::string>() : "";
+        if (!typed || *typed != *id || code.empty() || code != transferCode(s, *id))
+            return fail("账号或密码错误");
+    }
     RecordedRequest as;
     as.headers.emplace_back("playerId", std::to_string(*id));
     if (Player* p = playerOf(s, as)) record["coin"] = p->coin;
@@ -943,6 +964,14 @@ keeper::PlayerLink servePlayers(testsupport::FakeGameServer& server, const std::
         std::lock_guard<std::mutex> lock(s->mutex);
         Player* p = playerOf(*s, r);
         return p && isWorking(*s, *p, playerPetId);
+    };
+    link.petIcon = [weak](const RecordedRequest& r, std::int64_t playerPetId) {
+        auto s = weak.lock();
+        if (!s) return std::string();
+        std::lock_guard<std::mutex> lock(s->mutex);
+        Player* p = playerOf(*s, r);
+        json* entry = p ? entryOf(*s, *p, playerPetId) : nullptr;
+        return entry ? text(*entry, "icon") : std::string();
     };
     return link;
 }

@@ -94,7 +94,14 @@ std::string petIconOf(const State& s, std::int64_t playerPetId) {
     return {};
 }
 
-Reply customsList(State& s) {
+// The travelling pet's picture as the player's records have it now, else the one it set out with.
+std::string iconOf(const State& s, const RecordedRequest& r, const Trip& t) {
+    if (s.link.petIcon)
+        if (auto icon = s.link.petIcon(r, t.playerPetId); !icon.empty()) return icon;
+    return t.petIcon;
+}
+
+Reply customsList(State& s, const RecordedRequest& r) {
     json list = places(s);
     for (auto& p : list) {
         if (!p.is_object()) continue;
@@ -109,7 +116,7 @@ Reply customsList(State& s) {
             s.unlocked.insert(*id + 1);
             it = s.trips.end();
         }
-        if (it != s.trips.end()) p["pet"] = {{"icon", it->second.petIcon}};
+        if (it != s.trips.end()) p["pet"] = {{"icon", iconOf(s, r, it->second)}};
     }
     // The places opened by a finished trip.
     for (auto& p : list)
@@ -130,7 +137,7 @@ Reply customsDetail(State& s, const RecordedRequest& r) {
     }
     const Trip& t = it->second;
     d.update({{"status", 2},
-              {"pet", {{"icon", t.petIcon}}},
+              {"pet", {{"icon", iconOf(s, r, t)}}},
               {"playerCustomsId", t.playerCustomsId},
               {"speedTimes", t.speedTimes},
               {"eventNum", t.eventNum},
@@ -244,7 +251,7 @@ void serveTrips(testsupport::FakeGameServer& server, const std::string& dataDir,
         });
     };
     route("POST", "/player/section/customs/list",
-          [](State& s, const RecordedRequest&) { return customsList(s); });
+          [](State& s, const RecordedRequest& r) { return customsList(s, r); });
     route("POST", "/player/section/customs/detail", customsDetail);
     route("POST", "/player/section/start", start);
     route("GET", "/player/section/speed", speed);
