@@ -58,12 +58,12 @@ bool userCentre(Walker& w) {
     if (!openFromHome(w, "usercenter", "UserCenterView") || !w.shotTop()) return false;
     if (!grades(w) || !policies(w)) return false;
     // After the toast of the switch, so that the new name shows.
-    if (!switchAccount(w, "10002", "583027", true) || !w.settle(2.0) || !w.shotTop("second")) return false;
+    if (!switchAccount(w, "10002", "270914", true) || !w.settle(2.0) || !w.shotTop("second")) return false;
     if (!closeBy(w, "bg/btn_close", "UserCenterView") || !w.settle() || !w.shot("MainScene", "second"))
         return false;
-    // And back to the first account, with the second watch's code.
+    // And back to the first account, with its own code (the one the first toast showed).
     if (!openFromHome(w, "usercenter", "UserCenterView")) return false;
-    if (!switchAccount(w, "10001", "270914", false)) return false;
+    if (!switchAccount(w, "10001", "583027", false)) return false;
     return closeBy(w, "bg/btn_close", "UserCenterView");
 }
 

@@ -43,9 +43,15 @@ bool towerBattle(Walker& w, bool right) {
     if (right && !w.shotTop("battle")) return false;
     if (!answerTopic(w, right)) return false;
     if (right) {
-        // Halfway through the replay of the bouts.
-        w.pass(2.5);
-        if (w.topName() != "CombatView") return w.fail("CombatView closed before its bouts were shown");
+        // Mid-bout: a hit's number risen a little way over its figure.
+        auto hitRising = [&] {
+            for (const char* name : {"tv_blood1", "tv_blood2"})
+                if (auto t = inTop(w, name); t && t->isVisibleInTree() && t->getOpacity() == 255) return true;
+            return false;
+        };
+        if (!w.until(hitRising) || w.topName() != "CombatView")
+            return w.fail("CombatView closed before its bouts were shown");
+        w.pass(0.2);
         if (!w.shot("CombatView", "bouts")) return false;
         return takeAward(w, "battle", "TowerView");
     }
