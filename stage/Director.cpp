@@ -1,6 +1,9 @@
 #include "stage/Director.h"
 
 #include <SDL.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -369,7 +372,16 @@ bool Director::presentTo(SDL_Surface* win, bool force) {
     presentedW_ = win->w;
     presentedH_ = win->h;
     Placement at = placeInWindow(win->w, win->h);
-    if (force || resized) SDL_FillRect(win, nullptr, SDL_MapRGB(win->format, 0, 0, 0));
+    if (force || resized) {
+        // Only the bars around the frame: the frame's own pixels are all written below.
+        const Uint32 black = SDL_MapRGB(win->format, 0, 0, 0);
+        const SDL_Rect bars[4] = {{0, 0, win->w, at.y},
+                                  {0, at.y + at.h, win->w, win->h - at.y - at.h},
+                                  {0, at.y, at.x, at.h},
+                                  {at.x + at.w, at.y, win->w - at.x - at.w, at.h}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(win, &bar, black);
+    }
     // The frame's pixels are 0xAARRGGBB; a window of the same layout (alpha or not) takes them as
     // they are, each one widened into a block of whole pixels.
     const SDL_PixelFormat* f = win->format;
@@ -392,7 +404,23 @@ bool Director::presentTo(SDL_Surface* win, bool force) {
         if (n == 1) {
             std::copy(src, src + frame->w, first);
         } else if (n == 2) {
-            for (int x = 0; x < frame->w; ++x) first[2 * x] = first[2 * x + 1] = src[x];
+            // Both rows of the block written at once from the frame's row, four pixels at a time:
+            // the window's rows are never read back.
+            auto* second = reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(first) + win->pitch);
+            int x = 0;
+#ifdef __SSE2__
+            for (; x + 4 <= frame->w; x += 4) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+                __m128i lo = _mm_unpacklo_epi32(v, v), hi = _mm_unpackhi_epi32(v, v);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x), lo);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x + 4), hi);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 2 * x), lo);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 2 * x + 4), hi);
+            }
+#endif
+            for (; x < frame->w; ++x)
+                first[2 * x] = first[2 * x + 1] = second[2 * x] = second[2 * x + 1] = src[x];
+            continue;
         } else {
             for (int x = 0; x < frame->w; ++x) std::fill(first + x * n, first + (x + 1) * n, src[x]);
         }
