@@ -106,7 +106,7 @@ void Director::frame(double dt, bool draw) {
     struct FlushAtEnd {
         ~FlushAtEnd() { flushLog(); }
     } flushAtEnd;
-    if (!draw) return;
+    if (!draw && !shownIn_) return;
     if (stats_) {
         ++statsFrames_;
         statsSeconds_ += dt;
@@ -119,6 +119,10 @@ void Director::frame(double dt, bool draw) {
         }
     }
     render();
+    if (shownIn_) {
+        SDL_PumpEvents();
+        present(shownIn_, false);
+    }
 }
 
 void Director::setDisplayStats(bool on) {
@@ -258,13 +262,13 @@ int Director::run(const RunOptions& options) {
     return 0;
 }
 
-int Director::runWindowed(const RunOptions& options) {
+SDL_Window* Director::openWindow(const RunOptions& options) {
     // The window's surface would otherwise be an OpenGL texture: a software GL driver, some 90 MiB
     // and thirty threads to show a 320x360 picture. The environment variable still wins.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log(std::string("window: cannot start video: ") + SDL_GetError());
-        return 1;
+        return nullptr;
     }
     float scale = options.windowScale > 0 ? options.windowScale : 1;
     SDL_Window* window =
@@ -273,15 +277,23 @@ int Director::runWindowed(const RunOptions& options) {
                          static_cast<int>(std::lround(design_.height * scale)), SDL_WINDOW_RESIZABLE);
     if (!window) {
         log(std::string("window: cannot open: ") + SDL_GetError());
-        return 1;
+        return nullptr;
     }
-    {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        logInfo("window: " + std::to_string(w) + "x" + std::to_string(h) + " for a design of " +
-                std::to_string(std::lround(design_.width)) + "x" +
-                std::to_string(std::lround(design_.height)));
-    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    logInfo("window: " + std::to_string(w) + "x" + std::to_string(h) + " for a design of " +
+            std::to_string(std::lround(design_.width)) + "x" + std::to_string(std::lround(design_.height)));
+    return window;
+}
+
+bool Director::showFramesInWindow(const RunOptions& options) {
+    if (!shownIn_) shownIn_ = openWindow(options);
+    return shownIn_ != nullptr;
+}
+
+int Director::runWindowed(const RunOptions& options) {
+    SDL_Window* window = openWindow(options);
+    if (!window) return 1;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool mouseDown = false;
