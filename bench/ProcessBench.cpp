@@ -172,7 +172,7 @@ void BM_Process_StartToFirstFrame(benchmark::State& state) {
 }
 
 // The headless first-road walk prints each picture it saves; the home's comes once it shows the player.
-constexpr std::string_view kHomeReadyLine = "home.png";
+constexpr std::string_view kHomeReadyLine = "MainScene.png";
 
 void BM_Process_StartToHome_DevServer(benchmark::State& state) {
     auto server = Child::start(DEVSERVER_EXE, {"--port", "0"}, {});
