@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -161,6 +162,34 @@ void countingStops(std::int64_t iterations) {
     PETWATCH_COUNT_STOP();
     if (const char* path = std::getenv("PETWATCH_BENCH_ITERATIONS"))
         std::ofstream(path, std::ios::app) << iterations << "\n";
+}
+
+void sideBySide(benchmark::State& state, const std::string& a, const std::function<void()>& runA,
+                const std::string& b, const std::function<void()>& runB, int block) {
+    auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    auto timeBlock = [&](const std::function<void()>& run) {
+        double start = cpuSeconds();
+        for (int i = 0; i < block; ++i) run();
+        return (cpuSeconds() - start) / block * 1e6;
+    };
+    std::vector<double> as, bs;
+    for (auto _ : state) {
+        as.push_back(timeBlock(runA));
+        bs.push_back(timeBlock(runB));
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    double ma = median(as), mb = median(bs);
+    state.counters[a + "_us"] = ma;
+    state.counters[b + "_us"] = mb;
+    state.counters[b + "_over_" + a] = ma > 0 ? mb / ma : 0;
 }
 
 const std::string& sourceRoot() {

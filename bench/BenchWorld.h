@@ -97,6 +97,12 @@ void timedLoop(benchmark::State& state, Body&& body) {
     countingStops(state.iterations());
 }
 
+// Two ways of doing one thing, timed side by side on a shared machine: blocks of `block` runs of
+// each, alternating, in the thread's CPU time, one pair of blocks an iteration. The median block of
+// each, a run, goes to the counters `<a>_us` and `<b>_us`, and their ratio to `<b>_over_<a>`.
+void sideBySide(benchmark::State& state, const std::string& a, const std::function<void()>& runA,
+                const std::string& b, const std::function<void()>& runB, int block = 40);
+
 // Every benchmark reports its median and maximum over its repetitions only.
 void standard(benchmark::internal::Benchmark* b);
 }  // namespace bench

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -67,6 +68,32 @@ void BM_Frame_Home_ArtSmaller(benchmark::State& state) {
     frames(state, withArtDrawnAt(1.5, bench::homeAfterLogin), "home-art-1.5");
 }
 
+// Every node of the running scene, changed by `change`.
+void eachNode(stage::Node& n, const std::function<void(stage::Node&)>& change) {
+    change(n);
+    for (const auto& c : n.getChildren()) eachNode(*c, change);
+}
+
+// The home with every picture and text tinted, as screens tint their pressed and locked parts.
+void BM_Frame_Home_Tinted(benchmark::State& state) {
+    auto& world = bench::homeAfterLogin();
+    eachNode(*stage::Director::instance().getRunningScene(), [](stage::Node& n) {
+        n.setColor({230, 200, 160});
+    });
+    frames(state, world, "home-tinted");
+}
+
+// The home with its pictures turned a little, as the screens' swinging and popping parts are.
+void BM_Frame_Home_Rotated(benchmark::State& state) {
+    auto& world = bench::homeAfterLogin();
+    int i = 0;
+    eachNode(*stage::Director::instance().getRunningScene(), [&](stage::Node& n) {
+        // Not the scene and the screen's root, so that the backdrop stays upright.
+        if (++i > 3 && i % 3 == 0) n.setRotation(12);
+    });
+    frames(state, world, "home-rotated");
+}
+
 void BM_Frame_Battle_MidHit(benchmark::State& state) {
     frames(state, bench::battleMidHit(), "battle-mid-hit");
 }
@@ -94,7 +121,7 @@ void need(bool ok, const char* what) {
 }
 
 // The account switch with its keypad open above the user centre: the area's busiest screen.
-void BM_Frame_SwitchKeypad(benchmark::State& state) {
+bench::World& switchKeypad() {
     auto& world = bench::homeAfterLogin();
     world.server()->on("GET", "/vostrel/player/getPlayerCenterInfo",
                        testsupport::Reply::json({{"code", 200}, {"data", {{"grade", {{"grade", 3}}}}}}));
@@ -105,7 +132,49 @@ void BM_Frame_SwitchKeypad(benchmark::State& state) {
     need(world.tap(world.find("AccountDialog/bg/btn_account")), "no ID field");
     world.advance(0.3);
     need(world.find("AccountDialog/InputView") != nullptr, "no keypad");
-    frames(state, world, "switch-keypad");
+    return world;
+}
+
+void BM_Frame_SwitchKeypad(benchmark::State& state) {
+    frames(state, switchKeypad(), "switch-keypad");
+}
+
+// Whole frames drawn by SDL's blitters alone and by pixman, side by side on the same screen.
+void compositing(benchmark::State& state, bench::World& world) {
+    auto& director = stage::Director::instance();
+    auto& renderer = director.getRenderer();
+    using C = stage::Renderer::Compositing;
+    // Both ways keep their scaled copies warm.
+    for (C c : {C::Sdl, C::Pixman}) {
+        renderer.useCompositing(c);
+        world.warmUp(60);
+    }
+    auto frame = [&] { director.frame(1.0 / 60, true); };
+    bench::sideBySide(
+        state, "sdl",
+        [&] {
+            renderer.useCompositing(C::Sdl);
+            frame();
+        },
+        "pixman",
+        [&] {
+            renderer.useCompositing(C::Pixman);
+            frame();
+        });
+    renderer.useCompositing(C::Pixman);
+}
+
+void BM_Compositing_Home(benchmark::State& state) {
+    compositing(state, bench::homeAfterLogin());
+}
+void BM_Compositing_Home_ArtLarger(benchmark::State& state) {
+    compositing(state, withArtDrawnAt(0.75, bench::homeAfterLogin));
+}
+void BM_Compositing_SwitchKeypad(benchmark::State& state) {
+    compositing(state, switchKeypad());
+}
+void BM_Compositing_SignIn(benchmark::State& state) {
+    compositing(state, bench::signInCalendar());
 }
 
 // The pet screen over the home: three skeleton pages, the chosen pet's panel with its materials.
@@ -130,6 +199,20 @@ void BM_Frame_PetScreen(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_Compositing_Home)->Iterations(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compositing_Home_ArtLarger)->Iterations(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compositing_SwitchKeypad)->Iterations(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compositing_SignIn)->Iterations(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_Home_Tinted)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Frame_Home_Rotated)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
 BENCHMARK(BM_Frame_Floor)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.3)

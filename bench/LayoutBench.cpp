@@ -36,6 +36,21 @@ void BM_Layout_Largest(benchmark::State& state) {
     state.SetLabel(module);
 }
 
+// The same with nothing kept from the build before: every picture it names read and decoded again.
+void BM_Layout_Largest_Cold(benchmark::State& state) {
+    std::string module = largestLayout();
+    bench::World::boot();
+    auto& loader = stage::LayoutLoader::instance();
+    auto& renderer = stage::Director::instance().getRenderer();
+    for (auto _ : state) {
+        state.PauseTiming();
+        renderer.dropCachedTextures();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(loader.loadModule(module));
+    }
+    state.SetLabel(module);
+}
+
 void BM_Layout_AccountLargest(benchmark::State& state) {
     std::string module = largestLayout("userCenter");
     bench::World::boot();
@@ -96,6 +111,11 @@ void BM_Screen_Battle(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Layout_Largest)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.2)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Layout_Largest_Cold)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.2)
     ->Repetitions(7)

@@ -172,7 +172,7 @@ void BM_Process_StartToFirstFrame(benchmark::State& state) {
 }
 
 // The headless first-road walk prints each picture it saves; the home's comes once it shows the player.
-constexpr std::string_view kHomeReadyLine = "home.png";
+constexpr std::string_view kHomeReadyLine = "MainScene.png";
 
 void BM_Process_StartToHome_DevServer(benchmark::State& state) {
     auto server = Child::start(DEVSERVER_EXE, {"--port", "0"}, {});
@@ -200,6 +200,53 @@ void BM_Process_StartToHome_DevServer(benchmark::State& state) {
     }
     server.stop();
     state.counters["peak_rss_MiB"] = peak;
+}
+
+// The program behind the launcher (its only child); 0 while there is none.
+pid_t childOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    pid_t child = 0;
+    in >> child;
+    return child;
+}
+
+// The first-road walk to the home shown in a window as it goes: the window's memory and threads on
+// the way to the home, as a player's first start has them.
+void BM_Process_HomeWindow(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    auto server = Child::start(DEVSERVER_EXE, {"--port", "0"}, {});
+    std::string listening = server.waitFor("listening on 127.0.0.1:", std::chrono::seconds(10));
+    if (listening.empty()) {
+        server.stop();
+        state.SkipWithError("devserver did not start");
+        return;
+    }
+    std::vector<std::string> env = clientEnv("http://" + listening.substr(listening.find("127.0.0.1:")));
+    env.front() = "SDL_VIDEODRIVER=x11";
+    double peak = 0, threads = 0;
+    for (auto _ : state) {
+        auto begin = Clock::now();
+        auto client =
+            Child::start(PETWATCH_EXE, {"--window", "--walk", clientFolder() + "/walk-window"}, env, true);
+        bool ready = false;
+        while (!ready && Clock::now() - begin < std::chrono::seconds(20)) {
+            ready = !client.waitFor(kHomeReadyLine, std::chrono::milliseconds(50)).empty();
+            if (pid_t c = childOf(client.pid)) threads = std::max(threads, statusField(c, "Threads"));
+        }
+        double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        peak = std::max(peak, client.stop(std::chrono::seconds(5)));
+        if (!ready) {
+            state.SkipWithError("the home screen never came");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    server.stop();
+    state.counters["peak_rss_MiB"] = peak;
+    state.counters["threads"] = threads;
 }
 
 void BM_Process_IdleWindow(benchmark::State& state) {
@@ -243,6 +290,12 @@ BENCHMARK(BM_Process_StartToHome_DevServer)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Process_HomeWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
     ->Apply(bench::standard);
 BENCHMARK(BM_Process_IdleWindow)
     ->UseManualTime()

@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
         return stage::Director::instance().run(options);
     }
     auto app = startClient();
+    // With --window the walk is shown as it goes.
+    if (!walk.empty() && !options.headless && !stage::Director::instance().showFramesInWindow(options))
+        return 1;
     if (!walk.empty()) return app ? walkFirstRoad(walk) : 1;
     if (!tour.empty()) return app ? tourEveryScreen(tour) : 1;
     // A failed start leaves the window empty, as the host's loop goes on either way.

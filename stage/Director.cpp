@@ -1,6 +1,9 @@
 #include "stage/Director.h"
 
 #include <SDL.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -103,7 +106,7 @@ void Director::frame(double dt, bool draw) {
     struct FlushAtEnd {
         ~FlushAtEnd() { flushLog(); }
     } flushAtEnd;
-    if (!draw) return;
+    if (!draw && !shownIn_) return;
     if (stats_) {
         ++statsFrames_;
         statsSeconds_ += dt;
@@ -116,6 +119,10 @@ void Director::frame(double dt, bool draw) {
         }
     }
     render();
+    if (shownIn_) {
+        SDL_PumpEvents();
+        present(shownIn_, false);
+    }
 }
 
 void Director::setDisplayStats(bool on) {
@@ -255,13 +262,13 @@ int Director::run(const RunOptions& options) {
     return 0;
 }
 
-int Director::runWindowed(const RunOptions& options) {
+SDL_Window* Director::openWindow(const RunOptions& options) {
     // The window's surface would otherwise be an OpenGL texture: a software GL driver, some 90 MiB
     // and thirty threads to show a 320x360 picture. The environment variable still wins.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log(std::string("window: cannot start video: ") + SDL_GetError());
-        return 1;
+        return nullptr;
     }
     float scale = options.windowScale > 0 ? options.windowScale : 1;
     SDL_Window* window =
@@ -270,15 +277,23 @@ int Director::runWindowed(const RunOptions& options) {
                          static_cast<int>(std::lround(design_.height * scale)), SDL_WINDOW_RESIZABLE);
     if (!window) {
         log(std::string("window: cannot open: ") + SDL_GetError());
-        return 1;
+        return nullptr;
     }
-    {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        logInfo("window: " + std::to_string(w) + "x" + std::to_string(h) + " for a design of " +
-                std::to_string(std::lround(design_.width)) + "x" +
-                std::to_string(std::lround(design_.height)));
-    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    logInfo("window: " + std::to_string(w) + "x" + std::to_string(h) + " for a design of " +
+            std::to_string(std::lround(design_.width)) + "x" + std::to_string(std::lround(design_.height)));
+    return window;
+}
+
+bool Director::showFramesInWindow(const RunOptions& options) {
+    if (!shownIn_) shownIn_ = openWindow(options);
+    return shownIn_ != nullptr;
+}
+
+int Director::runWindowed(const RunOptions& options) {
+    SDL_Window* window = openWindow(options);
+    if (!window) return 1;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool mouseDown = false;
@@ -369,7 +384,16 @@ bool Director::presentTo(SDL_Surface* win, bool force) {
     presentedW_ = win->w;
     presentedH_ = win->h;
     Placement at = placeInWindow(win->w, win->h);
-    if (force || resized) SDL_FillRect(win, nullptr, SDL_MapRGB(win->format, 0, 0, 0));
+    if (force || resized) {
+        // Only the bars around the frame: the frame's own pixels are all written below.
+        const Uint32 black = SDL_MapRGB(win->format, 0, 0, 0);
+        const SDL_Rect bars[4] = {{0, 0, win->w, at.y},
+                                  {0, at.y + at.h, win->w, win->h - at.y - at.h},
+                                  {0, at.y, at.x, at.h},
+                                  {at.x + at.w, at.y, win->w - at.x - at.w, at.h}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(win, &bar, black);
+    }
     // The frame's pixels are 0xAARRGGBB; a window of the same layout (alpha or not) takes them as
     // they are, each one widened into a block of whole pixels.
     const SDL_PixelFormat* f = win->format;
@@ -392,7 +416,23 @@ bool Director::presentTo(SDL_Surface* win, bool force) {
         if (n == 1) {
             std::copy(src, src + frame->w, first);
         } else if (n == 2) {
-            for (int x = 0; x < frame->w; ++x) first[2 * x] = first[2 * x + 1] = src[x];
+            // Both rows of the block written at once from the frame's row, four pixels at a time:
+            // the window's rows are never read back.
+            auto* second = reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(first) + win->pitch);
+            int x = 0;
+#ifdef __SSE2__
+            for (; x + 4 <= frame->w; x += 4) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+                __m128i lo = _mm_unpacklo_epi32(v, v), hi = _mm_unpackhi_epi32(v, v);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x), lo);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x + 4), hi);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 2 * x), lo);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 2 * x + 4), hi);
+            }
+#endif
+            for (; x < frame->w; ++x)
+                first[2 * x] = first[2 * x + 1] = second[2 * x] = second[2 * x + 1] = src[x];
+            continue;
         } else {
             for (int x = 0; x < frame->w; ++x) std::fill(first + x * n, first + (x + 1) * n, src[x]);
         }

@@ -131,6 +131,10 @@ public:
     void releaseLater(NodePtr node);
 
     int run(const RunOptions& options);
+    // Draws every frame from now on and shows it in a window of its own, for runs that the code
+    // drives (a walk) to be watched, and a window's cost measured on the way; false when no window
+    // opens. The window stays until the program ends.
+    bool showFramesInWindow(const RunOptions& options);
     bool saveScreenshot(const std::string& path);
 
     // Ends the scene and forgets every timer, action, listener and pump (tests).
@@ -141,6 +145,8 @@ private:
     void flushReleases();
     void endScene();
     int runWindowed(const RunOptions& options);
+    SDL_Window* openWindow(const RunOptions& options);
+    SDL_Window* shownIn_ = nullptr;
     void present(SDL_Window* window, bool force);
 
     Size design_ = kDefaultDesignSize;

@@ -76,6 +76,11 @@ public:
     };
     virtual FrameStats lastFrameStats() const = 0;
 
+    // What composites upright pictures and fills: pixman's SIMD paths (the default), or SDL's
+    // blitters alone, kept so that one can be measured beside the other on the same screens.
+    enum class Compositing { Pixman, Sdl };
+    virtual void useCompositing(Compositing) = 0;
+
     // The last finished frame.
     virtual bool saveScreenshot(const std::string& path) const = 0;
     virtual Color4B pixelAt(int x, int yFromTop) const = 0;

@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
+#include <pixman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -26,6 +27,68 @@ UvQuad UvQuad::fromPixels(const Texture& t, Rect px, bool flipX, bool flipY) {
 
 namespace {
 
+// pixman composites premultiplied pixels; pictures and SDL keep them straight.
+inline Uint32 premultiply(Uint32 p) {
+    const Uint32 a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    auto mul = [a](Uint32 c) {
+        Uint32 t = c * a + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    return (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
+}
+
+// ARGB8888 pixels as pixman draws them: the pixels themselves when all are opaque (premultiplying
+// changes nothing) and they outlive this, else a premultiplied copy of its own.
+class Premultiplied {
+public:
+    Premultiplied(const SDL_Surface* s, bool borrow) : w_(s->w), h_(s->h) {
+        auto* px = static_cast<Uint8*>(s->pixels);
+        int stride = s->pitch;
+        if (!borrow) {
+            bits_.resize(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_));
+            for (int y = 0; y < h_; ++y) {
+                const auto* row =
+                    reinterpret_cast<const Uint32*>(px + static_cast<std::ptrdiff_t>(y) * stride);
+                std::transform(row, row + w_, bits_.data() + static_cast<std::size_t>(y) * w_, premultiply);
+            }
+            px = reinterpret_cast<Uint8*>(bits_.data());
+            stride = w_ * 4;
+        }
+        image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w_, h_, reinterpret_cast<uint32_t*>(px), stride);
+    }
+    ~Premultiplied() {
+        if (image_) pixman_image_unref(image_);
+    }
+    Premultiplied(const Premultiplied&) = delete;
+    Premultiplied& operator=(const Premultiplied&) = delete;
+    pixman_image_t* image() const { return image_; }
+    const Uint32* row(int y) const {
+        return pixman_image_get_data(image_) +
+               static_cast<std::ptrdiff_t>(y) * (pixman_image_get_stride(image_) / 4);
+    }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    // Multiplies the colours by `t` (its alpha left alone), as SDL's colour modulation does; only a
+    // copy of its own is changed.
+    void tint(SDL_Color t) {
+        if (bits_.empty() || (t.r == 255 && t.g == 255 && t.b == 255)) return;
+        auto mul = [](Uint32 c, Uint32 by) {
+            Uint32 v = c * by + 128;
+            return (v + (v >> 8)) >> 8;
+        };
+        for (Uint32& p : bits_)
+            p = (p & 0xff000000) | (mul((p >> 16) & 0xff, t.r) << 16) | (mul((p >> 8) & 0xff, t.g) << 8) |
+                mul(p & 0xff, t.b);
+    }
+
+private:
+    int w_, h_;
+    std::vector<Uint32> bits_;
+    pixman_image_t* image_ = nullptr;
+};
+
 // Memory held by scaled copies of pictures, shared by the renderer and its textures.
 struct ScaleBudget {
     std::size_t used = 0;
@@ -38,9 +101,13 @@ public:
         : renderer_(r), pixels_(std::move(s)), budget_(std::move(budget)) {
         path_ = std::move(path);
         surface_ = pixels_.get();
-        texture_ = SDL_CreateTextureFromSurface(r, surface_);
-        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
         opaque_ = allOpaque(surface_);
+        if (surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface_))
+            picture_ = std::make_unique<Premultiplied>(surface_, opaque_);
+        if (!picture_ || !picture_->image()) {
+            picture_.reset();
+            makeTexture();
+        }
     }
     ~SdlTexture() override {
         dropScaled(~std::uint64_t{0});
@@ -51,13 +118,19 @@ public:
     int height() const override { return surface_->h; }
     // What it holds: the pixels and the renderer's copy of them.
     std::size_t bytes() const { return static_cast<std::size_t>(surface_->w) * surface_->h * 8; }
-    bool ok() const { return texture_ != nullptr; }
+    bool ok() const { return picture_ || texture_; }
+    // What pixman draws from; null for pixels it cannot take, which SDL draws.
+    const Premultiplied* picture() const { return picture_.get(); }
     // Every pixel fully opaque: drawn at full opacity it is copied, not blended, and hides what lies
     // under it.
     bool opaque() const { return opaque_; }
     // The owner of this texture, so a draw recorded for later keeps it alive until the frame ends.
     std::weak_ptr<SdlTexture> self;
+    // In the renderer's list of pictures with scaled copies to free once unused.
+    bool scaledListed = false;
+    // SDL's copy of the pixels, made the first time SDL draws the picture (turned, tinted grey...).
     SDL_Texture* get(bool grey) {
+        if (!texture_) makeTexture();
         if (!grey) return texture_;
         if (!grey_) makeGrey();
         return grey_ ? grey_ : texture_;
@@ -68,37 +141,15 @@ public:
     // a picture of the right size many times faster. Null (draw it the slow way) until the same
     // size was asked for on the frame before, and when the budget is spent.
     SDL_Texture* scaled(const SDL_Rect& src, int w, int h, std::uint64_t frame) {
-        Scaled* found = nullptr;
-        for (auto& v : scaled_)
-            if (v.w == w && v.h == h && SDL_RectEquals(&v.src, &src)) found = &v;
-        if (!found) {
-            if (scaled_.size() >= kMaxScaledPerPicture) {
-                auto oldest =
-                    std::min_element(scaled_.begin(), scaled_.end(),
-                                     [](const Scaled& a, const Scaled& b) { return a.used < b.used; });
-                release(*oldest);
-                scaled_.erase(oldest);
-            }
-            scaled_.push_back({src, w, h, frame, nullptr});
-            return nullptr;
-        }
-        bool steady = found->used + 1 >= frame;
-        found->used = frame;
-        if (found->texture || !steady) return found->texture;
-        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-        if (!budget_ || budget_->used + bytes > budget_->limit) return nullptr;
-        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!out) return nullptr;
-        SDL_BlendMode was = SDL_BLENDMODE_BLEND;
-        SDL_GetSurfaceBlendMode(surface_, &was);
-        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
-        SDL_Rect from = src;
-        int failed = SDL_BlitScaled(surface_, &from, out, nullptr);
-        SDL_SetSurfaceBlendMode(surface_, was);
-        if (failed == 0) found->texture = SDL_CreateTextureFromSurface(renderer_, out);
-        SDL_FreeSurface(out);
-        if (found->texture) budget_->used += bytes;
-        return found->texture;
+        Scaled* v = scaledCopy(src, w, h, kUntinted, frame, false);
+        return v ? v->texture : nullptr;
+    }
+    // The same, premultiplied for pixman, with a steady tint multiplied in as well: a tinted
+    // picture is then composited as a plain one.
+    const Premultiplied* scaledPicture(const SDL_Rect& src, int w, int h, SDL_Color tint,
+                                       std::uint64_t frame) {
+        Scaled* v = scaledCopy(src, w, h, tint, frame, true);
+        return v ? v->picture.get() : nullptr;
     }
     // Frees scaled copies not drawn since `before`; true while any is left.
     bool dropScaled(std::uint64_t before) {
@@ -113,17 +164,80 @@ public:
 private:
     // A nine-slice picture asks for up to five scaled pieces per size it is drawn at.
     static constexpr std::size_t kMaxScaledPerPicture = 24;
+    static constexpr SDL_Color kUntinted{255, 255, 255, 255};
     struct Scaled {
         SDL_Rect src;
         int w, h;
+        SDL_Color tint;
         std::uint64_t used;  // the frame it was last asked for
-        SDL_Texture* texture;
+        SDL_Texture* texture = nullptr;
+        std::unique_ptr<Premultiplied> picture;
+        bool made() const { return texture || picture; }
     };
+    Scaled* scaledCopy(const SDL_Rect& src, int w, int h, SDL_Color tint, std::uint64_t frame,
+                       bool forPixman) {
+        Scaled* found = nullptr;
+        for (auto& v : scaled_)
+            if (v.w == w && v.h == h && SDL_RectEquals(&v.src, &src) && v.tint.r == tint.r &&
+                v.tint.g == tint.g && v.tint.b == tint.b)
+                found = &v;
+        if (!found) {
+            if (scaled_.size() >= kMaxScaledPerPicture) {
+                auto oldest =
+                    std::min_element(scaled_.begin(), scaled_.end(),
+                                     [](const Scaled& a, const Scaled& b) { return a.used < b.used; });
+                release(*oldest);
+                scaled_.erase(oldest);
+            }
+            scaled_.push_back({src, w, h, {tint.r, tint.g, tint.b, 255}, frame, nullptr, nullptr});
+            return nullptr;
+        }
+        bool steady = found->used + 1 >= frame;
+        found->used = frame;
+        if ((forPixman ? found->picture != nullptr : found->texture != nullptr) || !steady)
+            return found->made() ? found : nullptr;
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        if (!budget_ || budget_->used + bytes > budget_->limit) return nullptr;
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!out) return nullptr;
+        SDL_BlendMode was = SDL_BLENDMODE_BLEND;
+        SDL_GetSurfaceBlendMode(surface_, &was);
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        SDL_Rect from = src;
+        int failed = w == src.w && h == src.h ? SDL_BlitSurface(surface_, &from, out, nullptr)
+                                              : SDL_BlitScaled(surface_, &from, out, nullptr);
+        SDL_SetSurfaceBlendMode(surface_, was);
+        bool madeOne = false;
+        if (failed == 0 && forPixman) {
+            auto p = std::make_unique<Premultiplied>(out, false);
+            p->tint(tint);
+            if (p->image()) {
+                found->picture = std::move(p);
+                madeOne = true;
+            }
+        } else if (failed == 0) {
+            found->texture = SDL_CreateTextureFromSurface(renderer_, out);
+            madeOne = found->texture != nullptr;
+        }
+        SDL_FreeSurface(out);
+        if (madeOne) budget_->used += bytes;
+        return found;
+    }
     void release(Scaled& v) {
-        if (!v.texture) return;
-        SDL_DestroyTexture(v.texture);
-        v.texture = nullptr;
-        if (budget_) budget_->used -= static_cast<std::size_t>(v.w) * static_cast<std::size_t>(v.h) * 4;
+        const std::size_t bytes = static_cast<std::size_t>(v.w) * static_cast<std::size_t>(v.h) * 4;
+        if (v.texture) {
+            SDL_DestroyTexture(v.texture);
+            v.texture = nullptr;
+            if (budget_) budget_->used -= bytes;
+        }
+        if (v.picture) {
+            v.picture.reset();
+            if (budget_) budget_->used -= bytes;
+        }
+    }
+    void makeTexture() {
+        texture_ = SDL_CreateTextureFromSurface(renderer_, surface_);
+        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     }
 
     static bool allOpaque(SDL_Surface* s) {
@@ -165,6 +279,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     SDL_Texture* grey_ = nullptr;
     bool opaque_ = false;
+    std::unique_ptr<Premultiplied> picture_;
     std::shared_ptr<ScaleBudget> budget_;
     std::vector<Scaled> scaled_;
 };
@@ -188,13 +303,23 @@ public:
         if (!renderer_)
             throw std::runtime_error(std::string("renderer: no software renderer: ") + SDL_GetError());
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        frameImage_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
+                                               static_cast<uint32_t*>(surface_->pixels), surface_->pitch);
+        if (!frameImage_) pixman_ = false;
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     }
     ~SoftwareRenderer() override {
+        // Everything that holds SDL textures lets them go while their renderer still exists.
+        ops_.clear();
+        labels_.clear();
         cache_.clear();
+        scaledOwners_.clear();
         SDL_DestroyRenderer(renderer_);
+        if (frameImage_) pixman_image_unref(frameImage_);
         SDL_FreeSurface(surface_);
     }
+
+    void useCompositing(Compositing c) override { pixman_ = c == Compositing::Pixman && frameImage_; }
 
     Size designSize() const override { return design_; }
 
@@ -204,7 +329,9 @@ public:
         if (frame_ % 60 == 0)
             std::erase_if(scaledOwners_, [&](const std::weak_ptr<SdlTexture>& w) {
                 auto t = w.lock();
-                return !t || !t->dropScaled(frame_ - 60);
+                if (!t) return true;
+                t->scaledListed = t->dropScaled(frame_ - 60);
+                return !t->scaledListed;
             });
         clips_.clear();
         clip_ = {};
@@ -285,7 +412,6 @@ public:
         SDL_Color col{tint.r, tint.g, tint.b, tint.a};
         Op op;
         op.owner = t.self.lock();
-        op.texture = t.get(grey);
         op.grey = grey;
         op.color = col;
         op.clip = clip_;
@@ -490,8 +616,7 @@ private:
         SDL_Color color{0, 0, 0, 0};  // fill colour or tint
         Clip clip;
         SDL_Rect src{0, 0, 0, 0}, dst{0, 0, 0, 0};
-        SDL_Vertex v[4];
-        SDL_Texture* texture = nullptr;
+        SDL_Vertex v[4]{};
         std::shared_ptr<SdlTexture> owner;
     };
 
@@ -516,6 +641,7 @@ private:
             SDL_RenderSetClipRect(renderer_, c.on ? &c.rect : nullptr);
         };
         static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        bool sdlDrawn = false;
         for (std::size_t i = first; i < ops_.size(); ++i) {
             Op& op = ops_[i];
             useClip(op.clip);
@@ -525,50 +651,254 @@ private:
                     SDL_RenderClear(renderer_);
                     break;
                 case Op::Kind::Fill:
+                    if (op.color.a != 255 && pixman_) {
+                        sdlDrawn = flushSdl(sdlDrawn);
+                        fillPixman(op);
+                        break;
+                    }
                     // Blending an opaque colour is a plain fill, and SDL's plain fill is many times faster.
+                    sdlDrawn = true;
                     SDL_SetRenderDrawBlendMode(renderer_,
                                                op.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                     SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
                     SDL_RenderFillRect(renderer_, &op.dst);
                     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
                     break;
-                case Op::Kind::Copy:
+                case Op::Kind::Copy: {
                     if (op.blend == SDL_BLENDMODE_NONE) ++stats_.copied;
-                    if (!op.grey && op.owner && (op.dst.w != op.src.w || op.dst.h != op.src.h)) {
+                    bool scaledDraw = op.dst.w != op.src.w || op.dst.h != op.src.h;
+                    if (pixman_ && !op.grey && op.owner && op.owner->picture()) {
+                        const bool tinted = op.color.r != 255 || op.color.g != 255 || op.color.b != 255;
+                        const Premultiplied* from = nullptr;
+                        SDL_Rect src{0, 0, op.dst.w, op.dst.h};
+                        if (scaledDraw || tinted) {
+                            from = op.owner->scaledPicture(op.src, op.dst.w, op.dst.h, op.color, frame_);
+                            if (from) {
+                                keepScaled(op.owner);
+                                if (scaledDraw) ++stats_.prescaled;
+                            }
+                        }
+                        bool tintHere = false;
+                        if (!from && !scaledDraw) {
+                            // Tinted on the way, until the tint has held for a frame.
+                            from = op.owner->picture();
+                            src = op.src;
+                            tintHere = tinted;
+                        }
+                        if (from) {
+                            sdlDrawn = flushSdl(sdlDrawn);
+                            copyPixman(op, *from, src, tintHere);
+                            break;
+                        }
+                    }
+                    sdlDrawn = true;
+                    SDL_Texture* texture = op.owner ? op.owner->get(op.grey) : nullptr;
+                    if (!pixman_ && !op.grey && op.owner && scaledDraw) {
                         if (SDL_Texture* sized = op.owner->scaled(op.src, op.dst.w, op.dst.h, frame_)) {
                             keepScaled(op.owner);
-                            op.texture = sized;
+                            texture = sized;
                             op.src = {0, 0, op.dst.w, op.dst.h};
                             ++stats_.prescaled;
                         }
                     }
-                    SDL_SetTextureBlendMode(op.texture, op.blend);
-                    SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
-                    SDL_SetTextureAlphaMod(op.texture, op.color.a);
+                    if (!texture) break;
+                    SDL_SetTextureBlendMode(texture, op.blend);
+                    SDL_SetTextureColorMod(texture, op.color.r, op.color.g, op.color.b);
+                    SDL_SetTextureAlphaMod(texture, op.color.a);
                     if (op.flip == 0)
-                        SDL_RenderCopy(renderer_, op.texture, &op.src, &op.dst);
+                        SDL_RenderCopy(renderer_, texture, &op.src, &op.dst);
                     else
-                        SDL_RenderCopyEx(renderer_, op.texture, &op.src, &op.dst, 0, nullptr,
+                        SDL_RenderCopyEx(renderer_, texture, &op.src, &op.dst, 0, nullptr,
                                          static_cast<SDL_RendererFlip>(op.flip));
                     break;
-                case Op::Kind::Geometry:
-                    if (op.texture) {
+                }
+                case Op::Kind::Geometry: {
+                    if (pixman_ && !op.split && !op.grey && op.owner && op.owner->picture() &&
+                        turnedPixman(op)) {
+                        sdlDrawn = false;
+                        break;
+                    }
+                    sdlDrawn = true;
+                    SDL_Texture* texture = op.owner ? op.owner->get(op.grey) : nullptr;
+                    if (op.owner && !texture) break;
+                    if (texture) {
                         // The corners carry the tint.
-                        SDL_SetTextureBlendMode(op.texture, op.blend);
-                        SDL_SetTextureColorMod(op.texture, 255, 255, 255);
-                        SDL_SetTextureAlphaMod(op.texture, 255);
+                        SDL_SetTextureBlendMode(texture, op.blend);
+                        SDL_SetTextureColorMod(texture, 255, 255, 255);
+                        SDL_SetTextureAlphaMod(texture, 255);
                     }
                     if (op.split) {
-                        SDL_RenderGeometry(renderer_, op.texture, op.v, 4, idx, 3);
-                        SDL_RenderGeometry(renderer_, op.texture, op.v, 4, idx + 3, 3);
+                        SDL_RenderGeometry(renderer_, texture, op.v, 4, idx, 3);
+                        SDL_RenderGeometry(renderer_, texture, op.v, 4, idx + 3, 3);
                     } else {
-                        SDL_RenderGeometry(renderer_, op.texture, op.v, 4, idx, 6);
+                        SDL_RenderGeometry(renderer_, texture, op.v, 4, idx, 6);
                     }
                     break;
+                }
             }
         }
         ops_.clear();
         useClip({});
+        flushSdl(sdlDrawn);
+    }
+
+    // SDL may hold draws back; pixman writes at once, so what SDL was asked to draw goes first.
+    bool flushSdl(bool drawn) {
+        if (drawn) SDL_RenderFlush(renderer_);
+        return false;
+    }
+
+    // Where a draw lands: its rectangle within the frame and its clip.
+    SDL_Rect visible(const SDL_Rect& dst, const Clip& clip) const {
+        SDL_Rect frame{0, 0, surface_->w, surface_->h}, out{0, 0, 0, 0};
+        if (!SDL_IntersectRect(&dst, &frame, &out)) return {0, 0, 0, 0};
+        if (clip.on) {
+            SDL_Rect cut = out;
+            if (!SDL_IntersectRect(&cut, &clip.rect, &out)) return {0, 0, 0, 0};
+        }
+        return out;
+    }
+
+    void fillPixman(const Op& op) {
+        SDL_Rect at = visible(op.dst, op.clip);
+        if (at.w <= 0 || at.h <= 0) return;
+        const Uint32 a = op.color.a;
+        auto channel = [a](Uint32 c) -> uint16_t {
+            Uint32 t = c * a + 128;
+            return static_cast<uint16_t>(((t + (t >> 8)) >> 8) * 257);
+        };
+        pixman_color_t color{channel(op.color.r), channel(op.color.g), channel(op.color.b),
+                             static_cast<uint16_t>(a * 257)};
+        pixman_rectangle16_t r{static_cast<int16_t>(at.x), static_cast<int16_t>(at.y),
+                               static_cast<uint16_t>(at.w), static_cast<uint16_t>(at.h)};
+        pixman_image_fill_rectangles(PIXMAN_OP_OVER, frameImage_, &color, 1, &r);
+    }
+
+    // A picture turned (or slanted) as a parallelogram: pixman samples the nearest pixel of the
+    // picture's rectangle under each pixel centre, many times faster than SDL's triangles, which
+    // round the corners to whole pixels first (so the two may pick a neighbouring pixel of the
+    // picture). False (drawn by SDL) for a mapping that is no parallelogram.
+    bool turnedPixman(const Op& op) {
+        SdlTexture& t = *op.owner;
+        const double tw = t.width(), th = t.height();
+        double sx[4], sy[4], u[4], v[4];
+        for (int i = 0; i < 4; ++i) {
+            sx[i] = op.v[i].position.x;
+            sy[i] = op.v[i].position.y;
+            u[i] = op.v[i].tex_coord.x * tw;
+            v[i] = op.v[i].tex_coord.y * th;
+        }
+        auto off = [](double a, double b) { return std::abs(a - b) > 1e-3; };
+        if (off(sx[2], sx[1] + sx[3] - sx[0]) || off(sy[2], sy[1] + sy[3] - sy[0]) ||
+            off(u[2], u[1] + u[3] - u[0]) || off(v[2], v[1] + v[3] - v[0]))
+            return false;
+        const double ax = sx[1] - sx[0], ay = sy[1] - sy[0], bx = sx[3] - sx[0], by = sy[3] - sy[0];
+        const double det = ax * by - bx * ay;
+        if (std::abs(det) < 1e-9) return true;  // nothing to cover
+        // The picture's pixels the quad shows, whole.
+        const double u0 = std::min({u[0], u[1], u[2], u[3]}), u1 = std::max({u[0], u[1], u[2], u[3]});
+        const double v0 = std::min({v[0], v[1], v[2], v[3]}), v1 = std::max({v[0], v[1], v[2], v[3]});
+        if (u0 < -1e-3 || v0 < -1e-3 || u1 > tw + 1e-3 || v1 > th + 1e-3) return false;
+        SDL_Rect part{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)), 0, 0};
+        part.w = static_cast<int>(std::lround(u1)) - part.x;
+        part.h = static_cast<int>(std::lround(v1)) - part.y;
+        if (part.w <= 0 || part.h <= 0) return true;
+        // The frame's pixels it may touch.
+        const double minX = std::min({sx[0], sx[1], sx[2], sx[3]}),
+                     maxX = std::max({sx[0], sx[1], sx[2], sx[3]});
+        const double minY = std::min({sy[0], sy[1], sy[2], sy[3]}),
+                     maxY = std::max({sy[0], sy[1], sy[2], sy[3]});
+        constexpr double kLimit = 1 << 20;
+        if (!(minX > -kLimit && maxX < kLimit && minY > -kLimit && maxY < kLimit)) return false;
+        SDL_Rect box{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)), 0, 0};
+        box.w = static_cast<int>(std::ceil(maxX)) - box.x;
+        box.h = static_cast<int>(std::ceil(maxY)) - box.y;
+        SDL_Rect at = visible(box, op.clip);
+        if (at.w <= 0 || at.h <= 0) return true;
+        const SDL_Color tint = op.v[0].color;
+        const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+        const Premultiplied* from = t.picture();
+        int ox = part.x, oy = part.y;
+        if (tinted) {
+            from = t.scaledPicture(part, part.w, part.h, tint, frame_);
+            if (!from) return false;  // SDL tints it until the tint has held for a frame
+            keepScaled(op.owner);
+            ox = oy = 0;
+        }
+        // Frame point to picture point: p = T0 + [dT1 dT3] * inverse([dS1 dS3]) * (s - S0).
+        const double ux = u[1] - u[0], uy = v[1] - v[0], wx = u[3] - u[0], wy = v[3] - v[0];
+        const double i00 = by / det, i01 = -bx / det, i10 = -ay / det, i11 = ax / det;
+        const double m00 = ux * i00 + wx * i10, m01 = ux * i01 + wx * i11;
+        const double m10 = uy * i00 + wy * i10, m11 = uy * i01 + wy * i11;
+        const double c0 = u[0] - part.x - (m00 * sx[0] + m01 * sy[0]);
+        const double c1 = v[0] - part.y - (m10 * sx[0] + m11 * sy[0]);
+        pixman_f_transform_t f{};
+        f.m[0][0] = m00, f.m[0][1] = m01, f.m[0][2] = c0;
+        f.m[1][0] = m10, f.m[1][1] = m11, f.m[1][2] = c1;
+        f.m[2][2] = 1;
+        pixman_transform_t fixed;
+        if (!pixman_transform_from_pixman_f_transform(&fixed, &f)) return false;
+        const Uint32* first = from->row(oy) + ox;
+        pixman_image_t* image =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, part.w, part.h, const_cast<uint32_t*>(first),
+                                     pixman_image_get_stride(from->image()));
+        if (!image) return false;
+        pixman_image_set_transform(image, &fixed);
+        pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_t* mask = nullptr;
+        if (tint.a != 255) {
+            pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>(tint.a * 257)};
+            mask = pixman_image_create_solid_fill(&alpha);
+        }
+        pixman_image_composite32(PIXMAN_OP_OVER, image, mask, frameImage_, at.x, at.y, 0, 0, at.x, at.y, at.w,
+                                 at.h);
+        if (mask) pixman_image_unref(mask);
+        pixman_image_unref(image);
+        return true;
+    }
+
+    // A picture at its own size (or a copy scaled to the draw's), mirrored and tinted as asked: an
+    // opaque one copied, the rest composited over the frame, opacity as a solid mask. A tint or a
+    // mirror is applied on the way into a scratch rectangle of the visible part first.
+    void copyPixman(const Op& op, const Premultiplied& from, const SDL_Rect& src, bool tinted) {
+        SDL_Rect at = visible(op.dst, op.clip);
+        if (at.w <= 0 || at.h <= 0) return;
+        const bool flipX = op.flip & SDL_FLIP_HORIZONTAL, flipY = op.flip & SDL_FLIP_VERTICAL;
+        // The picture's pixel under the visible part's top-left corner, and which way it runs.
+        int sx = flipX ? src.x + (op.dst.x + op.dst.w - 1 - at.x) : src.x + (at.x - op.dst.x);
+        int sy = flipY ? src.y + (op.dst.y + op.dst.h - 1 - at.y) : src.y + (at.y - op.dst.y);
+        pixman_image_t* image = from.image();
+        if (tinted || flipX || flipY) {
+            scratch_.resize(static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h));
+            const Uint32 tr = op.color.r, tg = op.color.g, tb = op.color.b;
+            auto tint = [](Uint32 c, Uint32 t) {
+                Uint32 v = c * t + 128;
+                return (v + (v >> 8)) >> 8;
+            };
+            for (int y = 0; y < at.h; ++y) {
+                const Uint32* in = from.row(flipY ? sy - y : sy + y);
+                Uint32* out = scratch_.data() + static_cast<std::size_t>(y) * at.w;
+                for (int x = 0; x < at.w; ++x) {
+                    Uint32 p = in[flipX ? sx - x : sx + x];
+                    if (tinted)
+                        p = (p & 0xff000000) | (tint((p >> 16) & 0xff, tr) << 16) |
+                            (tint((p >> 8) & 0xff, tg) << 8) | tint(p & 0xff, tb);
+                    out[x] = p;
+                }
+            }
+            image = pixman_image_create_bits(PIXMAN_a8r8g8b8, at.w, at.h, scratch_.data(), at.w * 4);
+            if (!image) return;
+            sx = sy = 0;
+        }
+        pixman_image_t* mask = nullptr;
+        if (op.color.a != 255) {
+            pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>(op.color.a * 257)};
+            mask = pixman_image_create_solid_fill(&alpha);
+        }
+        pixman_image_composite32(op.blend == SDL_BLENDMODE_NONE ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, image, mask,
+                                 frameImage_, sx, sy, 0, 0, at.x, at.y, at.w, at.h);
+        if (mask) pixman_image_unref(mask);
+        if (image != from.image()) pixman_image_unref(image);
     }
 
     // A picture file's size and time of change, to tell a file refused before from a new one.
@@ -625,13 +955,16 @@ private:
     Clip clip_;
     std::vector<Op> ops_;
     FrameStats stats_;
+    bool pixman_ = true;
+    pixman_image_t* frameImage_ = nullptr;
+    std::vector<Uint32> scratch_;
     std::uint64_t frame_ = 0;
     // Pictures drawn scaled: some 15 full frames' worth of scaled copies at most.
     std::shared_ptr<ScaleBudget> budget_ = std::make_shared<ScaleBudget>(ScaleBudget{0, 7u << 20});
     std::vector<std::weak_ptr<SdlTexture>> scaledOwners_;
     void keepScaled(const std::shared_ptr<SdlTexture>& t) {
-        for (const auto& w : scaledOwners_)
-            if (!w.owner_before(t) && !t.owner_before(w)) return;
+        if (t->scaledListed) return;
+        t->scaledListed = true;
         scaledOwners_.push_back(t);
     }
 };

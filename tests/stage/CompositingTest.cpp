@@ -1,0 +1,135 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "stage/Director.h"
+#include "stage/Sprite.h"
+#include "support/StageTest.h"
+
+using namespace stage;
+using testsupport::StageTest;
+
+namespace {
+
+class CompositingTest : public StageTest {
+protected:
+    // Every pixel differs, with a half-clear band and a clear corner, so blending and sampling show.
+    void writeGradient(const std::string& name, int w, int h) {
+        std::filesystem::create_directories(tempDir / "res");
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Uint32 a = x < 6 && y < 6 ? 0 : y < h / 4 ? 128 : 255;
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+                    a << 24 | static_cast<Uint32>(x * 255 / w) << 16 | static_cast<Uint32>(y * 255 / h) << 8 |
+                    static_cast<Uint32>((x * 7 + y * 13) & 0xff);
+            }
+        IMG_SavePNG(s, (tempDir / "res" / name).string().c_str());
+        SDL_FreeSurface(s);
+    }
+    std::vector<std::uint32_t> frame() {
+        SDL_Surface* f = director().getRenderer().frameSurface();
+        const auto* p = static_cast<const std::uint32_t*>(f->pixels);
+        return {p, p + f->pitch / 4 * f->h};
+    }
+    // Three frames, so that copies made for steady sizes and tints are drawn from.
+    std::vector<std::uint32_t> drawnBy(Renderer::Compositing c) {
+        director().getRenderer().useCompositing(c);
+        for (int i = 0; i < 3; ++i) render();
+        return frame();
+    }
+};
+
+// pixman draws what SDL's blitters drew, within the rounding of their arithmetic. A turned picture may
+// take a neighbouring pixel of the picture (SDL's triangles round their corners to whole pixels), so
+// each of its pixels is matched against SDL's around it.
+TEST_F(CompositingTest, PixmanDrawsWhatSdlDrew) {
+    struct Case {
+        const char* what;
+        float scale;
+        float rotation;
+        std::uint8_t opacity;
+        Color3B tint;
+        bool mirrored;
+        bool clipped;
+        std::uint8_t fillAlpha;  // a translucent colour over the picture, 0 for none
+    };
+    const Color3B white{255, 255, 255}, warm{230, 180, 90};
+    const Case cases[] = {
+        {"at its size", 1, 0, 255, white, false, false, 0},
+        {"faded", 1, 0, 128, white, false, false, 0},
+        {"tinted", 1, 0, 255, warm, false, false, 0},
+        {"tinted and faded", 1, 0, 90, warm, false, false, 0},
+        {"mirrored", 1, 0, 255, white, true, false, 0},
+        {"grown and tinted", 1.5f, 0, 255, warm, false, false, 0},
+        {"shrunk inside a clip", 0.75f, 0, 255, white, false, true, 0},
+        {"turned", 1, 12, 255, white, false, false, 0},
+        {"turned, grown, tinted and faded", 1.3f, -30, 200, warm, false, false, 0},
+        {"under a translucent colour", 1, 0, 255, white, false, false, 100},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name = "grad" + std::to_string(n++) + ".png";
+        writeGradient(name, 64, 48);
+        scene->removeAllChildren();
+        scene->addChild(ColorLayer::create({30, 60, 90, 255}, 320, 360));
+        auto holder = Node::create();
+        holder->setContentSize({150, 90});
+        holder->setPosition(40, 40);
+        holder->setClippingEnabled(c.clipped);
+        scene->addChild(holder);
+        auto pic = Sprite::create(name);
+        pic->setPosition(100, 60);
+        pic->setScale(c.scale);
+        pic->setRotation(c.rotation);
+        pic->setOpacity(c.opacity);
+        pic->setColor(c.tint);
+        pic->setFlippedX(c.mirrored);
+        holder->addChild(pic);
+        if (c.fillAlpha) scene->addChild(ColorLayer::create({200, 40, 160, c.fillAlpha}, 320, 360));
+        auto sdl = drawnBy(Renderer::Compositing::Sdl);
+        auto pixman = drawnBy(Renderer::Compositing::Pixman);
+        auto apart = [](std::uint32_t a, std::uint32_t b) {
+            int d = 0;
+            for (int sh = 0; sh < 32; sh += 8)
+                d = std::max(
+                    d, std::abs(static_cast<int>((a >> sh) & 0xff) - static_cast<int>((b >> sh) & 0xff)));
+            return d;
+        };
+        const int w = director().getRenderer().frameSurface()->pitch / 4;
+        const int h = static_cast<int>(sdl.size()) / w;
+        int changed = 0, off = 0, unmatched = 0, worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::size_t i = static_cast<std::size_t>(y) * w + x;
+                int d = apart(sdl[i], pixman[i]);
+                if (d == 0) continue;
+                ++changed;
+                worst = std::max(worst, d);
+                if (d <= 4) continue;
+                ++off;
+                // A turned picture's pixel may come from a neighbouring pixel of the picture.
+                bool near = false;
+                for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1) && !near; ++ny)
+                    for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1) && !near; ++nx)
+                        near = apart(sdl[static_cast<std::size_t>(ny) * w + nx], pixman[i]) <= 4;
+                if (!near) ++unmatched;
+            }
+        EXPECT_GT(changed + 1, 0);
+        if (c.rotation == 0)
+            EXPECT_EQ(off, 0) << changed << " pixels changed, by up to " << worst;
+        else  // and on the outline, where a pixel centre lies on the edge, one may draw and the other not
+            EXPECT_LE(unmatched, static_cast<int>(2 * (64 + 48) * c.scale))
+                << off << " pixels off by more than 4 levels";
+    }
+    director().getRenderer().useCompositing(Renderer::Compositing::Pixman);
+}
+
+}  // namespace
