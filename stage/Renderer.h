@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,12 +68,17 @@ public:
     virtual void popClip() = 0;
 
     // What the last finished frame cost: draws done, draws left out because a later draw hid the
-    // whole frame, pictures copied without blending, and pictures drawn from a copy scaled once.
+    // whole frame, pictures copied without blending, pictures drawn from a copy scaled once, runs of
+    // pieces of a picture (nine-slices) drawn from one copy put together once, turned pictures drawn
+    // from a copy turned once, and the memory all such kept copies hold.
     struct FrameStats {
         int drawn = 0;
         int hidden = 0;
         int copied = 0;
         int prescaled = 0;
+        int composed = 0;
+        int turned = 0;
+        std::size_t keptBytes = 0;
     };
     virtual FrameStats lastFrameStats() const = 0;
 

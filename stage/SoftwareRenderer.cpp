@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -58,6 +59,11 @@ public:
         }
         image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w_, h_, reinterpret_cast<uint32_t*>(px), stride);
     }
+    // A clear picture of its own, to be drawn into.
+    Premultiplied(int w, int h) : w_(w), h_(h) {
+        bits_.assign(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_), 0);
+        image_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, w_, h_, bits_.data(), w_ * 4);
+    }
     ~Premultiplied() {
         if (image_) pixman_image_unref(image_);
     }
@@ -70,6 +76,66 @@ public:
     }
     int width() const { return w_; }
     int height() const { return h_; }
+    // A wholly opaque rectangle inside the picture (empty when there is none worth having): copied
+    // rather than blended, only the picture's edge around it is blended.
+    const SDL_Rect& core() const { return core_; }
+    void findCore() {
+        core_ = {0, 0, 0, 0};
+        if (w_ < 8 || h_ < 8) return;
+        int x0 = 0, y0 = 0, x1 = w_, y1 = h_;
+        auto clearShare = [&](int xa, int ya, int xb, int yb) {  // of [xa, xb) x [ya, yb)
+            int clear = 0;
+            for (int y = ya; y < yb; ++y) {
+                const Uint32* r = row(y);
+                for (int x = xa; x < xb; ++x) clear += (r[x] >> 24) != 255;
+            }
+            return static_cast<double>(clear) / std::max(1, (xb - xa) * (yb - ya));
+        };
+        // The edge with the most pixels that are not opaque is peeled off until all four are wholly
+        // opaque (a clear or soft border, rounded corners); a clear pixel inside then cuts the side
+        // nearest to it.
+        for (int tries = 0; tries < 512 && x1 - x0 > 0 && y1 - y0 > 0; ++tries) {
+            const double top = clearShare(x0, y0, x1, y0 + 1), bottom = clearShare(x0, y1 - 1, x1, y1);
+            const double left = clearShare(x0, y0, x0 + 1, y1), right = clearShare(x1 - 1, y0, x1, y1);
+            const double most = std::max({top, bottom, left, right});
+            if (most > 0) {
+                if (most == top)
+                    ++y0;
+                else if (most == bottom)
+                    --y1;
+                else if (most == left)
+                    ++x0;
+                else
+                    --x1;
+            } else {
+                int fx = -1, fy = -1;
+                for (int y = y0; y < y1 && fx < 0; ++y) {
+                    const Uint32* r = row(y);
+                    for (int x = x0; x < x1; ++x)
+                        if ((r[x] >> 24) != 255) {
+                            fx = x;
+                            fy = y;
+                            break;
+                        }
+                }
+                if (fx < 0) {
+                    // Worth it only when it holds most of the picture.
+                    if (static_cast<long long>(x1 - x0) * (y1 - y0) * 2 >= static_cast<long long>(w_) * h_)
+                        core_ = {x0, y0, x1 - x0, y1 - y0};
+                    return;
+                }
+                const int nearest = std::min({fx - x0, x1 - 1 - fx, fy - y0, y1 - 1 - fy});
+                if (nearest == fy - y0)
+                    y0 = fy + 1;
+                else if (nearest == y1 - 1 - fy)
+                    y1 = fy;
+                else if (nearest == fx - x0)
+                    x0 = fx + 1;
+                else
+                    x1 = fx;
+            }
+        }
+    }
     // Multiplies the colours by `t` (its alpha left alone), as SDL's colour modulation does; only a
     // copy of its own is changed.
     void tint(SDL_Color t) {
@@ -87,6 +153,7 @@ private:
     int w_, h_;
     std::vector<Uint32> bits_;
     pixman_image_t* image_ = nullptr;
+    SDL_Rect core_{0, 0, 0, 0};
 };
 
 // Memory held by scaled copies of pictures, shared by the renderer and its textures.
@@ -141,32 +208,122 @@ public:
     // a picture of the right size many times faster. Null (draw it the slow way) until the same
     // size was asked for on the frame before, and when the budget is spent.
     SDL_Texture* scaled(const SDL_Rect& src, int w, int h, std::uint64_t frame) {
-        Scaled* v = scaledCopy(src, w, h, kUntinted, frame, false);
+        const Piece one{src, {0, 0, w, h}};
+        Scaled* v = scaledCopy(&one, 1, w, h, kUntinted, frame, false);
         return v ? v->texture : nullptr;
     }
     // The same, premultiplied for pixman, with a steady tint multiplied in as well: a tinted
     // picture is then composited as a plain one.
     const Premultiplied* scaledPicture(const SDL_Rect& src, int w, int h, SDL_Color tint,
                                        std::uint64_t frame) {
-        Scaled* v = scaledCopy(src, w, h, tint, frame, true);
+        const Piece one{src, {0, 0, w, h}};
+        Scaled* v = scaledCopy(&one, 1, w, h, tint, frame, true);
         return v ? v->picture.get() : nullptr;
     }
-    // Frees scaled copies not drawn since `before`; true while any is left.
+    // Parts of the picture laid side by side in a w x h rectangle (a nine-slice's pieces, each scaled
+    // to its place), put together once into one copy, tint multiplied in: drawing a few large pixels
+    // is many times cheaper than drawing many tiny pieces, whose rows are too short for pixman's SIMD
+    // loops. Null until the same pieces were drawn on the frame before, and when the budget is spent.
+    struct Piece {
+        SDL_Rect src, dst;  // dst within the copy
+        bool operator==(const Piece& o) const {
+            return SDL_RectEquals(&src, &o.src) && SDL_RectEquals(&dst, &o.dst);
+        }
+    };
+    static constexpr int kMaxPieces = 16;
+    const Premultiplied* composedPicture(const Piece* pieces, int n, int w, int h, SDL_Color tint,
+                                         std::uint64_t frame) {
+        Scaled* v = scaledCopy(pieces, n, w, h, tint, frame, true);
+        return v ? v->picture.get() : nullptr;
+    }
+    // The rectangle `part` turned (and scaled) by `turn` into a w x h copy, for a picture drawn at a
+    // steady angle: pixman's general affine path samples pixel by pixel, a plain blend of the turned
+    // copy is many times faster. `turn` maps a pixel of the copy to the picture's part. Null until
+    // the same was asked for on the frame before (a spinning picture never is), and when the budget
+    // is spent. A part asked for at another angle or size lets its old copies go.
+    const Premultiplied* turnedPicture(const SDL_Rect& part, const pixman_transform_t& turn, int w, int h,
+                                       SDL_Color tint, const Premultiplied& from, int ox, int oy,
+                                       std::uint64_t frame) {
+        auto find = [&]() -> Turned* {
+            for (auto& v : turned_)
+                if (v.w == w && v.h == h && SDL_RectEquals(&v.part, &part) && sameTint(v.tint, tint) &&
+                    std::equal(&v.turn.matrix[0][0], &v.turn.matrix[0][0] + 9, &turn.matrix[0][0]))
+                    return &v;
+            return nullptr;
+        };
+        // Copies of the part at other angles not drawn on this frame or the last.
+        auto dropStale = [&] {
+            std::erase_if(turned_, [&](Turned& v) {
+                if (!SDL_RectEquals(&v.part, &part) || !sameTint(v.tint, tint) || v.used + 1 >= frame)
+                    return false;
+                releaseTurned(v);
+                return true;
+            });
+        };
+        Turned* found = find();
+        if (!found) {
+            dropStale();
+            if (turned_.size() >= kMaxTurnedPerPicture) {
+                auto oldest =
+                    std::min_element(turned_.begin(), turned_.end(),
+                                     [](const Turned& a, const Turned& b) { return a.used < b.used; });
+                releaseTurned(*oldest);
+                turned_.erase(oldest);
+            }
+            turned_.push_back({part, turn, w, h, {tint.r, tint.g, tint.b, 255}, frame, nullptr});
+            return nullptr;
+        }
+        const bool steady = found->used + 1 >= frame;
+        found->used = frame;
+        if (found->picture || !steady) return found->picture.get();
+        dropStale();
+        found = find();
+        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        if (!budget_ || budget_->used + bytes > budget_->limit) return nullptr;
+        auto out = std::make_unique<Premultiplied>(w, h);
+        pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8r8g8b8, part.w, part.h,
+                                                         const_cast<uint32_t*>(from.row(oy) + ox),
+                                                         pixman_image_get_stride(from.image()));
+        if (!out->image() || !image) {
+            if (image) pixman_image_unref(image);
+            return nullptr;
+        }
+        pixman_image_set_transform(image, &turn);
+        pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_composite32(PIXMAN_OP_SRC, image, nullptr, out->image(), 0, 0, 0, 0, 0, 0, w, h);
+        pixman_image_unref(image);
+        out->findCore();
+        found->picture = std::move(out);
+        budget_->used += bytes;
+        return found->picture.get();
+    }
+    // Frees scaled and turned copies not drawn since `before`; true while any is left.
     bool dropScaled(std::uint64_t before) {
+        const bool all = before == ~std::uint64_t{0};
         std::erase_if(scaled_, [&](Scaled& v) {
-            if (before != ~std::uint64_t{0} && v.used >= before) return false;
+            if (!all && v.used >= before) return false;
             release(v);
             return true;
         });
-        return !scaled_.empty();
+        std::erase_if(turned_, [&](Turned& v) {
+            if (!all && v.used >= before) return false;
+            releaseTurned(v);
+            return true;
+        });
+        return !scaled_.empty() || !turned_.empty();
     }
 
 private:
     // A nine-slice picture asks for up to five scaled pieces per size it is drawn at.
     static constexpr std::size_t kMaxScaledPerPicture = 24;
+    static constexpr std::size_t kMaxTurnedPerPicture = 24;
     static constexpr SDL_Color kUntinted{255, 255, 255, 255};
+    static bool sameTint(const SDL_Color& a, const SDL_Color& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b;
+    }
     struct Scaled {
-        SDL_Rect src;
+        std::array<Piece, kMaxPieces> pieces;
+        int count;
         int w, h;
         SDL_Color tint;
         std::uint64_t used;  // the frame it was last asked for
@@ -174,14 +331,44 @@ private:
         std::unique_ptr<Premultiplied> picture;
         bool made() const { return texture || picture; }
     };
-    Scaled* scaledCopy(const SDL_Rect& src, int w, int h, SDL_Color tint, std::uint64_t frame,
+    struct Turned {
+        SDL_Rect part;
+        pixman_transform_t turn;
+        int w, h;
+        SDL_Color tint;
+        std::uint64_t used;
+        std::unique_ptr<Premultiplied> picture;
+    };
+    void releaseTurned(Turned& v) {
+        if (!v.picture) return;
+        v.picture.reset();
+        if (budget_) budget_->used -= static_cast<std::size_t>(v.w) * static_cast<std::size_t>(v.h) * 4;
+    }
+    Scaled* scaledCopy(const Piece* pieces, int n, int w, int h, SDL_Color tint, std::uint64_t frame,
                        bool forPixman) {
-        Scaled* found = nullptr;
-        for (auto& v : scaled_)
-            if (v.w == w && v.h == h && SDL_RectEquals(&v.src, &src) && v.tint.r == tint.r &&
-                v.tint.g == tint.g && v.tint.b == tint.b)
-                found = &v;
+        auto find = [&]() -> Scaled* {
+            for (auto& v : scaled_)
+                if (v.w == w && v.h == h && v.count == n &&
+                    std::equal(pieces, pieces + n, v.pieces.begin()) && sameTint(v.tint, tint))
+                    return &v;
+            return nullptr;
+        };
+        // The same parts drawn at another size: the copies of the old size, not drawn on this frame
+        // or the last, go (the same parts drawn at two sizes each frame keep both).
+        auto dropStale = [&] {
+            std::erase_if(scaled_, [&](Scaled& v) {
+                if (v.count != n || !sameTint(v.tint, tint) || v.used + 1 >= frame ||
+                    !std::equal(pieces, pieces + n, v.pieces.begin(), [](const Piece& a, const Piece& b) {
+                        return SDL_RectEquals(&a.src, &b.src);
+                    }))
+                    return false;
+                release(v);
+                return true;
+            });
+        };
+        Scaled* found = find();
         if (!found) {
+            dropStale();
             if (scaled_.size() >= kMaxScaledPerPicture) {
                 auto oldest =
                     std::min_element(scaled_.begin(), scaled_.end(),
@@ -189,13 +376,18 @@ private:
                 release(*oldest);
                 scaled_.erase(oldest);
             }
-            scaled_.push_back({src, w, h, {tint.r, tint.g, tint.b, 255}, frame, nullptr, nullptr});
+            Scaled fresh{{}, n, w, h, {tint.r, tint.g, tint.b, 255}, frame, nullptr, nullptr};
+            std::copy(pieces, pieces + n, fresh.pieces.begin());
+            scaled_.push_back(std::move(fresh));
             return nullptr;
         }
         bool steady = found->used + 1 >= frame;
         found->used = frame;
         if ((forPixman ? found->picture != nullptr : found->texture != nullptr) || !steady)
             return found->made() ? found : nullptr;
+        // Made now: what the old size kept goes (the asked one, drawn this frame, stays).
+        dropStale();
+        found = find();
         const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
         if (!budget_ || budget_->used + bytes > budget_->limit) return nullptr;
         SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -203,14 +395,19 @@ private:
         SDL_BlendMode was = SDL_BLENDMODE_BLEND;
         SDL_GetSurfaceBlendMode(surface_, &was);
         SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
-        SDL_Rect from = src;
-        int failed = w == src.w && h == src.h ? SDL_BlitSurface(surface_, &from, out, nullptr)
-                                              : SDL_BlitScaled(surface_, &from, out, nullptr);
+        // Each piece scaled by SDL to its place, as it would be alone.
+        int failed = 0;
+        for (int i = 0; i < n && failed == 0; ++i) {
+            SDL_Rect from = pieces[i].src, to = pieces[i].dst;
+            failed = to.w == from.w && to.h == from.h ? SDL_BlitSurface(surface_, &from, out, &to)
+                                                      : SDL_BlitScaled(surface_, &from, out, &to);
+        }
         SDL_SetSurfaceBlendMode(surface_, was);
         bool madeOne = false;
         if (failed == 0 && forPixman) {
             auto p = std::make_unique<Premultiplied>(out, false);
             p->tint(tint);
+            p->findCore();
             if (p->image()) {
                 found->picture = std::move(p);
                 madeOne = true;
@@ -282,6 +479,7 @@ private:
     std::unique_ptr<Premultiplied> picture_;
     std::shared_ptr<ScaleBudget> budget_;
     std::vector<Scaled> scaled_;
+    std::vector<Turned> turned_;
 };
 
 std::shared_ptr<SdlTexture> makeTexture(SDL_Renderer* r, PicturePixels s, std::string path,
@@ -642,6 +840,8 @@ private:
         };
         static const int idx[6] = {0, 1, 2, 0, 2, 3};
         bool sdlDrawn = false;
+        // Draws before this one were tried as a run of pieces and are drawn one by one.
+        std::size_t pieceless = 0;
         for (std::size_t i = first; i < ops_.size(); ++i) {
             Op& op = ops_[i];
             useClip(op.clip);
@@ -665,6 +865,15 @@ private:
                     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
                     break;
                 case Op::Kind::Copy: {
+                    if (pixman_ && i >= pieceless) {
+                        std::size_t end = composed(i);
+                        if (end > i) {
+                            sdlDrawn = flushSdl(sdlDrawn);
+                            i = end - 1;
+                            break;
+                        }
+                        pieceless = piecesEnd_;
+                    }
                     if (op.blend == SDL_BLENDMODE_NONE) ++stats_.copied;
                     bool scaledDraw = op.dst.w != op.src.w || op.dst.h != op.src.h;
                     if (pixman_ && !op.grey && op.owner && op.owner->picture()) {
@@ -740,6 +949,76 @@ private:
         ops_.clear();
         useClip({});
         flushSdl(sdlDrawn);
+        stats_.keptBytes = budget_->used;
+    }
+
+    // A run of upright draws from `first` on that take parts of one picture, alike in tint, opacity
+    // and clip, laid side by side without overlapping over a rectangle they mostly cover (a
+    // nine-slice's pieces): drawn from one copy of the whole once it is kept. Returns the end of the
+    // run drawn so, or `first` when it is drawn piece by piece (piecesEnd_ then ends the run tried).
+    std::size_t composed(std::size_t first) {
+        const Op& head = ops_[first];
+        piecesEnd_ = first + 1;
+        if (head.grey || head.flip != 0 || !head.owner || !head.owner->picture()) return first;
+        using Piece = SdlTexture::Piece;
+        std::array<SDL_Rect, SdlTexture::kMaxPieces> dst;
+        dst[0] = head.dst;
+        int candidates = 1;
+        constexpr int kMaxSide = 2048;
+        for (std::size_t k = first + 1; k < ops_.size() && candidates < SdlTexture::kMaxPieces; ++k) {
+            const Op& o = ops_[k];
+            if (o.kind != Op::Kind::Copy || o.owner != head.owner || o.grey || o.flip != 0 ||
+                o.blend != head.blend || !(o.clip == head.clip) || o.color.r != head.color.r ||
+                o.color.g != head.color.g || o.color.b != head.color.b || o.color.a != head.color.a)
+                break;
+            bool overlaps = false;
+            for (int j = 0; j < candidates && !overlaps; ++j) overlaps = SDL_HasIntersection(&dst[j], &o.dst);
+            if (overlaps) break;
+            dst[candidates++] = o.dst;
+        }
+        // The longest run whose pieces cover most of their rectangle (a nine-slice's rows, added one
+        // by one, cover it only once all are in).
+        SDL_Rect box = head.dst, grown = head.dst;
+        long long area = static_cast<long long>(head.dst.w) * head.dst.h, sum = area;
+        int n = 1;
+        for (int k = 1; k < candidates; ++k) {
+            SDL_Rect next;
+            SDL_UnionRect(&grown, &dst[k], &next);
+            grown = next;
+            sum += static_cast<long long>(dst[k].w) * dst[k].h;
+            if (grown.w > kMaxSide || grown.h > kMaxSide) break;
+            if (static_cast<long long>(grown.w) * grown.h * 4 <= sum * 5) {
+                box = grown;
+                area = sum;
+                n = k + 1;
+            }
+        }
+        const std::size_t end = first + static_cast<std::size_t>(n);
+        piecesEnd_ = end;
+        if (n < 2) return first;
+        std::array<Piece, SdlTexture::kMaxPieces> pieces;
+        for (int k = 0; k < n; ++k) {
+            const SDL_Rect& d = dst[k];
+            pieces[k] = {ops_[first + k].src, {d.x - box.x, d.y - box.y, d.w, d.h}};
+        }
+        const Premultiplied* from =
+            head.owner->composedPicture(pieces.data(), n, box.w, box.h, head.color, frame_);
+        if (!from) return first;
+        keepScaled(head.owner);
+        for (std::size_t k = first; k < end; ++k)
+            if (ops_[k].blend == SDL_BLENDMODE_NONE) ++stats_.copied;
+        ++stats_.composed;
+        Op whole;
+        whole.kind = Op::Kind::Copy;
+        whole.color = head.color;
+        whole.clip = head.clip;
+        // Opaque pieces that tile the whole rectangle are copied; gaps between pieces stay clear.
+        whole.blend = head.blend == SDL_BLENDMODE_NONE && area == static_cast<long long>(box.w) * box.h
+                          ? SDL_BLENDMODE_NONE
+                          : SDL_BLENDMODE_BLEND;
+        whole.dst = box;
+        copyPixman(whole, *from, {0, 0, box.w, box.h}, false);
+        return end;
     }
 
     // SDL may hold draws back; pixman writes at once, so what SDL was asked to draw goes first.
@@ -838,18 +1117,38 @@ private:
         f.m[2][2] = 1;
         pixman_transform_t fixed;
         if (!pixman_transform_from_pixman_f_transform(&fixed, &f)) return false;
-        const Uint32* first = from->row(oy) + ox;
-        pixman_image_t* image =
-            pixman_image_create_bits(PIXMAN_a8r8g8b8, part.w, part.h, const_cast<uint32_t*>(first),
-                                     pixman_image_get_stride(from->image()));
-        if (!image) return false;
-        pixman_image_set_transform(image, &fixed);
-        pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
         pixman_image_t* mask = nullptr;
         if (tint.a != 255) {
             pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>(tint.a * 257)};
             mask = pixman_image_create_solid_fill(&alpha);
         }
+        // The same mapping from the copy's own pixels: the pixel (0, 0) of the copy is the frame's
+        // pixel at the box's corner, so a picture moved by whole pixels finds its copy again.
+        pixman_f_transform_t g = f;
+        g.m[0][2] = c0 + m00 * box.x + m01 * box.y;
+        g.m[1][2] = c1 + m10 * box.x + m11 * box.y;
+        pixman_transform_t local;
+        constexpr int kMaxSide = 2048;
+        if (box.w <= kMaxSide && box.h <= kMaxSide && pixman_transform_from_pixman_f_transform(&local, &g)) {
+            if (const Premultiplied* kept =
+                    t.turnedPicture(part, local, box.w, box.h, tint, *from, ox, oy, frame_)) {
+                keepScaled(op.owner);
+                ++stats_.turned;
+                blendKept(*kept, mask, box.x, box.y, at);
+                if (mask) pixman_image_unref(mask);
+                return true;
+            }
+        }
+        const Uint32* first = from->row(oy) + ox;
+        pixman_image_t* image =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, part.w, part.h, const_cast<uint32_t*>(first),
+                                     pixman_image_get_stride(from->image()));
+        if (!image) {
+            if (mask) pixman_image_unref(mask);
+            return false;
+        }
+        pixman_image_set_transform(image, &fixed);
+        pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
         pixman_image_composite32(PIXMAN_OP_OVER, image, mask, frameImage_, at.x, at.y, 0, 0, at.x, at.y, at.w,
                                  at.h);
         if (mask) pixman_image_unref(mask);
@@ -895,10 +1194,37 @@ private:
             pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>(op.color.a * 257)};
             mask = pixman_image_create_solid_fill(&alpha);
         }
+        if (image == from.image() && op.blend != SDL_BLENDMODE_NONE && !mask && !flipX && !flipY &&
+            from.core().w > 0) {
+            blendKept(from, nullptr, op.dst.x - src.x, op.dst.y - src.y, at);
+            return;
+        }
         pixman_image_composite32(op.blend == SDL_BLENDMODE_NONE ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, image, mask,
                                  frameImage_, sx, sy, 0, 0, at.x, at.y, at.w, at.h);
         if (mask) pixman_image_unref(mask);
         if (image != from.image()) pixman_image_unref(image);
+    }
+
+    // A kept copy whose pixel (0, 0) lands on the frame's (x, y), blended over `at` (within the frame
+    // and the clip): its opaque core copied, only the edge around it blended. Copying a pixel is
+    // about twice as fast as blending it, even an opaque one.
+    void blendKept(const Premultiplied& from, pixman_image_t* mask, int x, int y, const SDL_Rect& at) {
+        auto part = [&](pixman_op_t how, const SDL_Rect& r) {
+            if (r.w > 0 && r.h > 0)
+                pixman_image_composite32(how, from.image(), mask, frameImage_, r.x - x, r.y - y, 0, 0, r.x,
+                                         r.y, r.w, r.h);
+        };
+        SDL_Rect core{from.core().x + x, from.core().y + y, from.core().w, from.core().h}, in;
+        if (mask || core.w <= 0 || !SDL_IntersectRect(&core, &at, &in)) {
+            part(PIXMAN_OP_OVER, at);
+            return;
+        }
+        const int bottom = at.y + at.h, right = at.x + at.w, inBottom = in.y + in.h, inRight = in.x + in.w;
+        part(PIXMAN_OP_OVER, {at.x, at.y, at.w, in.y - at.y});
+        part(PIXMAN_OP_OVER, {at.x, inBottom, at.w, bottom - inBottom});
+        part(PIXMAN_OP_OVER, {at.x, in.y, in.x - at.x, in.h});
+        part(PIXMAN_OP_OVER, {inRight, in.y, right - inRight, in.h});
+        part(PIXMAN_OP_SRC, in);
     }
 
     // A picture file's size and time of change, to tell a file refused before from a new one.
@@ -958,6 +1284,7 @@ private:
     bool pixman_ = true;
     pixman_image_t* frameImage_ = nullptr;
     std::vector<Uint32> scratch_;
+    std::size_t piecesEnd_ = 0;
     std::uint64_t frame_ = 0;
     // Pictures drawn scaled: some 15 full frames' worth of scaled copies at most.
     std::shared_ptr<ScaleBudget> budget_ = std::make_shared<ScaleBudget>(ScaleBudget{0, 7u << 20});
