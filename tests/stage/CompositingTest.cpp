@@ -19,25 +19,6 @@ namespace {
 
 class CompositingTest : public StageTest {
 protected:
-    // Every pixel differs, with a half-clear band and a clear corner, so blending and sampling show.
-    void writeGradient(const std::string& name, int w, int h) {
-        std::filesystem::create_directories(tempDir / "res");
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                Uint32 a = x < 6 && y < 6 ? 0 : y < h / 4 ? 128 : 255;
-                reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
-                    a << 24 | static_cast<Uint32>(x * 255 / w) << 16 | static_cast<Uint32>(y * 255 / h) << 8 |
-                    static_cast<Uint32>((x * 7 + y * 13) & 0xff);
-            }
-        IMG_SavePNG(s, (tempDir / "res" / name).string().c_str());
-        SDL_FreeSurface(s);
-    }
-    std::vector<std::uint32_t> frame() {
-        SDL_Surface* f = director().getRenderer().frameSurface();
-        const auto* p = static_cast<const std::uint32_t*>(f->pixels);
-        return {p, p + f->pitch / 4 * f->h};
-    }
     // Three frames, so that copies made for steady sizes and tints are drawn from.
     std::vector<std::uint32_t> drawnBy(Renderer::Compositing c) {
         director().getRenderer().useCompositing(c);
@@ -77,14 +58,8 @@ TEST_F(CompositingTest, PixmanDrawsWhatSdlDrew) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string name = "grad" + std::to_string(n++) + ".png";
-        writeGradient(name, 64, 48);
-        scene->removeAllChildren();
-        scene->addChild(ColorLayer::create({30, 60, 90, 255}, 320, 360));
-        auto holder = Node::create();
-        holder->setContentSize({150, 90});
-        holder->setPosition(40, 40);
-        holder->setClippingEnabled(c.clipped);
-        scene->addChild(holder);
+        writeGradient(name, 64, 48, true);
+        auto holder = freshHolder({150, 90}, c.clipped);
         auto pic = Sprite::create(name);
         pic->setPosition(100, 60);
         pic->setScale(c.scale);

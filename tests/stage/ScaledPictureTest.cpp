@@ -20,25 +20,6 @@ namespace {
 
 class ScaledPictureTest : public StageTest {
 protected:
-    // A picture whose every pixel differs, with a half-clear band, so any shift in sampling shows.
-    void writeGradient(const std::string& name, int w, int h) {
-        std::filesystem::create_directories(tempDir / "res");
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                Uint32 a = y < h / 4 ? 128 : 255;
-                reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
-                    a << 24 | static_cast<Uint32>(x * 255 / w) << 16 | static_cast<Uint32>(y * 255 / h) << 8 |
-                    static_cast<Uint32>((x * 7 + y * 13) & 0xff);
-            }
-        IMG_SavePNG(s, (tempDir / "res" / name).string().c_str());
-        SDL_FreeSurface(s);
-    }
-    std::vector<std::uint32_t> frame() {
-        SDL_Surface* f = director().getRenderer().frameSurface();
-        const auto* p = static_cast<const std::uint32_t*>(f->pixels);
-        return {p, p + f->pitch / 4 * f->h};
-    }
     Renderer::FrameStats stats() { return director().getRenderer().lastFrameStats(); }
     // The screenshots' tolerance: 4 levels a channel, and at most one pixel in 5000 beyond it.
     static void expectSamePixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
@@ -92,13 +73,7 @@ TEST_F(ScaledPictureTest, ANineSliceAtASteadySizeIsDrawnFromOneCopyWithTheSamePi
             testsupport::writeSolidPng((tempDir / "res" / name).string(), 64, 48, {200, 120, 40, 255});
         else
             writeGradient(name, 64, 48);
-        scene->removeAllChildren();
-        scene->addChild(ColorLayer::create({30, 60, 90, 255}, 320, 360));
-        auto holder = Node::create();
-        holder->setContentSize({120, 70});
-        holder->setPosition(40, 40);
-        holder->setClippingEnabled(c.clipped);
-        scene->addChild(holder);
+        auto holder = freshHolder({120, 70}, c.clipped);
         auto v = nineSlice(name, c.size, c.clipped ? Vec2{60, 35} : Vec2{90, 60});
         v->setColor(c.tint);
         v->setOpacity(c.opacity);
@@ -179,13 +154,7 @@ TEST_F(ScaledPictureTest, APictureAtASteadyAngleIsTurnedOnceWithTheSamePixels) {
         SCOPED_TRACE(c.what);
         std::string name = "turn" + std::to_string(n++) + ".png";
         writeGradient(name, 64, 48);
-        scene->removeAllChildren();
-        scene->addChild(ColorLayer::create({30, 60, 90, 255}, 320, 360));
-        auto holder = Node::create();
-        holder->setContentSize({120, 70});
-        holder->setPosition(40, 40);
-        holder->setClippingEnabled(c.clipped);
-        scene->addChild(holder);
+        auto holder = freshHolder({120, 70}, c.clipped);
         auto pic = Sprite::create(name);
         pic->setPosition(100, 60);
         pic->setRotation(c.angle);
@@ -242,13 +211,7 @@ TEST_F(ScaledPictureTest, APictureAtASteadyScaleIsScaledOnceWithTheSamePixels) {
         // A picture of its own: the same picture at the same size would find the last case's copy.
         std::string name = "grad" + std::to_string(n++) + ".png";
         writeGradient(name, 64, 48);
-        scene->removeAllChildren();
-        scene->addChild(ColorLayer::create({30, 60, 90, 255}, 320, 360));
-        auto holder = Node::create();
-        holder->setContentSize({150, 90});
-        holder->setPosition(40, 40);
-        holder->setClippingEnabled(c.clipped);
-        scene->addChild(holder);
+        auto holder = freshHolder({150, 90}, c.clipped);
         auto pic = Sprite::create(name);
         pic->setPosition(100, 60);
         pic->setScale(c.sx, c.sy);

@@ -9,11 +9,43 @@
 
 #include "stage/FileUtils.h"
 #include "stage/Log.h"
+#include "stage/Sprite.h"
 #include "stage/SpriteFrame.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
 namespace fs = std::filesystem;
+
+void StageTest::writeGradient(const std::string& name, int w, int h, bool clearCorner) {
+    fs::create_directories(tempDir / "res");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Uint32 a = clearCorner && x < 6 && y < 6 ? 0 : y < h / 4 ? 128 : 255;
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+                a << 24 | static_cast<Uint32>(x * 255 / w) << 16 | static_cast<Uint32>(y * 255 / h) << 8 |
+                static_cast<Uint32>((x * 7 + y * 13) & 0xff);
+        }
+    IMG_SavePNG(s, (tempDir / "res" / name).string().c_str());
+    SDL_FreeSurface(s);
+}
+
+std::vector<std::uint32_t> StageTest::frame() {
+    SDL_Surface* f = director().getRenderer().frameSurface();
+    const auto* p = static_cast<const std::uint32_t*>(f->pixels);
+    return {p, p + f->pitch / 4 * f->h};
+}
+
+std::shared_ptr<stage::Node> StageTest::freshHolder(stage::Size size, bool clipped) {
+    scene->removeAllChildren();
+    scene->addChild(stage::ColorLayer::create({30, 60, 90, 255}, 320, 360));
+    auto holder = stage::Node::create();
+    holder->setContentSize(size);
+    holder->setPosition(40, 40);
+    holder->setClippingEnabled(clipped);
+    scene->addChild(holder);
+    return holder;
+}
 
 void StageTest::SetUp() {
     auto& d = director();

@@ -1,11 +1,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "stage/Director.h"
+#include "stage/Node.h"
 #include "stage/Types.h"
 
 namespace testsupport {
@@ -28,6 +31,15 @@ protected:
     // Pixel of the last rendered frame at design coordinates (origin bottom-left).
     stage::Color4B pixel(float x, float y);
     void writeFile(const std::string& relative, const std::string& content);
+
+    // For the renderer's pixel tests: a picture in res/ whose every pixel differs, with a half-clear
+    // band (and, with `clearCorner`, a clear corner), so any shift in sampling or blending shows.
+    void writeGradient(const std::string& name, int w, int h, bool clearCorner = false);
+    // The last rendered frame's pixels, row by row.
+    std::vector<std::uint32_t> frame();
+    // Clears the scene to an opaque backdrop and adds a holder of `size` at (40, 40), clipping or
+    // not, for the node under test.
+    std::shared_ptr<stage::Node> freshHolder(stage::Size size, bool clipped);
 };
 
 // Pixel of the last rendered frame at design coordinates (origin bottom-left).
