@@ -122,6 +122,12 @@ json* doc(State& s, Player& p, const std::string& file) {
     return &p.docs.emplace(file, std::move(data)).first->second;
 }
 
+// The player's record of `file` as kept, or the canned reply when the file holds none.
+Reply kept(State& s, Player& p, const RecordedRequest& r, const std::string& file) {
+    json* d = doc(s, p, file);
+    return d ? ok(*d) : testsupport::cannedReply(s.dataDir, r);
+}
+
 Player* playerOf(State& s, const RecordedRequest& r) {
     std::optional<std::int64_t> id;
     if (auto h = r.header("playerId")) id = whole(json(*h));
@@ -707,8 +713,7 @@ Reply upgradeEquipage(State& s, Player& p, const RecordedRequest& r) {
 // ---- Activities ------------------------------------------------------------------------------
 
 Reply signInList(State& s, Player& p, const RecordedRequest& r) {
-    json* d = doc(s, p, "permit/list.json");
-    return d ? ok(*d) : testsupport::cannedReply(s.dataDir, r);
+    return kept(s, p, r, "permit/list.json");
 }
 
 Reply signIn(State& s, Player& p, const RecordedRequest& r) {
@@ -730,8 +735,7 @@ Reply signIn(State& s, Player& p, const RecordedRequest& r) {
 }
 
 Reply vipList(State& s, Player& p, const RecordedRequest& r) {
-    json* d = doc(s, p, "player/vip/drop/list.json");
-    return d ? ok(*d) : testsupport::cannedReply(s.dataDir, r);
+    return kept(s, p, r, "player/vip/drop/list.json");
 }
 
 Reply vipAward(State& s, Player& p, const RecordedRequest& r) {
@@ -751,8 +755,7 @@ Reply vipAward(State& s, Player& p, const RecordedRequest& r) {
 }
 
 Reply dial(State& s, Player& p, const RecordedRequest& r) {
-    json* d = doc(s, p, "lottery/dial.json");
-    return d ? ok(*d) : testsupport::cannedReply(s.dataDir, r);
+    return kept(s, p, r, "lottery/dial.json");
 }
 
 Reply draw(State& s, Player& p, const RecordedRequest& r) {
@@ -777,8 +780,7 @@ Reply draw(State& s, Player& p, const RecordedRequest& r) {
 
 Reply wishDetail(State& s, Player& p, const RecordedRequest& r) {
     if (p.wishesMade >= kWishes) return fail("今天的许愿次数已经用完了", kNoWishLeftToday);
-    json* d = doc(s, p, "wishing/detail.json");
-    return d ? ok(*d) : testsupport::cannedReply(s.dataDir, r);
+    return kept(s, p, r, "wishing/detail.json");
 }
 
 Reply wish(State& s, Player& p, const RecordedRequest&) {
@@ -796,8 +798,7 @@ Reply wish(State& s, Player& p, const RecordedRequest&) {
 // ---- Learning tasks and milestones -----------------------------------------------------------
 
 Reply taskList(State& s, Player& p, const RecordedRequest& r) {
-    json* d = doc(s, p, "general/task/record/list.json");
-    return d ? ok(*d) : testsupport::cannedReply(s.dataDir, r);
+    return kept(s, p, r, "general/task/record/list.json");
 }
 
 Reply finishTask(State& s, Player& p, const RecordedRequest& r) {
@@ -834,8 +835,7 @@ Reply finishTask(State& s, Player& p, const RecordedRequest& r) {
 }
 
 Reply progress(State& s, Player& p, const RecordedRequest& r) {
-    json* d = doc(s, p, "general/task/record/progress.json");
-    return d ? ok(*d) : testsupport::cannedReply(s.dataDir, r);
+    return kept(s, p, r, "general/task/record/progress.json");
 }
 
 Reply progressAward(State& s, Player& p, const RecordedRequest& r) {
@@ -892,8 +892,7 @@ keeper::PlayerLink servePlayers(testsupport::FakeGameServer& server, const std::
     route("/player/playerDetail", playerDetail);
     route("/player/saveGrade", saveGrade);
     route("/player/getPlayerCenterInfo", [](State& s, Player& p, const RecordedRequest& r) {
-        json* d = doc(s, p, "player/getPlayerCenterInfo.json");
-        return d ? ok(*d) : testsupport::cannedReply(s.dataDir, r);
+        return kept(s, p, r, "player/getPlayerCenterInfo.json");
     });
     route("/player/section/enterEvent", enterBattle);
     route("/player/tower/api/enterTower", enterBattle);
