@@ -208,7 +208,7 @@ TEST_F(DrawViewTest, OnlyTheLatestReadIsAppliedAndAReadWithoutRecordChangesNothi
         return r;
     });
     UIHelp::getInstance()->postMessage("refreshUserInfo");
-    ASSERT_TRUE(server->waitForRequests(2, std::chrono::seconds(2)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return reads == 1; }, std::chrono::seconds(2)));
     UIHelp::getInstance()->postMessage("refreshUserInfo");
     settle();
     EXPECT_EQ(reads, 2);

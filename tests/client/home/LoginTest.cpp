@@ -81,7 +81,7 @@ TEST_F(HomeTest, AfterTheWaitIndicatorATapLogsInAgainAndOnlyTheLatestReplyCounts
     });
     bootToLoginButton();
     ASSERT_TRUE(click("LoginView/btn_login"));
-    ASSERT_TRUE(server->waitForRequests(1, std::chrono::seconds(5)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return logins == 1; }, std::chrono::seconds(5)));
     advance(UIHelp::kPopWaitSeconds + 0.1);  // the wait indicator has closed by itself
     ASSERT_FALSE(popWaitShowing());
     ASSERT_TRUE(click("LoginView/btn_login"));

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "PetFixture.h"
 #include "app/views/KnowledgeView.h"
 #include "app/views/common/CommonDialog.h"
@@ -424,7 +426,7 @@ TEST_F(AtlasTest, OnlyTheLatestReadIsDrawn) {
         {"petId", 905}, {"playerPetId", 7005}, {"status", 1}, {"level", 4}, {"ingredients", json::array()}};
     json later = first;
     later["level"] = 5;
-    int n = 0;
+    std::atomic<int> n{0};
     on("GET", "/player/pet/detail", [&](const testsupport::RecordedRequest&) {
         // the read on entering comes late, after the upgrade's re-read
         return ++n == 1 ? Reply::json(ok(first)).after(400ms) : Reply::json(ok(later));
@@ -432,7 +434,7 @@ TEST_F(AtlasTest, OnlyTheLatestReadIsDrawn) {
     on("GET", "/player/pet/upgrade", ok({{"bizData", 1}}));
     ViewArgs args = ViewArgs::withData(std::make_shared<json>(first));
     detail = UIHelp::getInstance()->showLayer<AtlasDetailView>(std::move(args));
-    ASSERT_TRUE(server->waitForRequests(1, 2000ms));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return n == 1; }, 2000ms));
     ASSERT_TRUE(click(detail, "btn_opeation"));
     settle();
     advance(0.05);

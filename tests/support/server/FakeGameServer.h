@@ -130,4 +130,16 @@ private:
     std::vector<RecordedRequest> requests_;
 };
 
+// Polls (bounded) until a handler's own state shows it ran. A request is recorded before its
+// handler is called, so a test that scripts answers by the order the handler sees them must wait
+// for that, not for the record, before it lets a second request go.
+inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 }  // namespace testsupport
