@@ -323,12 +323,36 @@ void Node::visit(Renderer& renderer, const DrawState& parentState) {
         std::size_t base;
         ~Unwind() { kids.resize(base); }
     } unwind{base};
+    // What was hidden belonged to the old list of children.
+    if (sortDirty_) hiddenItems_ = 0;
     for (const auto& c : getSortedChildren()) kids.push_back(c.get());
-    const std::size_t end = kids.size();
-    std::size_t i = base;
-    for (; i < end && kids[i]->zOrder_ < 0; ++i) kids[i]->visit(renderer, state);
-    draw(renderer, state);
-    for (; i < end; ++i) kids[i]->visit(renderer, state);
+    // In drawing order: the children below (z < 0), the node itself, the rest.
+    const std::size_t count = kids.size() - base;
+    std::size_t below = 0;
+    while (below < count && kids[base + below]->zOrder_ < 0) ++below;
+    const std::size_t items = count + 1;
+    std::size_t hidden = 0;  // items under the last draw of this visit that hides the whole frame
+    auto drawFrom = [&](std::size_t from) {
+        for (std::size_t item = from; item < items; ++item) {
+            const std::size_t before = renderer.recordedDraws();
+            if (item == below)
+                draw(renderer, state);
+            else
+                kids[base + (item < below ? item : item - 1)]->visit(renderer, state);
+            if (renderer.lastCoverAt() >= before && renderer.recordedDraws() > before) hidden = item;
+        }
+    };
+    // Items hidden on the last frame are left out, unless nothing drawn after them hides them now:
+    // then what was drawn is taken back and everything is drawn in order after all.
+    const std::size_t skip = std::min(hiddenItems_, items - 1);
+    const std::size_t mark = renderer.recordedDraws();
+    drawFrom(skip);
+    if (skip > 0 && renderer.lastCoverAt() < mark) {
+        renderer.dropDrawsFrom(mark);
+        hidden = 0;
+        drawFrom(0);
+    }
+    hiddenItems_ = hidden;
     if (clip) renderer.popClip();
 }
 

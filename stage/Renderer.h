@@ -63,6 +63,14 @@ public:
     // A thin box with a label, for pictures that are not there.
     virtual void drawPlaceholder(const Quad& quad, std::string_view label, std::uint8_t opacity) = 0;
 
+    // Draws recorded so far this frame, the position of the last of them that hides the whole frame
+    // (the frame's clear, at 0, counts as one), and a way to take back the draws from a position on.
+    // A node that found what it drew first hidden on the last frame leaves it out, and draws it after
+    // all when nothing above hides it any more.
+    virtual std::size_t recordedDraws() const = 0;
+    virtual std::size_t lastCoverAt() const = 0;
+    virtual void dropDrawsFrom(std::size_t position) = 0;
+
     // Axis-aligned world rectangle; nested clips intersect.
     virtual void pushClip(Rect worldRect) = 0;
     virtual void popClip() = 0;

@@ -136,6 +136,16 @@ public:
             }
         }
     }
+    // Mirrors the rectangle `r` of a copy of its own, sideways, upside down or both (SDL_FLIP_*).
+    void mirror(const SDL_Rect& r, int flip) {
+        if (bits_.empty() || flip == 0) return;
+        auto at = [&](int x, int y) -> Uint32& { return bits_[static_cast<std::size_t>(y) * w_ + x]; };
+        if (flip & SDL_FLIP_HORIZONTAL)
+            for (int y = r.y; y < r.y + r.h; ++y) std::reverse(&at(r.x, y), &at(r.x, y) + r.w);
+        if (flip & SDL_FLIP_VERTICAL)
+            for (int a = r.y, b = r.y + r.h - 1; a < b; ++a, --b)
+                std::swap_ranges(&at(r.x, a), &at(r.x, a) + r.w, &at(r.x, b));
+    }
     // Multiplies the colours by `t` (its alpha left alone), as SDL's colour modulation does; only a
     // copy of its own is changed.
     void tint(SDL_Color t) {
@@ -212,11 +222,11 @@ public:
         Scaled* v = scaledCopy(&one, 1, w, h, kUntinted, frame, false);
         return v ? v->texture : nullptr;
     }
-    // The same, premultiplied for pixman, with a steady tint multiplied in as well: a tinted
-    // picture is then composited as a plain one.
-    const Premultiplied* scaledPicture(const SDL_Rect& src, int w, int h, SDL_Color tint,
-                                       std::uint64_t frame) {
-        const Piece one{src, {0, 0, w, h}};
+    // The same, premultiplied for pixman, with a steady tint multiplied in and a steady mirroring
+    // (SDL_FLIP_*) done as well: the picture is then composited as a plain one.
+    const Premultiplied* scaledPicture(const SDL_Rect& src, int w, int h, SDL_Color tint, std::uint64_t frame,
+                                       int flip = 0) {
+        const Piece one{src, {0, 0, w, h}, flip};
         Scaled* v = scaledCopy(&one, 1, w, h, tint, frame, true);
         return v ? v->picture.get() : nullptr;
     }
@@ -226,8 +236,9 @@ public:
     // loops. Null until the same pieces were drawn on the frame before, and when the budget is spent.
     struct Piece {
         SDL_Rect src, dst;  // dst within the copy
+        int flip = 0;       // mirrored in its place (SDL_FLIP_*)
         bool operator==(const Piece& o) const {
-            return SDL_RectEquals(&src, &o.src) && SDL_RectEquals(&dst, &o.dst);
+            return SDL_RectEquals(&src, &o.src) && SDL_RectEquals(&dst, &o.dst) && flip == o.flip;
         }
     };
     static constexpr int kMaxPieces = 16;
@@ -406,6 +417,7 @@ private:
         bool madeOne = false;
         if (failed == 0 && forPixman) {
             auto p = std::make_unique<Premultiplied>(out, false);
+            for (int i = 0; i < n; ++i) p->mirror(pieces[i].dst, pieces[i].flip);
             p->tint(tint);
             p->findCore();
             if (p->image()) {
@@ -539,6 +551,7 @@ public:
         clear.color = {c.r, c.g, c.b, c.a};
         clear.covers = true;
         ops_.push_back(std::move(clear));
+        lastCover_ = 0;
     }
     void endFrame() override {
         flush();
@@ -623,7 +636,7 @@ public:
             op.flip = (onScreen.x != inPicture.x ? SDL_FLIP_HORIZONTAL : 0) |
                       (onScreen.y != inPicture.y ? SDL_FLIP_VERTICAL : 0);
             op.covers = op.blend == SDL_BLENDMODE_NONE && coversFrame(op.dst, op.clip);
-            ops_.push_back(std::move(op));
+            record(std::move(op));
             return;
         }
         // SDL draws two triangles that form an upright rectangle as one flipped copy, and then loses a
@@ -634,7 +647,7 @@ public:
         bool turned = uv.uv[0].x != uv.uv[3].x;
         op.kind = Op::Kind::Geometry;
         op.split = mirrored && turned;
-        ops_.push_back(std::move(op));
+        record(std::move(op));
     }
 
     void drawColor(const Quad& q, Color4B c) override {
@@ -650,7 +663,7 @@ public:
         } else {
             op.kind = Op::Kind::Geometry;
         }
-        ops_.push_back(std::move(op));
+        record(std::move(op));
     }
 
     void drawPlaceholder(const Quad& q, std::string_view label, std::uint8_t opacity) override {
@@ -691,6 +704,20 @@ public:
                  {cx - w / 2, cy + h / 2}}};
         Rect px{0, 0, w, h};
         drawTexture(*it->second, tq, UvQuad::fromPixels(*it->second, px), {90, 100, 120, opacity}, false);
+    }
+
+    std::size_t recordedDraws() const override { return ops_.size(); }
+    std::size_t lastCoverAt() const override { return lastCover_; }
+    void dropDrawsFrom(std::size_t position) override {
+        if (position == 0 || position >= ops_.size()) return;  // the clear stays
+        ops_.resize(position);
+        if (lastCover_ < position) return;
+        lastCover_ = 0;
+        for (std::size_t i = position; i-- > 0;)
+            if (ops_[i].covers) {
+                lastCover_ = i;
+                break;
+            }
     }
 
     void pushClip(Rect r) override {
@@ -820,13 +847,12 @@ private:
 
     // Draws are kept until the frame is finished, so that whatever lies under the last draw that
     // hides the whole frame (a full-screen opaque backdrop, a dialog's page) is never drawn at all.
+    void record(Op&& op) {
+        if (op.covers) lastCover_ = ops_.size();
+        ops_.push_back(std::move(op));
+    }
     void flush() {
-        std::size_t first = 0;
-        for (std::size_t i = ops_.size(); i-- > 0;)
-            if (ops_[i].covers) {
-                first = i;
-                break;
-            }
+        const std::size_t first = std::min(lastCover_, ops_.empty() ? 0 : ops_.size() - 1);
         stats_ = {};
         stats_.hidden = static_cast<int>(first);
         stats_.drawn = static_cast<int>(ops_.size() - first);
@@ -851,7 +877,7 @@ private:
                     SDL_RenderClear(renderer_);
                     break;
                 case Op::Kind::Fill:
-                    if (op.color.a != 255 && pixman_) {
+                    if (pixman_) {
                         sdlDrawn = flushSdl(sdlDrawn);
                         fillPixman(op);
                         break;
@@ -880,8 +906,10 @@ private:
                         const bool tinted = op.color.r != 255 || op.color.g != 255 || op.color.b != 255;
                         const Premultiplied* from = nullptr;
                         SDL_Rect src{0, 0, op.dst.w, op.dst.h};
-                        if (scaledDraw || tinted) {
-                            from = op.owner->scaledPicture(op.src, op.dst.w, op.dst.h, op.color, frame_);
+                        int flip = 0;
+                        if (scaledDraw || tinted || op.flip != 0) {
+                            from = op.owner->scaledPicture(op.src, op.dst.w, op.dst.h, op.color, frame_,
+                                                           op.flip);
                             if (from) {
                                 keepScaled(op.owner);
                                 if (scaledDraw) ++stats_.prescaled;
@@ -889,14 +917,15 @@ private:
                         }
                         bool tintHere = false;
                         if (!from && !scaledDraw) {
-                            // Tinted on the way, until the tint has held for a frame.
+                            // Tinted and mirrored on the way, until they have held for a frame.
                             from = op.owner->picture();
                             src = op.src;
                             tintHere = tinted;
+                            flip = op.flip;
                         }
                         if (from) {
                             sdlDrawn = flushSdl(sdlDrawn);
-                            copyPixman(op, *from, src, tintHere);
+                            copyPixman(op, *from, src, tintHere, flip);
                             break;
                         }
                     }
@@ -947,6 +976,7 @@ private:
             }
         }
         ops_.clear();
+        lastCover_ = 0;
         useClip({});
         flushSdl(sdlDrawn);
         stats_.keptBytes = budget_->used;
@@ -1017,7 +1047,7 @@ private:
                           ? SDL_BLENDMODE_NONE
                           : SDL_BLENDMODE_BLEND;
         whole.dst = box;
-        copyPixman(whole, *from, {0, 0, box.w, box.h}, false);
+        copyPixman(whole, *from, {0, 0, box.w, box.h}, false, 0);
         return end;
     }
 
@@ -1050,7 +1080,8 @@ private:
                              static_cast<uint16_t>(a * 257)};
         pixman_rectangle16_t r{static_cast<int16_t>(at.x), static_cast<int16_t>(at.y),
                                static_cast<uint16_t>(at.w), static_cast<uint16_t>(at.h)};
-        pixman_image_fill_rectangles(PIXMAN_OP_OVER, frameImage_, &color, 1, &r);
+        // SDL's own fill writes past the cache (streaming stores) and takes twice as long.
+        pixman_image_fill_rectangles(a == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, frameImage_, &color, 1, &r);
     }
 
     // A picture turned (or slanted) as a parallelogram: pixman samples the nearest pixel of the
@@ -1156,13 +1187,14 @@ private:
         return true;
     }
 
-    // A picture at its own size (or a copy scaled to the draw's), mirrored and tinted as asked: an
+    // A picture at its own size (or a kept copy made for the draw), mirrored and tinted as asked: an
     // opaque one copied, the rest composited over the frame, opacity as a solid mask. A tint or a
-    // mirror is applied on the way into a scratch rectangle of the visible part first.
-    void copyPixman(const Op& op, const Premultiplied& from, const SDL_Rect& src, bool tinted) {
+    // mirror that has not held long enough to be kept is applied on the way, into a scratch
+    // rectangle of the visible part.
+    void copyPixman(const Op& op, const Premultiplied& from, const SDL_Rect& src, bool tinted, int flip) {
         SDL_Rect at = visible(op.dst, op.clip);
         if (at.w <= 0 || at.h <= 0) return;
-        const bool flipX = op.flip & SDL_FLIP_HORIZONTAL, flipY = op.flip & SDL_FLIP_VERTICAL;
+        const bool flipX = flip & SDL_FLIP_HORIZONTAL, flipY = flip & SDL_FLIP_VERTICAL;
         // The picture's pixel under the visible part's top-left corner, and which way it runs.
         int sx = flipX ? src.x + (op.dst.x + op.dst.w - 1 - at.x) : src.x + (at.x - op.dst.x);
         int sy = flipY ? src.y + (op.dst.y + op.dst.h - 1 - at.y) : src.y + (at.y - op.dst.y);
@@ -1280,6 +1312,7 @@ private:
     std::vector<SDL_Rect> clips_;
     Clip clip_;
     std::vector<Op> ops_;
+    std::size_t lastCover_ = 0;  // in ops_
     FrameStats stats_;
     bool pixman_ = true;
     pixman_image_t* frameImage_ = nullptr;

@@ -37,22 +37,24 @@ TEST_F(CompositingTest, PixmanDrawsWhatSdlDrew) {
         float rotation;
         std::uint8_t opacity;
         Color3B tint;
-        bool mirrored;
+        int mirrored;  // 1 sideways, 2 upside down
         bool clipped;
         std::uint8_t fillAlpha;  // a translucent colour over the picture, 0 for none
     };
     const Color3B white{255, 255, 255}, warm{230, 180, 90};
     const Case cases[] = {
-        {"at its size", 1, 0, 255, white, false, false, 0},
-        {"faded", 1, 0, 128, white, false, false, 0},
-        {"tinted", 1, 0, 255, warm, false, false, 0},
-        {"tinted and faded", 1, 0, 90, warm, false, false, 0},
-        {"mirrored", 1, 0, 255, white, true, false, 0},
-        {"grown and tinted", 1.5f, 0, 255, warm, false, false, 0},
-        {"shrunk inside a clip", 0.75f, 0, 255, white, false, true, 0},
-        {"turned", 1, 12, 255, white, false, false, 0},
-        {"turned, grown, tinted and faded", 1.3f, -30, 200, warm, false, false, 0},
-        {"under a translucent colour", 1, 0, 255, white, false, false, 100},
+        {"at its size", 1, 0, 255, white, 0, false, 0},
+        {"faded", 1, 0, 128, white, 0, false, 0},
+        {"tinted", 1, 0, 255, warm, 0, false, 0},
+        {"tinted and faded", 1, 0, 90, warm, 0, false, 0},
+        {"mirrored", 1, 0, 255, white, 1, false, 0},
+        {"mirrored both ways, grown and tinted", 1.5f, 0, 255, warm, 3, false, 0},
+        {"upside down inside a clip", 1, 0, 255, white, 2, true, 0},
+        {"grown and tinted", 1.5f, 0, 255, warm, 0, false, 0},
+        {"shrunk inside a clip", 0.75f, 0, 255, white, 0, true, 0},
+        {"turned", 1, 12, 255, white, 0, false, 0},
+        {"turned, grown, tinted and faded", 1.3f, -30, 200, warm, 0, false, 0},
+        {"under a translucent colour", 1, 0, 255, white, 0, false, 100},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -66,7 +68,8 @@ TEST_F(CompositingTest, PixmanDrawsWhatSdlDrew) {
         pic->setRotation(c.rotation);
         pic->setOpacity(c.opacity);
         pic->setColor(c.tint);
-        pic->setFlippedX(c.mirrored);
+        pic->setFlippedX(c.mirrored & 1);
+        pic->setFlippedY(c.mirrored & 2);
         holder->addChild(pic);
         if (c.fillAlpha) scene->addChild(ColorLayer::create({200, 40, 160, c.fillAlpha}, 320, 360));
         auto sdl = drawnBy(Renderer::Compositing::Sdl);

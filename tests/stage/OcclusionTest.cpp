@@ -120,6 +120,54 @@ TEST_F(OcclusionTest, AnOpaqueFullScreenNodeHidesWhatLiesUnderIt) {
     }
 }
 
+// What an opaque page hid on the last frame is not even visited while the page still hides it; the
+// frame in which the page stops hiding it (faded, hidden, moved, taken away) already shows it.
+TEST_F(OcclusionTest, WhatAnOpaquePageHidIsLeftOutUntilItShowsAgain) {
+    struct Counting : Node {
+        int draws = 0;
+        void draw(Renderer&, const DrawState&) override { ++draws; }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Node& page)> uncover;
+    };
+    const Case cases[] = {
+        {"faded", [](Node& page) { page.setOpacity(128); }},
+        {"hidden", [](Node& page) { page.setVisible(false); }},
+        {"moved aside", [](Node& page) { page.setPosition(200, 0); }},
+        {"taken away", [](Node& page) { page.removeFromParent(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->removeAllChildren();
+        // The home below, and a dialog's page in a layer of its own above it.
+        auto home = Node::create();
+        scene->addChild(home);
+        auto counted = std::make_shared<Counting>();
+        home->addChild(counted);
+        auto small = Sprite::create("small.png");
+        small->setPosition(120, 100);
+        home->addChild(small);
+        auto layer = Node::create();
+        scene->addChild(layer);
+        auto page = ColorLayer::create({10, 20, 30, 255}, 320, 360);
+        layer->addChild(page);
+        render();
+        EXPECT_EQ(counted->draws, 1);
+        EXPECT_EQ(stats().hidden, 2) << "the clear and the picture, recorded once";
+        for (int i = 0; i < 3; ++i) render();
+        EXPECT_EQ(counted->draws, 1) << "not visited while the page hides it";
+        EXPECT_EQ(stats().hidden, 1) << "only the clear";
+        EXPECT_TRUE(nearColor(pixel(120, 100), {10, 20, 30, 255}));
+        c.uncover(*page);
+        render();
+        EXPECT_EQ(counted->draws, 2);
+        EXPECT_FALSE(nearColor(pixel(120, 100), {10, 20, 30, 255})) << "the picture shows at once";
+        EXPECT_TRUE(nearColor(pixel(120, 100), {255, 0, 0, 255}) ||
+                    nearColor(pixel(120, 100), {133, 10, 15, 255}));
+    }
+}
+
 TEST_F(OcclusionTest, OpaquePicturesAtFullOpacityAreCopiedAndStillLookTheSame) {
     auto back = ColorLayer::create({0, 0, 255, 255}, 320, 360);
     scene->addChild(back);
