@@ -83,7 +83,11 @@ public:
         core_ = {0, 0, 0, 0};
         if (w_ < 8 || h_ < 8) return;
         int x0 = 0, y0 = 0, x1 = w_, y1 = h_;
+        // A picture speckled with clear pixels would be scanned again for each: after a few looks
+        // at every pixel it has no core worth the search.
+        long long budget = 8LL * w_ * h_;
         auto clearShare = [&](int xa, int ya, int xb, int yb) {  // of [xa, xb) x [ya, yb)
+            budget -= static_cast<long long>(xb - xa) * (yb - ya);
             int clear = 0;
             for (int y = ya; y < yb; ++y) {
                 const Uint32* r = row(y);
@@ -94,7 +98,7 @@ public:
         // The edge with the most pixels that are not opaque is peeled off until all four are wholly
         // opaque (a clear or soft border, rounded corners); a clear pixel inside then cuts the side
         // nearest to it.
-        for (int tries = 0; tries < 512 && x1 - x0 > 0 && y1 - y0 > 0; ++tries) {
+        for (int tries = 0; tries < 512 && x1 - x0 > 0 && y1 - y0 > 0 && budget > 0; ++tries) {
             const double top = clearShare(x0, y0, x1, y0 + 1), bottom = clearShare(x0, y1 - 1, x1, y1);
             const double left = clearShare(x0, y0, x0 + 1, y1), right = clearShare(x1 - 1, y0, x1, y1);
             const double most = std::max({top, bottom, left, right});
@@ -110,6 +114,7 @@ public:
             } else {
                 int fx = -1, fy = -1;
                 for (int y = y0; y < y1 && fx < 0; ++y) {
+                    budget -= x1 - x0;
                     const Uint32* r = row(y);
                     for (int x = x0; x < x1; ++x)
                         if ((r[x] >> 24) != 255) {
@@ -181,6 +186,10 @@ public:
         opaque_ = allOpaque(surface_);
         if (surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface_))
             picture_ = std::make_unique<Premultiplied>(surface_, opaque_);
+        // Drawn at its own size, a picture with a soft or clear edge has its opaque middle copied and
+        // only the edge blended, as kept copies do.
+        if (picture_ && !opaque_ && static_cast<long long>(surface_->w) * surface_->h <= kCoreSearchPixels)
+            picture_->findCore();
         if (!picture_ || !picture_->image()) {
             picture_.reset();
             makeTexture();
@@ -325,6 +334,7 @@ public:
     }
 
 private:
+    static constexpr long long kCoreSearchPixels = 512 * 512;
     // A nine-slice picture asks for up to five scaled pieces per size it is drawn at.
     static constexpr std::size_t kMaxScaledPerPicture = 24;
     static constexpr std::size_t kMaxTurnedPerPicture = 24;
