@@ -333,19 +333,23 @@ void Node::visit(Renderer& renderer, const DrawState& parentState) {
     const std::size_t items = count + 1;
     std::size_t hidden = 0;  // items under the last draw of this visit that hides the whole frame
     auto drawFrom = [&](std::size_t from) {
+        // The node's own drawing runs even when it lies hidden: it may arrange what its children show
+        // (a list lays out its items there).
+        if (from > below) draw(renderer, state);
         for (std::size_t item = from; item < items; ++item) {
             const std::size_t before = renderer.recordedDraws();
             if (item == below)
                 draw(renderer, state);
             else
                 kids[base + (item < below ? item : item - 1)]->visit(renderer, state);
-            if (renderer.lastCoverAt() >= before && renderer.recordedDraws() > before) hidden = item;
+            // Outside a frame (nothing recorded, not even the clear) nothing hides anything.
+            if (before > 0 && renderer.lastCoverAt() >= before) hidden = item;
         }
     };
     // Items hidden on the last frame are left out, unless nothing drawn after them hides them now:
     // then what was drawn is taken back and everything is drawn in order after all.
-    const std::size_t skip = std::min(hiddenItems_, items - 1);
     const std::size_t mark = renderer.recordedDraws();
+    const std::size_t skip = mark == 0 ? 0 : std::min(hiddenItems_, items - 1);
     drawFrom(skip);
     if (skip > 0 && renderer.lastCoverAt() < mark) {
         renderer.dropDrawsFrom(mark);

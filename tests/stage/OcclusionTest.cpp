@@ -5,6 +5,8 @@
 
 #include "stage/Director.h"
 #include "stage/Sprite.h"
+#include "stage/ui/Layout.h"
+#include "stage/ui/ListView.h"
 #include "support/StageTest.h"
 
 using namespace stage;
@@ -166,6 +168,24 @@ TEST_F(OcclusionTest, WhatAnOpaquePageHidIsLeftOutUntilItShowsAgain) {
         EXPECT_TRUE(nearColor(pixel(120, 100), {255, 0, 0, 255}) ||
                     nearColor(pixel(120, 100), {133, 10, 15, 255}));
     }
+}
+
+// A node's own drawing still runs while it lies hidden: a list that lays its items out there keeps
+// doing so while its own item hides the whole frame.
+TEST_F(OcclusionTest, AListCoveredByItsOwnItemStillLaysItOut) {
+    auto list = ui::ListView::create();
+    list->setContentSize({320, 360});
+    scene->addChild(list);
+    auto item = ui::Layout::create();
+    item->setBackGroundColorEnabled(true);
+    item->setBackGroundColor({10, 20, 30});
+    item->setContentSize({320, 400});
+    list->pushBackCustomItem(item);
+    for (int i = 0; i < 4; ++i) render();
+    EXPECT_EQ(item->convertToWorldSpace({0, 400}).y, 360) << "its top at the list's top";
+    item->setContentSize({320, 500});
+    render();
+    EXPECT_EQ(item->convertToWorldSpace({0, 500}).y, 360) << "laid out again at its new size";
 }
 
 TEST_F(OcclusionTest, OpaquePicturesAtFullOpacityAreCopiedAndStillLookTheSame) {
