@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchWorld.h"
@@ -60,7 +61,7 @@ public:
 
 struct Figure {
     const char* bench;
-    const char* what;
+    std::string what;
     const char* counter;    // null: the time
     const char* aggregate;  // "median" or "max"
     const char* unit;
@@ -72,104 +73,99 @@ struct Figure {
 
 constexpr const char* kFloor = "BM_Frame_Floor";
 
-const std::vector<Figure>& figures() {
-    static const std::vector<Figure> f = {
-        {kFloor, "frame floor: clear + present, 320x360", nullptr, "median", "ms", std::nullopt},
-        {"BM_Frame_Home_ToastAndWait", "frame: home after login + toast + wait", nullptr, "median", "ms", 1.0,
-         8.0},
-        {"BM_Frame_Home", "frame: home after login", nullptr, "median", "ms", 1.0, 8.0},
-        {"BM_Frame_Home_ArtLarger", "frame: home, art drawn at 0.75x of its size", nullptr, "median", "ms",
-         1.0, 10.0},
-        {"BM_Frame_Home_ArtSmaller", "frame: home, art drawn at 1.5x of its size", nullptr, "median", "ms",
-         1.0, 10.0},
-        {"BM_Frame_Home_Tinted", "frame: home, every picture and text tinted", nullptr, "median", "ms", 1.0,
-         10.0},
-        {"BM_Frame_Home_Rotated", "frame: home, a third of its nodes turned 12 degrees", nullptr, "median",
-         "ms", 1.0, 10.0},
-        {"BM_Frame_Battle_MidHit", "frame: battle mid-hit", nullptr, "median", "ms", 1.0, 8.0},
-        {"BM_Frame_Battle_ArtSmaller", "frame: battle, art drawn at 1.5x of its size", nullptr, "median",
-         "ms", 1.0, 10.0},
-        {"BM_Frame_SignIn", "frame: sign-in calendar", nullptr, "median", "ms", 1.0, 8.0},
-        {"BM_Frame_SwitchKeypad", "frame: account switch with its keypad", nullptr, "median", "ms", 1.0, 8.0},
-        {"BM_Frame_PetScreen", "frame: pet screen, three pets", nullptr, "median", "ms", 1.0, 8.0},
-        {"BM_Frame_Travel_Places", "frame: travel places list", nullptr, "median", "ms", 1.0, 8.0},
-        {"BM_Frame_Work_Places", "frame: job places", nullptr, "median", "ms", 1.0, 8.0},
-        {"BM_Frame_Travel_MuseumWalk", "frame: museum board mid-walk", nullptr, "median", "ms", 1.0, 8.0},
-        {"BM_Composite_Copy", "compositing: opaque 200x150 copied, SDL", "sdl_us", "median", "us",
-         std::nullopt},
-        {"BM_Composite_Copy", "compositing: opaque 200x150 copied, pixman", "pixman_us", "median", "us",
-         std::nullopt},
-        {"BM_Composite_Over", "compositing: 200x150 over, SDL", "sdl_us", "median", "us", std::nullopt},
-        {"BM_Composite_Over", "compositing: 200x150 over, pixman", "pixman_us", "median", "us", std::nullopt},
-        {"BM_Composite_Faded", "compositing: 200x150 over at half opacity, SDL", "sdl_us", "median", "us",
-         std::nullopt},
-        {"BM_Composite_Faded", "compositing: 200x150 over at half opacity, pixman", "pixman_us", "median",
-         "us", std::nullopt},
-        {"BM_Composite_Tinted", "compositing: 200x150 tinted, over, SDL", "sdl_us", "median", "us",
-         std::nullopt},
-        {"BM_Composite_Tinted", "compositing: 200x150 tinted, over, pixman", "pixman_us", "median", "us",
-         std::nullopt},
-        {"BM_Composite_Nearest_0_75", "compositing: 200x150 over, nearest at 0.75x, SDL", "sdl_us", "median",
-         "us", std::nullopt},
-        {"BM_Composite_Nearest_0_75", "compositing: 200x150 over, nearest at 0.75x, pixman", "pixman_us",
-         "median", "us", std::nullopt},
-        {"BM_Composite_Nearest_1_5", "compositing: 200x150 over, nearest at 1.5x, SDL", "sdl_us", "median",
-         "us", std::nullopt},
-        {"BM_Composite_Nearest_1_5", "compositing: 200x150 over, nearest at 1.5x, pixman", "pixman_us",
-         "median", "us", std::nullopt},
-        {"BM_Composite_Bilinear_1_5", "compositing: 200x150 over at 1.5x, pixman bilinear, SDL", "sdl_us",
-         "median", "us", std::nullopt},
-        {"BM_Composite_Bilinear_1_5", "compositing: 200x150 over at 1.5x, pixman bilinear, pixman",
-         "pixman_us", "median", "us", std::nullopt},
-        {"BM_Compositing_Home", "compositing: frame: home, SDL", "sdl_us", "median", "us", std::nullopt},
-        {"BM_Compositing_Home", "compositing: frame: home, pixman", "pixman_us", "median", "us",
-         std::nullopt},
-        {"BM_Compositing_Home_ArtLarger", "compositing: frame: home, art at 0.75x, SDL", "sdl_us", "median",
-         "us", std::nullopt},
-        {"BM_Compositing_Home_ArtLarger", "compositing: frame: home, art at 0.75x, pixman", "pixman_us",
-         "median", "us", std::nullopt},
-        {"BM_Compositing_SwitchKeypad", "compositing: frame: account switch keypad, SDL", "sdl_us", "median",
-         "us", std::nullopt},
-        {"BM_Compositing_SwitchKeypad", "compositing: frame: account switch keypad, pixman", "pixman_us",
-         "median", "us", std::nullopt},
-        {"BM_Compositing_SignIn", "compositing: frame: sign-in calendar, SDL", "sdl_us", "median", "us",
-         std::nullopt},
-        {"BM_Compositing_SignIn", "compositing: frame: sign-in calendar, pixman", "pixman_us", "median", "us",
-         std::nullopt},
-        {"BM_Present_Window2x", "window present: the frame at 2x, changed", nullptr, "median", "ms",
-         std::nullopt},
-        {"BM_Layout_Largest", "layout build: largest layout", nullptr, "median", "ms", 1.0},
-        {"BM_Layout_Largest_Cold", "layout build: largest layout, no picture kept", nullptr, "median", "ms",
-         std::nullopt},
-        {"BM_Layout_AccountLargest", "layout build: largest account layout", nullptr, "median", "ms", 1.0},
-        {"BM_Layout_WorkLargest", "layout build: largest furnishing and work layout", nullptr, "median", "ms",
-         1.0},
-        {"BM_Layout_TravelLargest", "layout build: largest travel layout", nullptr, "median", "ms", 1.0},
-        {"BM_Screen_Home", "screen construction: home", nullptr, "median", "ms", std::nullopt},
-        {"BM_Screen_Battle", "screen construction: battle", nullptr, "median", "ms", std::nullopt},
-        {"BM_Reply_64KiB", "reply road: 64 KiB, bytes to callback, all of it", nullptr, "median", "ms",
-         std::nullopt},
-        {"BM_Reply_64KiB_EventThread", "reply road: 64 KiB, the event thread's share", nullptr, "median",
-         "ms", 0.5},
-        {"BM_Reply_64KiB_Loopback", "reply road: 64 KiB over loopback HTTP", nullptr, "median", "ms",
-         std::nullopt},
-        {"BM_Process_StartToFirstFrame", "process: start to first frame", nullptr, "median", "ms", 100.0},
-        {"BM_Process_StartToFirstFrame", "process: peak RSS to first frame", "peak_rss_MiB", "max", "MiB",
-         48.0},
-        {"BM_Process_StartToHome_DevServer", "process: start to home (devserver)", nullptr, "median", "ms",
-         std::nullopt},
-        {"BM_Process_StartToHome_DevServer", "process: peak RSS to home", "peak_rss_MiB", "max", "MiB", 48.0},
-        {"BM_Process_HomeWindow", "window: peak RSS to the home (devserver)", "peak_rss_MiB", "max", "MiB",
-         40.0},
-        {"BM_Process_HomeWindow", "window: threads on the way to the home", "threads", "max", "threads", 4.0},
-        {"BM_Process_IdleWindow", "idle window: CPU over 5 s", "cpu_percent", "max", "%", 0.5},
-        {"BM_Process_IdleWindow", "idle window: threads", "threads", "max", "threads", 4.0},
-        {"BM_Process_IdleWindow", "idle window: peak RSS (login screen)", "peak_rss_MiB", "max", "MiB", 40.0},
-        {"BM_Process_HostileReplies", "hostile replies: peak RSS, worst case", "peak_rss_MiB", "max", "MiB",
-         48.0},
-        {"BM_Process_HostileReplies", "hostile replies: longest frame, worst case", "longest_frame_ms", "max",
-         "ms", 50.0},
+// The same operation or frame composited by SDL's blitters and by pixman, measured side by side.
+std::vector<Figure> sideBySide() {
+    static const std::pair<const char*, std::string> kCompared[] = {
+        {"BM_Composite_Copy", "opaque 200x150 copied"},
+        {"BM_Composite_Over", "200x150 over"},
+        {"BM_Composite_Faded", "200x150 over at half opacity"},
+        {"BM_Composite_Tinted", "200x150 tinted, over"},
+        {"BM_Composite_Nearest_0_75", "200x150 over, nearest at 0.75x"},
+        {"BM_Composite_Nearest_1_5", "200x150 over, nearest at 1.5x"},
+        {"BM_Composite_Bilinear_1_5", "200x150 over at 1.5x, pixman bilinear"},
+        {"BM_Compositing_Home", "frame: home"},
+        {"BM_Compositing_Home_ArtLarger", "frame: home, art at 0.75x"},
+        {"BM_Compositing_SwitchKeypad", "frame: account switch keypad"},
+        {"BM_Compositing_SignIn", "frame: sign-in calendar"},
     };
+    std::vector<Figure> rows;
+    for (const auto& [bench, what] : kCompared)
+        for (const auto& [counter, by] : {std::pair{"sdl_us", ", SDL"}, std::pair{"pixman_us", ", pixman"}})
+            rows.push_back({bench, "compositing: " + what + by, counter, "median", "us", std::nullopt});
+    return rows;
+}
+
+const std::vector<Figure>& figures() {
+    static const std::vector<Figure> f = [] {
+        std::vector<Figure> frames = {
+            {kFloor, "frame floor: clear + present, 320x360", nullptr, "median", "ms", std::nullopt},
+            {"BM_Frame_Home_ToastAndWait", "frame: home after login + toast + wait", nullptr, "median", "ms",
+             1.0, 8.0},
+            {"BM_Frame_Home", "frame: home after login", nullptr, "median", "ms", 1.0, 8.0},
+            {"BM_Frame_Home_ArtLarger", "frame: home, art drawn at 0.75x of its size", nullptr, "median",
+             "ms", 1.0, 10.0},
+            {"BM_Frame_Home_ArtSmaller", "frame: home, art drawn at 1.5x of its size", nullptr, "median",
+             "ms", 1.0, 10.0},
+            {"BM_Frame_Home_Tinted", "frame: home, every picture and text tinted", nullptr, "median", "ms",
+             1.0, 10.0},
+            {"BM_Frame_Home_Rotated", "frame: home, a third of its nodes turned 12 degrees", nullptr,
+             "median", "ms", 1.0, 10.0},
+            {"BM_Frame_Battle_MidHit", "frame: battle mid-hit", nullptr, "median", "ms", 1.0, 8.0},
+            {"BM_Frame_Battle_ArtSmaller", "frame: battle, art drawn at 1.5x of its size", nullptr, "median",
+             "ms", 1.0, 10.0},
+            {"BM_Frame_SignIn", "frame: sign-in calendar", nullptr, "median", "ms", 1.0, 8.0},
+            {"BM_Frame_SwitchKeypad", "frame: account switch with its keypad", nullptr, "median", "ms", 1.0,
+             8.0},
+            {"BM_Frame_PetScreen", "frame: pet screen, three pets", nullptr, "median", "ms", 1.0, 8.0},
+            {"BM_Frame_Travel_Places", "frame: travel places list", nullptr, "median", "ms", 1.0, 8.0},
+            {"BM_Frame_Work_Places", "frame: job places", nullptr, "median", "ms", 1.0, 8.0},
+            {"BM_Frame_Travel_MuseumWalk", "frame: museum board mid-walk", nullptr, "median", "ms", 1.0, 8.0},
+        };
+        std::vector<Figure> rest = {
+            {"BM_Present_Window2x", "window present: the frame at 2x, changed", nullptr, "median", "ms",
+             std::nullopt},
+            {"BM_Layout_Largest", "layout build: largest layout", nullptr, "median", "ms", 1.0},
+            {"BM_Layout_Largest_Cold", "layout build: largest layout, no picture kept", nullptr, "median",
+             "ms", std::nullopt},
+            {"BM_Layout_AccountLargest", "layout build: largest account layout", nullptr, "median", "ms",
+             1.0},
+            {"BM_Layout_WorkLargest", "layout build: largest furnishing and work layout", nullptr, "median",
+             "ms", 1.0},
+            {"BM_Layout_TravelLargest", "layout build: largest travel layout", nullptr, "median", "ms", 1.0},
+            {"BM_Screen_Home", "screen construction: home", nullptr, "median", "ms", std::nullopt},
+            {"BM_Screen_Battle", "screen construction: battle", nullptr, "median", "ms", std::nullopt},
+            {"BM_Reply_64KiB", "reply road: 64 KiB, bytes to callback, all of it", nullptr, "median", "ms",
+             std::nullopt},
+            {"BM_Reply_64KiB_EventThread", "reply road: 64 KiB, the event thread's share", nullptr, "median",
+             "ms", 0.5},
+            {"BM_Reply_64KiB_Loopback", "reply road: 64 KiB over loopback HTTP", nullptr, "median", "ms",
+             std::nullopt},
+            {"BM_Process_StartToFirstFrame", "process: start to first frame", nullptr, "median", "ms", 100.0},
+            {"BM_Process_StartToFirstFrame", "process: peak RSS to first frame", "peak_rss_MiB", "max", "MiB",
+             48.0},
+            {"BM_Process_StartToHome_DevServer", "process: start to home (devserver)", nullptr, "median",
+             "ms", std::nullopt},
+            {"BM_Process_StartToHome_DevServer", "process: peak RSS to home", "peak_rss_MiB", "max", "MiB",
+             48.0},
+            {"BM_Process_HomeWindow", "window: peak RSS to the home (devserver)", "peak_rss_MiB", "max",
+             "MiB", 40.0},
+            {"BM_Process_HomeWindow", "window: threads on the way to the home", "threads", "max", "threads",
+             4.0},
+            {"BM_Process_IdleWindow", "idle window: CPU over 5 s", "cpu_percent", "max", "%", 0.5},
+            {"BM_Process_IdleWindow", "idle window: threads", "threads", "max", "threads", 4.0},
+            {"BM_Process_IdleWindow", "idle window: peak RSS (login screen)", "peak_rss_MiB", "max", "MiB",
+             40.0},
+            {"BM_Process_HostileReplies", "hostile replies: peak RSS, worst case", "peak_rss_MiB", "max",
+             "MiB", 48.0},
+            {"BM_Process_HostileReplies", "hostile replies: longest frame, worst case", "longest_frame_ms",
+             "max", "ms", 50.0},
+        };
+        std::vector<Figure> all = std::move(frames);
+        std::vector<Figure> compared = sideBySide();
+        all.insert(all.end(), compared.begin(), compared.end());
+        all.insert(all.end(), rest.begin(), rest.end());
+        return all;
+    }();
     return f;
 }
 

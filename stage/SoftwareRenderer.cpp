@@ -283,13 +283,7 @@ public:
         Turned* found = find();
         if (!found) {
             dropStale();
-            if (turned_.size() >= kMaxTurnedPerPicture) {
-                auto oldest =
-                    std::min_element(turned_.begin(), turned_.end(),
-                                     [](const Turned& a, const Turned& b) { return a.used < b.used; });
-                releaseTurned(*oldest);
-                turned_.erase(oldest);
-            }
+            makeRoom(turned_, kMaxTurnedPerPicture, [&](Turned& v) { releaseTurned(v); });
             turned_.push_back({part, turn, w, h, {tint.r, tint.g, tint.b, 255}, frame, nullptr});
             return nullptr;
         }
@@ -339,6 +333,15 @@ private:
     static constexpr std::size_t kMaxScaledPerPicture = 24;
     static constexpr std::size_t kMaxTurnedPerPicture = 24;
     static constexpr SDL_Color kUntinted{255, 255, 255, 255};
+    // Room for one more copy: at the bound, the one drawn longest ago goes.
+    template <class Copies, class Release>
+    static void makeRoom(Copies& copies, std::size_t most, Release release) {
+        if (copies.size() < most) return;
+        auto oldest = std::min_element(copies.begin(), copies.end(),
+                                       [](const auto& a, const auto& b) { return a.used < b.used; });
+        release(*oldest);
+        copies.erase(oldest);
+    }
     static bool sameTint(const SDL_Color& a, const SDL_Color& b) {
         return a.r == b.r && a.g == b.g && a.b == b.b;
     }
@@ -390,13 +393,7 @@ private:
         Scaled* found = find();
         if (!found) {
             dropStale();
-            if (scaled_.size() >= kMaxScaledPerPicture) {
-                auto oldest =
-                    std::min_element(scaled_.begin(), scaled_.end(),
-                                     [](const Scaled& a, const Scaled& b) { return a.used < b.used; });
-                release(*oldest);
-                scaled_.erase(oldest);
-            }
+            makeRoom(scaled_, kMaxScaledPerPicture, [&](Scaled& v) { release(v); });
             Scaled fresh{{}, n, w, h, {tint.r, tint.g, tint.b, 255}, frame, nullptr, nullptr};
             std::copy(pieces, pieces + n, fresh.pieces.begin());
             scaled_.push_back(std::move(fresh));

@@ -74,20 +74,13 @@ TEST_F(CompositingTest, PixmanDrawsWhatSdlDrew) {
         if (c.fillAlpha) scene->addChild(ColorLayer::create({200, 40, 160, c.fillAlpha}, 320, 360));
         auto sdl = drawnBy(Renderer::Compositing::Sdl);
         auto pixman = drawnBy(Renderer::Compositing::Pixman);
-        auto apart = [](std::uint32_t a, std::uint32_t b) {
-            int d = 0;
-            for (int sh = 0; sh < 32; sh += 8)
-                d = std::max(
-                    d, std::abs(static_cast<int>((a >> sh) & 0xff) - static_cast<int>((b >> sh) & 0xff)));
-            return d;
-        };
         const int w = director().getRenderer().frameSurface()->pitch / 4;
         const int h = static_cast<int>(sdl.size()) / w;
         int changed = 0, off = 0, unmatched = 0, worst = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 std::size_t i = static_cast<std::size_t>(y) * w + x;
-                int d = apart(sdl[i], pixman[i]);
+                int d = testsupport::channelGap(sdl[i], pixman[i]);
                 if (d == 0) continue;
                 ++changed;
                 worst = std::max(worst, d);
@@ -97,10 +90,10 @@ TEST_F(CompositingTest, PixmanDrawsWhatSdlDrew) {
                 bool near = false;
                 for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1) && !near; ++ny)
                     for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1) && !near; ++nx)
-                        near = apart(sdl[static_cast<std::size_t>(ny) * w + nx], pixman[i]) <= 4;
+                        near = testsupport::channelGap(sdl[static_cast<std::size_t>(ny) * w + nx],
+                                                       pixman[i]) <= 4;
                 if (!near) ++unmatched;
             }
-        EXPECT_GT(changed + 1, 0);
         if (c.rotation == 0)
             EXPECT_EQ(off, 0) << changed << " pixels changed, by up to " << worst;
         else  // and on the outline, where a pixel centre lies on the edge, one may draw and the other not

@@ -25,13 +25,8 @@ protected:
     static void expectSamePixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
         ASSERT_EQ(a.size(), b.size());
         std::size_t beyond = 0;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            int worst = 0;
-            for (int sh = 0; sh < 32; sh += 8)
-                worst = std::max(worst, std::abs(static_cast<int>((a[i] >> sh) & 0xff) -
-                                                 static_cast<int>((b[i] >> sh) & 0xff)));
-            if (worst > 4) ++beyond;
-        }
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (testsupport::channelGap(a[i], b[i]) > 4) ++beyond;
         EXPECT_LE(beyond, a.size() / 5000) << beyond << " pixels differ by more than 4 levels";
     }
     // A nine-slice view of a gradient picture over an opaque backdrop.
@@ -229,9 +224,7 @@ TEST_F(ScaledPictureTest, APictureAtASteadyScaleIsScaledOnceWithTheSamePixels) {
         for (std::size_t i = 0; i < slow.size(); ++i) {
             if (slow[i] == fast[i]) continue;
             ++off;
-            for (int sh = 0; sh < 32; sh += 8)
-                worst = std::max(worst, std::abs(static_cast<int>((slow[i] >> sh) & 0xff) -
-                                                 static_cast<int>((fast[i] >> sh) & 0xff)));
+            worst = std::max(worst, testsupport::channelGap(slow[i], fast[i]));
         }
         EXPECT_LE(worst, 2) << off << " pixels differ";
     }

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -122,6 +123,14 @@ void writeSolidPng(const std::string& path, int w, int h, stage::Color4B c) {
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
     IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
+}
+
+int channelGap(std::uint32_t a, std::uint32_t b) {
+    int gap = 0;
+    for (int sh = 0; sh < 32; sh += 8)
+        gap =
+            std::max(gap, std::abs(static_cast<int>((a >> sh) & 0xff) - static_cast<int>((b >> sh) & 0xff)));
+    return gap;
 }
 
 bool nearColor(stage::Color4B a, stage::Color4B b, int tol) {

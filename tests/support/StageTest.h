@@ -53,5 +53,7 @@ std::string rgbText(stage::Color4B c);
 void writeSolidPng(const std::string& path, int w, int h, stage::Color4B fill);
 
 bool nearColor(stage::Color4B a, stage::Color4B b, int tolerance = 8);
+// The largest difference of one channel between two frame pixels.
+int channelGap(std::uint32_t a, std::uint32_t b);
 
 }  // namespace testsupport

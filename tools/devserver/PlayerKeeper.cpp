@@ -89,6 +89,18 @@ bool flag(const json& record, const char* key) {
     return v.is_boolean() ? v.get<bool>() : count(record, key) != 0;
 }
 
+// The entry of a list whose `key` is `id`: null when there is no list, no id or no such entry.
+json* entryWith(json* list, const char* key, std::optional<std::int64_t> id) {
+    if (!list || !id || !list->is_array()) return nullptr;
+    for (auto& e : *list)
+        if (count(e, key) == *id) return &e;
+    return nullptr;
+}
+// A document's member list, or null.
+json* listIn(json* d, const char* member) {
+    return d && d->is_object() && d->contains(member) && (*d)[member].is_array() ? &(*d)[member] : nullptr;
+}
+
 std::string text(const json& record, const char* key) {
     return record.is_object() && record.contains(key) && record[key].is_string()
                ? record[key].get<std::string>()
@@ -301,13 +313,11 @@ json* entryOf(State& s, Player& p, std::int64_t playerPetId, json** list = nullp
     if (playerPetId <= 0) return nullptr;
     for (int k = kPetSpecies; k <= kLastSpecies; ++k) {
         json* l = listOf(s, p, k);
-        if (!l) continue;
-        for (auto& e : (*l)["playerPets"])
-            if (count(e, "playerPetId") == playerPetId) {
-                if (list) *list = l;
-                if (species) *species = k;
-                return &e;
-            }
+        if (json* e = entryWith(listIn(l, "playerPets"), "playerPetId", playerPetId)) {
+            if (list) *list = l;
+            if (species) *species = k;
+            return e;
+        }
     }
     return nullptr;
 }
@@ -442,9 +452,8 @@ Reply hatch(State& s, Player& p, const RecordedRequest& r) {
     json* entry = nullptr;
     json* list = nullptr;
     for (int k = kPetSpecies + 1; packId && k <= kLastSpecies && !entry; ++k)
-        if (json* l = listOf(s, p, k))
-            for (auto& e : (*l)["playerPets"])
-                if (count(e, "petId") == *packId) entry = &e, list = l;
+        if (json* l = listOf(s, p, k); (entry = entryWith(listIn(l, "playerPets"), "petId", packId)))
+            list = l;
     if (!entry) return fail("没有这件收藏");
     if (count(*entry, "status") >= 1) return fail("已经激活过了");
     if (count(*entry, "num") < count(*entry, "useNum")) return fail("碎片不够");
@@ -605,9 +614,7 @@ std::string equipageFile(std::int64_t id) {
 
 json* equipageEntry(State& s, Player& p, std::int64_t id) {
     for (int t = 1; t <= kEquipageTypes; ++t)
-        if (json* l = doc(s, p, equipageListFile(t)); l && l->is_array())
-            for (auto& e : *l)
-                if (count(e, "id") == id) return &e;
+        if (json* e = entryWith(doc(s, p, equipageListFile(t)), "id", id)) return e;
     return nullptr;
 }
 
@@ -717,12 +724,7 @@ Reply signInList(State& s, Player& p, const RecordedRequest& r) {
 }
 
 Reply signIn(State& s, Player& p, const RecordedRequest& r) {
-    json* d = doc(s, p, "permit/list.json");
-    auto id = param(r, "prizeId");
-    json* prize = nullptr;
-    if (d && id && d->is_object() && d->contains("prizes") && (*d)["prizes"].is_array())
-        for (auto& e : (*d)["prizes"])
-            if (count(e, "id") == *id) prize = &e;
+    json* prize = entryWith(listIn(doc(s, p, "permit/list.json"), "prizes"), "id", param(r, "prizeId"));
     if (!prize) return fail("没有这个奖励");
     auto status = count(*prize, "status");
     if (status == 3) return fail("已经领取过了");
@@ -739,12 +741,7 @@ Reply vipList(State& s, Player& p, const RecordedRequest& r) {
 }
 
 Reply vipAward(State& s, Player& p, const RecordedRequest& r) {
-    json* d = doc(s, p, "player/vip/drop/list.json");
-    auto id = param(r, "vipDropId");
-    json* tier = nullptr;
-    if (d && id && d->is_array())
-        for (auto& e : *d)
-            if (count(e, "vipDropId") == *id) tier = &e;
+    json* tier = entryWith(doc(s, p, "player/vip/drop/list.json"), "vipDropId", param(r, "vipDropId"));
     if (!tier) return fail("没有这个奖励");
     if (count(*tier, "status") == 3) return fail("已经领取过了");
     if (count(*tier, "status") != 2) return fail("会员等级还不够");
@@ -802,12 +799,7 @@ Reply taskList(State& s, Player& p, const RecordedRequest& r) {
 }
 
 Reply finishTask(State& s, Player& p, const RecordedRequest& r) {
-    json* d = doc(s, p, "general/task/record/list.json");
-    auto id = param(r, "taskRecordId");
-    json* task = nullptr;
-    if (d && id && d->is_array())
-        for (auto& t : *d)
-            if (count(t, "id") == *id) task = &t;
+    json* task = entryWith(doc(s, p, "general/task/record/list.json"), "id", param(r, "taskRecordId"));
     if (!task) return fail("没有这个任务");
     if (count(*task, "status") != 1) return fail("这个任务已经完成了");
     if (count(*task, "vipLevel") >= 1 && !isMember(s, p)) return fail("需要开通会员才能做这个任务");
@@ -839,12 +831,8 @@ Reply progress(State& s, Player& p, const RecordedRequest& r) {
 }
 
 Reply progressAward(State& s, Player& p, const RecordedRequest& r) {
-    json* d = doc(s, p, "general/task/record/progress.json");
-    auto id = param(r, "progressId");
-    json* milestone = nullptr;
-    if (d && id && d->is_object() && d->contains("progressBOS") && (*d)["progressBOS"].is_array())
-        for (auto& m : (*d)["progressBOS"])
-            if (count(m, "progressId") == *id) milestone = &m;
+    json* milestone = entryWith(listIn(doc(s, p, "general/task/record/progress.json"), "progressBOS"),
+                                "progressId", param(r, "progressId"));
     if (!milestone) return fail("没有这个奖励");
     if (count(*milestone, "status") == 3) return fail("已经领取过了");
     if (count(*milestone, "status") != 2) return fail("做题数量还不够");
