@@ -102,6 +102,7 @@ void Director::frame(double dt, bool draw) {
     time_ += dt;
     scheduler_.update(dt);
     actions_.update(dt);
+    runLayoutPass();
     flushReleases();
     struct FlushAtEnd {
         ~FlushAtEnd() { flushLog(); }
@@ -144,6 +145,7 @@ std::string Director::getStatsText() const {
 }
 
 void Director::render() {
+    runLayoutPass();
     Renderer& renderer = getRenderer();
     renderer.beginFrame({0, 0, 0, 255});
     if (scene_) scene_->visit(renderer, DrawState{});
@@ -222,6 +224,24 @@ Vec2 Director::windowToDesign(Vec2 p, int w, int h) const {
 
 void Director::releaseLater(NodePtr node) {
     if (node) releases_.push_back(std::move(node));
+}
+
+void Director::queueLayout(std::weak_ptr<Node> node) {
+    layoutQueue_.push_back(std::move(node));
+}
+
+void Director::runLayoutPass() {
+    // A layout may ask for another (a list inside a list); each round runs what the last one asked.
+    while (!layoutQueue_.empty()) {
+        auto batch = std::move(layoutQueue_);
+        layoutQueue_.clear();
+        for (auto& weak : batch) {
+            auto node = weak.lock();
+            if (!node) continue;
+            node->layoutRequested_ = false;
+            trap("layout", [&] { node->updateLayout(); });
+        }
+    }
 }
 
 void Director::flushReleases() {

@@ -129,6 +129,10 @@ public:
 
     // Keeps a removed node alive until the end of the frame, so code running inside it can finish.
     void releaseLater(NodePtr node);
+    // Node::requestLayout's queue, run before every touch and every drawing and at the end of each
+    // frame's updates.
+    void queueLayout(std::weak_ptr<Node> node);
+    void runLayoutPass();
 
     int run(const RunOptions& options);
     // Draws every frame from now on and shows it in a window of its own, for runs that the code
@@ -171,6 +175,7 @@ private:
     std::vector<Pump> pumps_;
     int nextPump_ = 1;
     std::vector<NodePtr> releases_;
+    std::vector<std::weak_ptr<Node>> layoutQueue_;
     bool quitRequested_ = false;
     std::shared_ptr<Label> stats_;
     int statsFrames_ = 0;

@@ -15,12 +15,44 @@ namespace stage {
 
 namespace {
 std::uint64_t nextArrival = 1;
+std::size_t liveNodes = 0;
+}  // namespace
+
+Node::Node() {
+    ++liveNodes;
 }
 
-Node::Node() = default;
-
 Node::~Node() {
+    --liveNodes;
     for (auto& c : children_) c->parent_ = nullptr;
+}
+
+std::size_t Node::liveCount() {
+    return liveNodes;
+}
+
+void Node::setAnchorPoint(Vec2 a) {
+    if (a == anchor_) return;
+    anchor_ = a;
+    if (parent_) parent_->onChildGeometryChanged(*this);
+}
+
+void Node::setContentSize(Size s) {
+    if (s == contentSize_) return;
+    contentSize_ = s;
+    if (parent_) parent_->onChildGeometryChanged(*this);
+}
+
+void Node::requestLayout() {
+    if (layoutRequested_) return;
+    auto self = weak_from_this();
+    if (self.expired()) return;  // not owned yet: the owner's first query lays it out
+    layoutRequested_ = true;
+    Director::instance().queueLayout(std::move(self));
+}
+
+void Node::appendDrawnChildren(std::vector<Node*>& out) {
+    for (const auto& c : getSortedChildren()) out.push_back(c.get());
 }
 
 NodePtr Node::create() {
@@ -325,7 +357,7 @@ void Node::visit(Renderer& renderer, const DrawState& parentState) {
     } unwind{base};
     // What was hidden belonged to the old list of children.
     if (sortDirty_) hiddenItems_ = 0;
-    for (const auto& c : getSortedChildren()) kids.push_back(c.get());
+    appendDrawnChildren(kids);
     // In drawing order: the children below (z < 0), the node itself, the rest.
     const std::size_t count = kids.size() - base;
     std::size_t below = 0;

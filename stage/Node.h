@@ -50,7 +50,7 @@ public:
     void setPositionX(float x) { position_.x = x; }
     void setPositionY(float y) { position_.y = y; }
     Vec2 getAnchorPoint() const { return anchor_; }
-    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    void setAnchorPoint(Vec2 a);
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     float getScale() const { return scaleX_; }
@@ -62,7 +62,7 @@ public:
     float getRotation() const { return rotation_; }
     void setRotation(float deg) { rotation_ = deg; }
     Size getContentSize() const { return contentSize_; }
-    virtual void setContentSize(Size s) { contentSize_ = s; }
+    virtual void setContentSize(Size s);
 
     // Appearance. Opacity multiplies down the tree; colour tints this node only.
     bool isVisible() const { return visible_; }
@@ -156,6 +156,17 @@ public:
 
     // Engine internals, called by the director and the renderer.
     void visit(Renderer& renderer, const DrawState& parentState);
+    // The children that a frame visits and a touch may reach, bottom first. A container that knows
+    // where its children lie (the content of a list) gives only those inside its window.
+    virtual void appendDrawnChildren(std::vector<Node*>& out);
+    // Asks the director for one call of updateLayout before the next touch or drawing, however many
+    // changes come first: a container that arranges its children does it once for all of them.
+    void requestLayout();
+    virtual void updateLayout() {}
+    // Siblings of equal z keep this order.
+    std::uint64_t arrivalOrder() const { return arrival_; }
+    // Nodes alive in the process (a screen that closed must give back every node it made).
+    static std::size_t liveCount();
     void enterTree();
     void exitTree();
     void cleanupTree();
@@ -170,6 +181,8 @@ protected:
     void copyNodeProperties(const Node& from);
     // For subclasses that need to size themselves after content changes.
     virtual void onContentSizeChanged() {}
+    // A child's size or anchor changed (what a container that places its children needs to know).
+    virtual void onChildGeometryChanged(Node& /*child*/) {}
 
 private:
     void fireEvent(NodeEvent e);
@@ -200,6 +213,8 @@ private:
     std::vector<std::function<void(NodeEvent)>> eventListeners_;
     std::vector<ScheduleHandle> timers_;
     bool hasTouchListeners_ = false;
+    bool layoutRequested_ = false;
+    friend class Director;
 };
 
 }  // namespace stage

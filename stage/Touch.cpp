@@ -39,7 +39,9 @@ namespace {
 void collectDrawOrder(Node* node, std::vector<Node*>& out) {
     if (!node->isVisible()) return;
     out.push_back(node);
-    for (auto& c : node->getSortedChildren()) collectDrawOrder(c.get(), out);
+    std::vector<Node*> kids;
+    node->appendDrawnChildren(kids);
+    for (Node* c : kids) collectDrawOrder(c, out);
 }
 
 bool isAncestorOf(const Node* maybeAncestor, const Node* node) {
@@ -71,6 +73,8 @@ std::vector<std::shared_ptr<TouchListener>> TouchDispatcher::orderedListeners(No
 void TouchDispatcher::dispatch(TouchPhase phase, Vec2 location, int id) {
     auto& director = Director::instance();
     auto scene = director.getRunningScene();
+    // What the touch lands on must stand where the next frame will draw it.
+    director.runLayoutPass();
     if (phase == TouchPhase::Began) {
         // A new began for an id still claimed means we missed its end: cancel the old one first.
         if (claims_.count(id)) dispatch(TouchPhase::Cancelled, claims_[id].touch.location, id);
