@@ -31,6 +31,12 @@ std::size_t Node::liveCount() {
     return liveNodes;
 }
 
+void Node::setTag(int tag) {
+    if (tag == tag_) return;
+    tag_ = tag;
+    if (parent_) parent_->onChildTagChanged(*this);
+}
+
 void Node::setAnchorPoint(Vec2 a) {
     if (a == anchor_) return;
     anchor_ = a;

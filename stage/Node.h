@@ -38,7 +38,7 @@ public:
     const std::string& getName() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     int getTag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
+    void setTag(int tag);
     virtual std::string_view typeName() const { return "Node"; }
 
     // Geometry
@@ -183,6 +183,8 @@ protected:
     virtual void onContentSizeChanged() {}
     // A child's size or anchor changed (what a container that places its children needs to know).
     virtual void onChildGeometryChanged(Node& /*child*/) {}
+    // A child's tag changed (for an index of children by tag).
+    virtual void onChildTagChanged(Node& /*child*/) {}
 
 private:
     void fireEvent(NodeEvent e);

@@ -22,23 +22,37 @@ std::shared_ptr<PageView> PageView::create() {
 }
 
 int PageView::clampIndex(int index) const {
-    int n = static_cast<int>(getItems().size());
+    int n = static_cast<int>(rawCount());
     return n == 0 ? 0 : std::clamp(index, 0, n - 1);
 }
 
 void PageView::addPage(NodePtr page) {
+    if (!page) return;
+    ensureAdopted();
+    const std::size_t before = rawItems().size();
+    NodePtr added = page;
     pushBackCustomItem(std::move(page));
+    // Kept up to date page by page: a screen that looks a tag up before each page it adds would
+    // otherwise have the index made again every time.
+    if (!tagsStale_ && tagsCounted_ == before && rawItems().size() == before + 1) {
+        byTag_.try_emplace(added->getTag(), added);
+        tagsCounted_ = before + 1;
+    }
 }
 
 void PageView::insertPage(NodePtr page, std::size_t index) {
     // The page in view stays in view.
-    if (!getItems().empty() && index <= static_cast<std::size_t>(current_)) ++current_;
+    ensureAdopted();
+    if (rawCount() > 0 && index <= static_cast<std::size_t>(current_)) ++current_;
+    tagsStale_ = true;
     insertCustomItem(std::move(page), index);
 }
 
 void PageView::removePageAtIndex(std::size_t index) {
-    if (index >= getItems().size()) return;
+    ensureAdopted();
+    if (index >= rawItems().size()) return;
     if (index < static_cast<std::size_t>(current_)) --current_;
+    tagsStale_ = true;
     removeItem(index);
 }
 
@@ -49,17 +63,29 @@ void PageView::removePage(const Node* page) {
 
 void PageView::removeAllPages() {
     current_ = 0;
+    tagsStale_ = true;
     removeAllItems();
 }
 
 NodePtr PageView::getPageByTag(int tag) const {
-    for (const auto& p : getItems())
-        if (p->getTag() == tag) return p;
-    return nullptr;
+    const auto& pages = getItems();
+    if (tagsStale_ || tagsCounted_ != pages.size()) {
+        byTag_.clear();
+        // The first page of a tag wins, as a search from the first page would find it.
+        for (const auto& p : pages) byTag_.try_emplace(p->getTag(), p);
+        tagsCounted_ = pages.size();
+        tagsStale_ = false;
+    }
+    auto it = byTag_.find(tag);
+    return it == byTag_.end() ? nullptr : it->second;
+}
+
+void PageView::onContentTagChanged(Node&) {
+    tagsStale_ = true;
 }
 
 int PageView::getCurrentPageIndex() const {
-    return getItems().empty() ? -1 : current_;
+    return getItemCount() == 0 ? -1 : current_;
 }
 
 Vec2 PageView::pagePosition(int index) const {
@@ -70,43 +96,78 @@ Vec2 PageView::pagePosition(int index) const {
 }
 
 void PageView::setCurrentPageIndex(int index) {
-    if (index < 0 || index >= static_cast<int>(getItems().size())) return;
+    if (index < 0 || index >= static_cast<int>(getItemCount())) return;
     current_ = index;
     // Comes to rest at once: a turn the finger asked for is reported now.
     startAutoScroll(pagePosition(index), 0, false);
 }
 
 void PageView::scrollToPage(int index, float seconds) {
-    if (index < 0 || index >= static_cast<int>(getItems().size())) return;
+    if (index < 0 || index >= static_cast<int>(getItemCount())) return;
     current_ = index;
     startAutoScroll(pagePosition(index), seconds, true);
 }
 
+float PageView::slotLength() const {
+    return viewLength();
+}
+
+float PageView::slotOffset() const {
+    Size s = sourceItemSize();
+    return (viewLength() - (isVertical() ? s.height : s.width)) / 2;
+}
+
+float PageView::sourceLength() const {
+    return static_cast<float>(rawCount()) * viewLength();
+}
+
+std::pair<std::size_t, std::size_t> PageView::windowRange() const {
+    auto [first, last] = ListView::windowRange();
+    std::size_t n = rawCount();
+    if (n == 0) return {1, 0};
+    // The pages beside the current one are ready for the next turn.
+    auto cur = static_cast<std::size_t>(clampIndex(current_));
+    std::size_t lo = cur > 0 ? cur - 1 : 0, hi = std::min(cur + 1, n - 1);
+    if (first > last) return {lo, hi};
+    return {std::min(first, lo), std::max(last, hi)};
+}
+
 void PageView::arrangeItems() {
-    ensureStructure();
-    const auto& pages = getItems();
-    Size view = getContentSize();
-    auto n = static_cast<float>(pages.size());
-    setInnerSizeKeepingTop(isVertical() ? Size{0, n * view.height} : Size{n * view.width, 0});
-    Size inner = effectiveInnerSize();
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        auto k = static_cast<float>(i);
-        Vec2 slot = isVertical() ? Vec2{0, inner.height - (k + 1) * view.height} : Vec2{k * view.width, 0};
-        Size s = pages[i]->getContentSize();
-        Vec2 a = pages[i]->getAnchorPoint();
-        pages[i]->setPosition(slot.x + (view.width - s.width) / 2 + a.x * s.width,
-                              slot.y + (view.height - s.height) / 2 + a.y * s.height);
+    if (hasItemSource()) {
+        ListView::arrangeItems();
+    } else {
+        beginArrange();
+        const auto& pages = rawItems();
+        Size view = getContentSize();
+        auto n = static_cast<float>(pages.size());
+        setInnerSizeKeepingTop(isVertical() ? Size{0, n * view.height} : Size{n * view.width, 0});
+        Size inner = effectiveInnerSize();
+        std::vector<Span> spans;
+        spans.reserve(pages.size());
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            auto k = static_cast<float>(i);
+            Vec2 slot =
+                isVertical() ? Vec2{0, inner.height - (k + 1) * view.height} : Vec2{k * view.width, 0};
+            Size s = pages[i]->getContentSize();
+            Vec2 a = pages[i]->getAnchorPoint();
+            pages[i]->setPosition(slot.x + (view.width - s.width) / 2 + a.x * s.width,
+                                  slot.y + (view.height - s.height) / 2 + a.y * s.height);
+            float len = isVertical() ? s.height : s.width;
+            float start = k * viewLength() + (viewLength() - len) / 2;
+            spans.push_back({start, start + len});
+        }
+        setSpans(std::move(spans));
+        finishArrange();
     }
     current_ = clampIndex(current_);
-    if (!isDragging() && !isAutoScrolling() && !pages.empty()) {
+    if (!isDragging() && !isAutoScrolling() && rawCount() > 0) {
         getInnerContainer()->setPosition(pagePosition(current_));
         onInnerMoved();
     }
-    markLaidOut();
 }
 
 void PageView::onReleased(bool dragged, Vec2 velocity, bool cancelled) {
-    int n = static_cast<int>(getItems().size());
+    int n = static_cast<int>(getItemCount());
     if (n == 0) {
         ScrollView::onReleased(dragged, velocity, cancelled);
         return;

@@ -1,17 +1,19 @@
 #pragma once
 #include <functional>
+#include <unordered_map>
 
 #include "stage/ui/ListView.h"
 
 namespace stage::ui {
 
 // Pages side by side (horizontal, the default) or one above the other, each centred in a slot the
-// size of the view. A drag turns to the page nearest to where the content is let go, or on by one
-// page when the drag went at least the turn distance (30 points) or was a flick; the content then
-// glides to that page and, once it rests, the page-turn callback runs. That happens after every
-// release of a touch that began on the view, also when the page stays the same. Turning by code
-// (scrollToPage, setCurrentPageIndex) reports nothing of its own; when it comes right after a release
-// (a tap on a page that asks for it), the one report comes when the content rests.
+// size of the view. With an item source (ListView::setItemSource) it holds nodes only for the pages
+// in view and the ones beside the current page. A drag turns to the page nearest to where the content is let
+// go, or on by one page when the drag went at least the turn distance (30 points) or was a flick; the content
+// then glides to that page and, once it rests, the page-turn callback runs. That happens after every release
+// of a touch that began on the view, also when the page stays the same. Turning by code (scrollToPage,
+// setCurrentPageIndex) reports nothing of its own; when it comes right after a release (a tap on a page that
+// asks for it), the one report comes when the content rests.
 class PageView : public ListView {
 public:
     enum class EventType { Turning };
@@ -44,6 +46,11 @@ public:
 
 protected:
     void arrangeItems() override;
+    float slotLength() const override;
+    float slotOffset() const override;
+    float sourceLength() const override;
+    std::pair<std::size_t, std::size_t> windowRange() const override;
+    void onContentTagChanged(Node& child) override;
     void onReleased(bool dragged, Vec2 velocity, bool cancelled) override;
     void onScrollFinished() override;
     NodePtr cloneSelf() const override;
@@ -56,6 +63,10 @@ private:
     float turnThreshold_ = 30;
     bool turnPending_ = false;
     EventCallback pageCallback_;
+    // getPageByTag's index.
+    mutable std::unordered_map<int, NodePtr> byTag_;
+    mutable std::size_t tagsCounted_ = 0;
+    mutable bool tagsStale_ = true;
 };
 
 using PageViewPtr = std::shared_ptr<PageView>;

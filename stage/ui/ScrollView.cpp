@@ -13,8 +13,19 @@ namespace detail {
 class InnerContainer final : public Layout {
 public:
     std::string_view typeName() const override { return "InnerContainer"; }
+    void appendDrawnChildren(std::vector<Node*>& out) override {
+        if (auto* view = owner(); view && view->appendContentInView(out)) return;
+        Layout::appendDrawnChildren(out);
+    }
 
 protected:
+    void onChildGeometryChanged(Node& child) override {
+        if (auto* view = owner()) view->onContentChildChanged(child);
+    }
+    void onChildTagChanged(Node& child) override {
+        if (auto* view = owner()) view->onContentTagChanged(child);
+    }
+    ScrollView* owner() const { return dynamic_cast<ScrollView*>(getParent()); }
     NodePtr cloneSelf() const override {
         auto c = std::make_shared<InnerContainer>();
         c->copyLayoutProperties(*this);
@@ -71,6 +82,11 @@ std::shared_ptr<ScrollView> ScrollView::create() {
 }
 
 void ScrollView::ensureStructure() const {
+    ensureAdopted();
+    layoutContentIfDirty();
+}
+
+void ScrollView::ensureAdopted() const {
     const_cast<ScrollView*>(this)->adoptChildren();
 }
 

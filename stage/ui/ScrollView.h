@@ -111,8 +111,11 @@ protected:
     void copyScrollViewProperties(const ScrollView& from);
 
     // Builds the inner container and the bar when missing and moves foreign children into the
-    // container. Every operation calls it first.
+    // container, then lays the content out if it changed. Every operation calls it first.
     void ensureStructure() const;
+    // The first half alone, for the operations that change the content.
+    void ensureAdopted() const;
+    virtual void layoutContentIfDirty() const {}
     // The inner container was found or made (a clone finds the copy of the original's).
     virtual void onStructureFound() {}
     // Children just moved into the inner container, in their order.
@@ -123,6 +126,12 @@ protected:
     Layout* container() const;
     // After every change of the inner container's position.
     virtual void onInnerMoved() {}
+    // A child of the inner container changed its size or anchor.
+    virtual void onContentChildChanged(Node&) {}
+    virtual void onContentTagChanged(Node&) {}
+    // The inner container's children a frame visits, bottom first, when the view knows which of them
+    // meet it; false: all of them.
+    virtual bool appendContentInView(std::vector<Node*>&) { return false; }
     // The finger left after touching the view; `dragged` tells whether it scrolled. The default
     // settles: inertia, or back inside the bounds.
     virtual void onReleased(bool dragged, Vec2 velocity, bool cancelled);
@@ -143,6 +152,7 @@ protected:
 
 private:
     friend class detail::ScrollBar;
+    friend class detail::InnerContainer;
     void adoptChildren();
     void applyInnerSize(bool showTopLeft);
     void tick(float dt);

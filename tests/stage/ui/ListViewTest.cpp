@@ -117,6 +117,7 @@ TEST_P(ListGravityTest, GravityPlacesItemsAcrossTheList) {
     list->setGravity(c.gravity);
     auto it = item("x", {60, 30});
     list->pushBackCustomItem(it);
+    advance(1.0 / 60);  // items are placed by the frame's layout pass
     Rect box = worldBox(*it);
     bool vertical = c.direction == ScrollDirection::Vertical;
     EXPECT_FLOAT_EQ(vertical ? box.minX() : box.minY(), c.expectedMin);
