@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stage/Director.h"
+
 namespace stage::ui {
 
 ListView::ListView() = default;
@@ -56,6 +58,11 @@ NodePtr ListView::getItem(std::size_t index) const {
         return it == shown_.end() ? nullptr : it->second;
     }
     return index < items_.size() ? items_[index] : nullptr;
+}
+
+const std::map<std::size_t, NodePtr>& ListView::getItemsInWindow() const {
+    ensureStructure();
+    return shown_;
 }
 
 int ListView::getIndex(const Node* item) const {
@@ -176,6 +183,7 @@ void ListView::onContentChildChanged(Node&) {
 
 void ListView::layoutContentIfDirty() const {
     ensureLaidOut();
+    const_cast<ListView*>(this)->updateWindow();
 }
 
 void ListView::ensureLaidOut() const {
@@ -202,12 +210,30 @@ float ListView::innerLength() const {
 }
 
 ListView::Span ListView::windowSpan() const {
-    Vec2 p = container()->getPosition();
-    if (isVertical()) {
-        float top = innerLength() + p.y;
-        return {top - viewLength(), top};
+    Layout* inner = container();
+    const float length = innerLength();
+    Span span{0, length};
+    if (isClippingEnabled()) {
+        Vec2 p = inner->getPosition();
+        span =
+            isVertical() ? Span{length + p.y - viewLength(), length + p.y} : Span{-p.x, -p.x + viewLength()};
     }
-    return {-p.x, -p.x + viewLength()};
+    // What lies far off the screen is not in view either: a list sized to hold all its items (a row
+    // that grows with its count) holds only the rows near the screen. Near: within a screen's length
+    // of it, so that a screen sliding or popping in has its rows from the start.
+    Affine toInner = inner->getWorldToNodeTransform();
+    Size screen = Director::instance().getWinSize();
+    float lo = 0, hi = 0;
+    bool first = true;
+    const float x0 = -screen.width, y0 = -screen.height, x1 = 2 * screen.width, y1 = 2 * screen.height;
+    for (Vec2 corner : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
+        Vec2 q = toInner.apply(corner);
+        float along = isVertical() ? length - q.y : q.x;
+        lo = first ? along : std::min(lo, along);
+        hi = first ? along : std::max(hi, along);
+        first = false;
+    }
+    return {std::max(span.start, lo), std::min(span.end, hi)};
 }
 
 float ListView::slotLength() const {
@@ -353,8 +379,8 @@ void ListView::onInnerMoved() {
 
 bool ListView::appendContentInView(std::vector<Node*>& out) {
     ensureLaidOut();
-    // Without clipping every item shows, wherever it lies.
-    if (!isClippingEnabled()) return false;
+    // The list may have moved on the screen since the window was made (a screen sliding in).
+    updateWindow();
     Layout* inner = container();
     std::size_t base = out.size();
     Span w = windowSpan();

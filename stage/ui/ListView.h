@@ -60,6 +60,8 @@ public:
     NodePtr getItem(std::size_t index) const;
     // -1 when it is not an item of this list (or not in the window).
     int getIndex(const Node* item) const;
+    // With an item source: the nodes it holds now, by index.
+    const std::map<std::size_t, NodePtr>& getItemsInWindow() const;
 
     void setItemsMargin(float margin);
     float getItemsMargin() const { return margin_; }

@@ -227,4 +227,10 @@ bool has(const std::vector<std::string>& texts, std::string_view text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+stage::NodePtr rowInView(const std::shared_ptr<stage::ui::ListView>& list, std::size_t index) {
+    if (!list || index >= list->getItemCount()) return nullptr;
+    if (!list->getItem(index)) list->jumpToItem(index, {0.5f, 0.5f}, {0.5f, 0.5f});
+    return list->getItem(index);
+}
+
 }  // namespace testsupport

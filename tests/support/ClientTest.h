@@ -15,6 +15,7 @@
 #include "server/FakeGameServer.h"
 #include "stage/Audio.h"
 #include "stage/Director.h"
+#include "stage/ui/ListView.h"
 
 namespace testsupport {
 
@@ -99,5 +100,9 @@ protected:
 
 // Whether a list of texts (visibleTexts(), toasts()) holds the text.
 bool has(const std::vector<std::string>& texts, std::string_view text);
+
+// A list holds only the rows in view: the row of `index`, after moving the list (at once) to show it
+// in the middle of the view; null when the list has no such row.
+stage::NodePtr rowInView(const std::shared_ptr<stage::ui::ListView>& list, std::size_t index);
 
 }  // namespace testsupport

@@ -49,7 +49,8 @@ protected:
     static bool shows(const stage::NodePtr& n) { return n && n->isVisible(); }
     stage::NodePtr dayCell(const std::shared_ptr<SignView>& sign, int day) {
         auto list = sign->getRootNode()->findAs<stage::ui::ListView>("bg/listview");
-        return list ? list->getItem(static_cast<std::size_t>(day - 1))->findByName("item1") : nullptr;
+        return list ? testsupport::rowInView(list, static_cast<std::size_t>(day - 1))->findByName("item1")
+                    : nullptr;
     }
 };
 

@@ -84,17 +84,32 @@ void RowBinder::bind(std::shared_ptr<const Json> list) {
         table->reloadData();
         return;
     }
+    if (auto listView = std::dynamic_pointer_cast<stage::ui::ListView>(container_)) {
+        bindList(*listView);
+        return;
+    }
     clearRows();
     if (!container_ || !template_) return;
-    auto listView = std::dynamic_pointer_cast<stage::ui::ListView>(container_);
     for (std::size_t i = 0; i < size(); ++i) {
         auto row = makeRow(i);
-        if (listView)
-            listView->pushBackCustomItem(row);
-        else
-            container_->addChild(row);
+        container_->addChild(row);
         rows_.push_back(row);
     }
+}
+
+void RowBinder::bindList(stage::ui::ListView& list) {
+    if (!template_) {
+        list.removeAllItems();
+        return;
+    }
+    // Every row is a fresh copy of the template, made when it comes into view and dropped when it
+    // leaves: a fill never meets what it or a tap left on another entry's row.
+    std::weak_ptr<RowBinder> weak = weak_from_this();
+    list.setItemSource(size(), template_->getContentSize(), [weak](std::size_t index) -> stage::NodePtr {
+        auto self = weak.lock();
+        if (!self || index >= self->size()) return nullptr;
+        return self->makeRow(index);
+    });
 }
 
 stage::NodePtr RowBinder::makeRow(std::size_t index) {
@@ -146,6 +161,7 @@ stage::NodePtr RowBinder::rowAt(std::size_t index) const {
     if (auto table = std::dynamic_pointer_cast<stage::ui::TableView>(container_)) {
         return rowOf(table->cellAtIndex(static_cast<int>(index)));
     }
+    if (auto list = std::dynamic_pointer_cast<stage::ui::ListView>(container_)) return list->getItem(index);
     return index < rows_.size() ? rows_[index] : nullptr;
 }
 

@@ -9,16 +9,22 @@
 #include "stage/Node.h"
 
 namespace stage::ui {
+class ListView;
 class TableView;
-}
+}  // namespace stage::ui
 
 // The rows of a list screen: one copy of a template node for each entry of a JSON list.
 //
-// The container decides how rows are held: a ListView gets them as its items; a TableView makes
-// them only while they are in view, in reused cells (each row is then the cell's child "item", and a
-// reused row is filled anew, so the fill must set everything it shows); any other node (a panel, a
-// ScrollView's inner container) simply holds them, and the fill places each one. Every bind shows the
-// list afresh; anything but a list shows no rows.
+// The container decides how rows are held. A ListView or a PageView holds rows only while they are
+// in view (and one beside), each a fresh copy of the template made and filled when it comes into view
+// and dropped when it leaves; every row has the template's size. A TableView also makes them only
+// while they are in view, in reused cells (each row is then the cell's child "item", and a reused row
+// is filled anew, so the fill must set everything it shows). Any other node (a panel, a ScrollView's
+// inner container) simply holds every row, and the fill places each one. Every bind shows the list
+// afresh; anything but a list shows no rows.
+//
+// So a screen keeps what a row shows beyond its entry (a mark, a chosen page) itself, and the fill
+// draws it from there: a row that leaves the view and comes back is made anew.
 //
 // A tap on a row (or on the row's descendant named by onTap) reports the row's index and entry. There
 // is one tap rule, the scroll containers': the touch ends on the row, less than the container's tap
@@ -43,9 +49,10 @@ public:
     void bind(std::shared_ptr<const Json> list);
 
     std::size_t size() const;
-    // The rows made by the last bind, in list order; none for a table, whose rows come from rowAt.
+    // The rows made by the last bind, in list order, for a container that holds every row; none for
+    // a list or a table, whose rows come from rowAt.
     const std::vector<stage::NodePtr>& rows() const { return rows_; }
-    // The row of entry `index`, or null (for a table: when it is not in view).
+    // The row of entry `index`, or null (for a list or a table: when it is not in view).
     stage::NodePtr rowAt(std::size_t index) const;
 
 private:
@@ -53,6 +60,7 @@ private:
     void clearRows();
     stage::NodePtr makeRow(std::size_t index);
     void wireTable();
+    void bindList(stage::ui::ListView& list);
     void wireTap(const stage::NodePtr& row, std::size_t index, std::size_t slot);
     void report(std::size_t index, std::size_t slot = 0);
 

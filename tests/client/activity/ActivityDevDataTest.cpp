@@ -31,7 +31,7 @@ protected:
         return v->getRootNode()->findPath(p);
     }
     std::size_t items(const std::shared_ptr<ViewBase>& v) {
-        return v->getRootNode()->findAs<stage::ui::ListView>("bg/listview")->getItems().size();
+        return v->getRootNode()->findAs<stage::ui::ListView>("bg/listview")->getItemCount();
     }
     // Closes the award pop-up of a claim and the activity's screen: the menu is on top again.
     void backToMenu(const std::shared_ptr<ViewBase>& activity) {
@@ -58,7 +58,7 @@ TEST_F(ActivityDevDataTest, EveryActivityFromTheHome) {
     EXPECT_EQ(items(sign), 7u);
     // the member's prize of day 2 is claimable
     auto list = sign->getRootNode()->findAs<stage::ui::ListView>("bg/listview");
-    ASSERT_TRUE(tapNode(list->getItem(1)->findByName("item2")));
+    ASSERT_TRUE(tapNode(testsupport::rowInView(list, 1)->findByName("item2")));
     settle();
     settle();
     backToMenu(sign);
@@ -96,7 +96,7 @@ TEST_F(ActivityDevDataTest, EveryActivityFromTheHome) {
     advance(0.6);
     EXPECT_EQ(items(vip), 3u);
     auto rows = vip->getRootNode()->findAs<stage::ui::ListView>("bg/listview");
-    ASSERT_TRUE(tapNode(rows->getItem(0)->findByName("btn")));
+    ASSERT_TRUE(tapNode(testsupport::rowInView(rows, 0)->findByName("btn")));
     settle();
     settle();
     backToMenu(vip);

@@ -53,10 +53,10 @@ TEST_F(DrawViewTest, GridFillsColumnsOfTwoWithBadgesAndFrames) {
     auto read = last("/lottery/dial");
     EXPECT_EQ(read.param("playerId"), "7");
     EXPECT_EQ(read.param("type"), "1");
-    ASSERT_EQ(list()->getItems().size(), 4u);
+    ASSERT_EQ(list()->getItemCount(), 4u);
     for (int i = 1; i <= 7; ++i) {
         SCOPED_TRACE(i);
-        auto cell = list()->getItem((i - 1) / 2)->findByName(i % 2 ? "item1" : "item2");
+        auto cell = testsupport::rowInView(list(), (i - 1) / 2)->findByName(i % 2 ? "item1" : "item2");
         EXPECT_TRUE(shows(cell));
         EXPECT_EQ(textOf(cell->findByName("num")), std::to_string(i));
         bool members = i % 3 == 1;
@@ -64,7 +64,7 @@ TEST_F(DrawViewTest, GridFillsColumnsOfTwoWithBadgesAndFrames) {
         EXPECT_EQ(std::dynamic_pointer_cast<stage::ui::ImageView>(cell)->getPictureName(),
                   members ? "img_block_1.png" : "img_block_2.png");
     }
-    EXPECT_FALSE(shows(list()->getItem(3)->findByName("item2")));
+    EXPECT_FALSE(shows(testsupport::rowInView(list(), 3)->findByName("item2")));
     EXPECT_TRUE(logContains("缺少资源icon_7.png"));
     // an empty pool, and a record without one, give an empty grid
     for (json prizes : {json::array(), json()}) {
@@ -75,7 +75,7 @@ TEST_F(DrawViewTest, GridFillsColumnsOfTwoWithBadgesAndFrames) {
             record["prizes"] = prizes;
         screen->removeFromParent();
         open(record);
-        EXPECT_TRUE(list()->getItems().empty());
+        EXPECT_EQ(list()->getItemCount(), 0u);
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(DrawViewTest, OnlyTheLatestReadIsAppliedAndAReadWithoutRecordChangesNothi
     UIHelp::getInstance()->postMessage("refreshUserInfo");
     settle();
     EXPECT_EQ(freeInRecord(), 3);
-    EXPECT_EQ(list()->getItems().size(), 2u);
+    EXPECT_EQ(list()->getItemCount(), 2u);
 }
 
 TEST_F(DrawViewTest, BeforeARecordTapsSendNothing) {
@@ -228,7 +228,7 @@ TEST_F(DrawViewTest, BeforeARecordTapsSendNothing) {
     settle();
     advance(0.3);
     EXPECT_EQ(toasts().back(), "活动未开始");
-    EXPECT_TRUE(list()->getItems().empty());
+    EXPECT_EQ(list()->getItemCount(), 0u);
     EXPECT_FALSE(shows(node("txt_free")));
     EXPECT_EQ(textOf(node("txt_vip")), "VIP每天免费开5次");
     EXPECT_FALSE(shows(node("btn1/txt_coin")));
@@ -268,7 +268,7 @@ TEST_F(DrawViewTest, ReachedFromTheMenuAndByLinkThree) {
     ASSERT_TRUE(screen);
     settle();
     advance(0.3);
-    EXPECT_EQ(list()->getItems().size(), 4u);
+    EXPECT_EQ(list()->getItemCount(), 4u);
     screenshot("activity_draw.png");
 }
 

@@ -28,7 +28,9 @@ protected:
     std::shared_ptr<stage::ui::ListView> list() {
         return screen->getRootNode()->findAs<stage::ui::ListView>("bg/listview");
     }
-    stage::NodePtr part(std::size_t row, const char* p) { return list()->getItem(row)->findPath(p); }
+    stage::NodePtr part(std::size_t row, const char* p) {
+        return testsupport::rowInView(list(), row)->findPath(p);
+    }
     // Presses the row's button and lifts `moved` points to the right of where it pressed.
     void press(std::size_t row, float moved, float* scaleWhilePressed = nullptr) {
         auto b = part(row, "btn");
@@ -58,7 +60,7 @@ TEST_F(LimitVipViewTest, RowsByStatusAndDrops) {
         {"", "已领取", false, "金币"},      {"", "领取", true, "金币"},
         {"需要VIP5", "领取", true, ""},     {"需要VIP6", "领取", true, ""},
     };
-    ASSERT_EQ(list()->getItems().size(), std::size(rows));
+    ASSERT_EQ(list()->getItemCount(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(textOf(part(i, "tip")), rows[i].tip);
@@ -73,7 +75,7 @@ TEST_F(LimitVipViewTest, RowsByStatusAndDrops) {
     EXPECT_TRUE(logContains("缺少资源icon_xin.png"));
     screen->removeFromParent();
     open(json::array());
-    EXPECT_TRUE(list()->getItems().empty());
+    EXPECT_EQ(list()->getItemCount(), 0u);
 }
 
 TEST_F(LimitVipViewTest, ClaimGateLooksAtTheLevelAlone) {
@@ -165,7 +167,7 @@ TEST_F(LimitVipViewTest, ClaimShowsTheAwardAndTheDetailsRebuildTheRows) {
     EXPECT_TRUE(awards().empty());
     EXPECT_EQ(sent("/player/playerDetail"), 2u);
     EXPECT_EQ(sent("/player/vip/drop/list"), 2u);
-    EXPECT_TRUE(list()->getItems().empty()) << "a null list reads as empty";
+    EXPECT_EQ(list()->getItemCount(), 0u) << "a null list reads as empty";
 }
 
 TEST_F(LimitVipViewTest, FailuresLeaveTheRowsAndClosingStopsListening) {
@@ -184,7 +186,7 @@ TEST_F(LimitVipViewTest, FailuresLeaveTheRowsAndClosingStopsListening) {
     settle();
     EXPECT_EQ(toasts().back(), "列表暂不可用");
     EXPECT_FALSE(popWaitShowing());
-    EXPECT_EQ(list()->getItems().size(), 1u);
+    EXPECT_EQ(list()->getItemCount(), 1u);
     ASSERT_TRUE(clickNode(screen->getRootNode()->findPath("bg/btn_close")));
     EXPECT_FALSE(screen->getParent());
     server->clearRequests();
@@ -203,7 +205,7 @@ TEST_F(LimitVipViewTest, ReachedFromTheMenu) {
     screen = top<LimitVipView>();
     ASSERT_TRUE(screen);
     advance(0.6);
-    EXPECT_EQ(list()->getItems().size(), 3u);
+    EXPECT_EQ(list()->getItemCount(), 3u);
     screenshot("activity_vip.png");
 }
 

@@ -33,9 +33,9 @@ protected:
     std::shared_ptr<stage::ui::ListView> list() {
         return screen->getRootNode()->findAs<stage::ui::ListView>("bg/listview");
     }
-    std::size_t columns() { return list()->getItems().size(); }
+    std::size_t columns() { return list()->getItemCount(); }
     stage::NodePtr cell(std::size_t column, bool members) {
-        return list()->getItem(column)->findByName(members ? "item2" : "item1");
+        return testsupport::rowInView(list(), column)->findByName(members ? "item2" : "item1");
     }
     std::string part(std::size_t column, bool members, const char* name) {
         return textOf(cell(column, members)->findByName(name));
@@ -58,7 +58,8 @@ TEST_F(SignViewTest, ColumnsPairTheRowsInDayOrderAndCentreOnTheNextDay) {
         EXPECT_EQ(part(i, true, "day"), "Vip奖励");
         EXPECT_EQ(part(i, true, "num"), std::to_string((i + 1) * 10));
     }
-    EXPECT_FLOAT_EQ(list()->getItem(1)->getPositionX() - list()->getItem(0)->getPositionX(), 92);
+    auto first = testsupport::rowInView(list(), 0), second = testsupport::rowInView(list(), 1);
+    EXPECT_FLOAT_EQ(second->getPositionX() - first->getPositionX(), 92);
     EXPECT_TRUE(logContains("缺少资源icon_jinbi.png"));
 
     // column loginNum + 1 centred in the 300 points of the list, within the list's ends

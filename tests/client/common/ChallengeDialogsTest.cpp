@@ -66,13 +66,13 @@ TEST_F(ChallengeDialogsTest, PreBattleRowsFollowTheRecord) {
             EXPECT_EQ(textOf(item->findPath("Image_2/txt")), "学识" + std::to_string(100 + i));
         }
         auto list = v->getRootNode()->findAs<stage::ui::ListView>("bg/listview");
-        ASSERT_EQ(list->getItems().size(), static_cast<std::size_t>(c.drops));
+        ASSERT_EQ(list->getItemCount(), static_cast<std::size_t>(c.drops));
         EXPECT_EQ(list->getContentSize().width, c.width);
         EXPECT_EQ(list->getContentSize().height, 115);
         EXPECT_EQ(list->getItemsMargin(), 10);
         if (c.drops) {
-            EXPECT_EQ(textOf(list->getItems()[0]->findByName("num")), "5");
-            EXPECT_EQ(textOf(list->getItems()[0]->findByName("name")), "金币");
+            EXPECT_EQ(textOf(list->getItem(0)->findByName("num")), "5");
+            EXPECT_EQ(textOf(list->getItem(0)->findByName("name")), "金币");
         }
         v->removeFromParent();
     }
@@ -89,7 +89,7 @@ TEST_F(ChallengeDialogsTest, OpponentsOrPrizesThatAreNoListCountAsNone) {
         std::size_t opponents = data["npcs"].is_array() ? data["npcs"].size() : 0;
         EXPECT_EQ(v->getRootNode()->findPath("bg/panel_npc")->getChildrenCount(), opponents);
         auto list = v->getRootNode()->findAs<stage::ui::ListView>("bg/listview");
-        EXPECT_TRUE(list->getItems().empty());
+        EXPECT_EQ(list->getItemCount(), 0u);
         EXPECT_EQ(list->getContentSize().width, 0);
         // The battle can still be started.
         ASSERT_TRUE(tapIn(v, "bg/btn_challenge"));

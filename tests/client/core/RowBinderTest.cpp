@@ -69,22 +69,27 @@ TEST_F(RowBinderTest, EachBindShowsTheListAfreshAndAnythingButAListShowsNothing)
     auto view = place(stage::ui::ListView::create());
     auto binder = bindList(view);
     binder->bind(std::make_shared<json>(list));
-    ASSERT_EQ(view->getItems().size(), 5u);
-    EXPECT_EQ(label(view->getItem(4)), "e");
+    ASSERT_EQ(view->getItemCount(), 5u);
+    EXPECT_EQ(label(view->getItem(0)), "a");
     EXPECT_TRUE(view->getItem(0)->isVisible()) << "rows are shown although the template is hidden";
+    EXPECT_FALSE(view->getItem(4)) << "100 points show two and a half rows of 40, one more is ready";
+    view->jumpToBottom();
+    EXPECT_EQ(label(view->getItem(4)), "e");
 
     binder->bind(std::make_shared<json>(json::array({"x", "y"})));
-    ASSERT_EQ(view->getItems().size(), 2u);
-    EXPECT_EQ(binder->rows().size(), 2u);
+    ASSERT_EQ(view->getItemCount(), 2u);
+    EXPECT_EQ(binder->size(), 2u);
     EXPECT_EQ(label(binder->rowAt(1)), "y");
+    EXPECT_EQ(view->getInnerContainer()->getChildrenCount(), 2u) << "no row of the longer list is left";
 
     for (const json& notAList : {json(), json::object({{"0", "a"}}), json("abc"), json(3)}) {
         binder->bind(std::make_shared<json>(notAList));
-        EXPECT_TRUE(view->getItems().empty()) << notAList.dump();
+        EXPECT_EQ(view->getItemCount(), 0u) << notAList.dump();
         EXPECT_EQ(binder->size(), 0u);
     }
     binder->bind(nullptr);
-    EXPECT_TRUE(view->getItems().empty());
+    EXPECT_EQ(view->getItemCount(), 0u);
+    EXPECT_EQ(view->getInnerContainer()->getChildrenCount(), 0u);
 }
 
 TEST_F(RowBinderTest, ATapIsReportedOnlyWithinTheContainersTapDistanceAndNeverAfterADrag) {

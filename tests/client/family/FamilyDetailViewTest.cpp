@@ -55,7 +55,7 @@ TEST_F(FamilyDetailViewTest, EachStatusDrawsItsLabelVeilAndButton) {
     openSlot(3);
     EXPECT_EQ(sentValue("/player/equipage/list", "type"), "3");
     EXPECT_EQ(sentValue("/player/equipage/list", "playerId"), std::to_string(kPlayer));
-    ASSERT_EQ(v->pageView->getPages().size(), 3u);
+    ASSERT_EQ(v->pageView->getItemCount(), 3u);
     struct Case {
         const char* label;
         bool veil, dot, touchable;
@@ -104,7 +104,7 @@ TEST_F(FamilyDetailViewTest, AShorterListRemovesTheExtraPagesAndClampsTheCurrent
     v->refresh(1);
     settle();
     advance(0.5);
-    EXPECT_EQ(v->pageView->getPages().size(), 1u);
+    EXPECT_EQ(v->pageView->getItemCount(), 1u);
     EXPECT_FALSE(page(2));
     EXPECT_EQ(v->curPageIndex, 0);
     EXPECT_EQ(title(), "学识:11");
@@ -197,7 +197,7 @@ TEST_F(FamilyDetailViewTest, AnEmptyOrFailedListLeavesNoPagesAndClosingFetchesTh
         else
             list(json::array());
         openSlot(1);
-        EXPECT_TRUE(v->pageView->getPages().empty());
+        EXPECT_EQ(v->pageView->getItemCount(), 0u);
         EXPECT_EQ(title(), "学识:0");
         ASSERT_TRUE(clickIn(v, "bg/btn_close"));
         EXPECT_FALSE(v->getParent());

@@ -68,7 +68,7 @@ TEST_F(FamilyDevDataTest, TheHomeItsEquipmentAndItsJobsFromTheHome) {
     ASSERT_TRUE(clickAt(family, "panel/btn3"));
     auto pages = top<FamilyDetailView>();
     ASSERT_TRUE(pages);
-    ASSERT_EQ(pages->pageView->getPages().size(), 4u);
+    ASSERT_EQ(pages->pageView->getItemCount(), 4u);
     EXPECT_EQ(textOf(at(pages, "bg/top/title")), "学识:23");
     screenshot("dev_family_pages.png");
 

@@ -29,7 +29,9 @@ protected:
     std::shared_ptr<stage::ui::ListView> list() {
         return screen->getRootNode()->findAs<stage::ui::ListView>("bg/listview");
     }
-    stage::NodePtr part(std::size_t row, const char* name) { return list()->getItem(row)->findByName(name); }
+    stage::NodePtr part(std::size_t row, const char* name) {
+        return testsupport::rowInView(list(), row)->findByName(name);
+    }
     bool shows(std::size_t row, const char* name) {
         auto n = part(row, name);
         return n && n->isVisible();
@@ -55,7 +57,7 @@ TEST_F(LearnMilestonesTest, PathLooksByStatusAndPlace) {
                              milestone(5, 1, json::array())});
     openPath(path);
     EXPECT_EQ(counter(), "累计做题:12道");
-    ASSERT_EQ(list()->getItems().size(), 5u);
+    ASSERT_EQ(list()->getItemCount(), 5u);
     struct Row {
         float boxX;
         bool reached, claim, badge, lineBelow;
@@ -84,7 +86,8 @@ TEST_F(LearnMilestonesTest, PathLooksByStatusAndPlace) {
     }
     EXPECT_TRUE(logContains("缺少资源icon/icon_jinbi.png"));
     // rows follow each other 110 points apart
-    EXPECT_FLOAT_EQ(list()->getItem(0)->getPositionY() - list()->getItem(1)->getPositionY(), 110);
+    auto first = testsupport::rowInView(list(), 0), second = testsupport::rowInView(list(), 1);
+    EXPECT_FLOAT_EQ(first->getPositionY() - second->getPositionY(), 110);
 }
 
 TEST_F(LearnMilestonesTest, OddRepliesDrawWhatTheyCan) {
@@ -103,8 +106,7 @@ TEST_F(LearnMilestonesTest, OddRepliesDrawWhatTheyCan) {
         screen = UIHelp::getInstance()->showLayer<LearnRecordView>();
         settle();
         EXPECT_EQ(counter(), c.counter);
-        EXPECT_EQ(list()->getItems().size(),
-                  c.data.contains("progressBOS") ? c.data["progressBOS"].size() : 0u);
+        EXPECT_EQ(list()->getItemCount(), c.data.contains("progressBOS") ? c.data["progressBOS"].size() : 0u);
         screen->removeFromParent();
     }
     // a failed progress request keeps the opening counter and the empty path

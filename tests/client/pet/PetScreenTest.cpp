@@ -103,7 +103,8 @@ protected:
     std::vector<std::string> counts() {
         std::vector<std::string> out;
         auto list = std::dynamic_pointer_cast<stage::ui::ListView>(node("layout_info/listview"));
-        for (auto& item : list->getItems()) out.push_back(textOf(item->findByName("txt_num")));
+        for (std::size_t i = 0; i < list->getItemCount(); ++i)
+            out.push_back(textOf(list->getItem(i)->findByName("txt_num")));
         return out;
     }
     bool press(const std::string& p) { return click(screen, "panel/" + p); }
@@ -451,7 +452,7 @@ TEST_F(PetScreenTest, NoCachedPetsOpensAnEmptyScreen) {
         GlobalUserItem::instance().userInfo.playerId = kPlayer;
         open(list);
         EXPECT_EQ(screen->curPageIndex, 0);
-        EXPECT_TRUE(screen->pageView->getPages().empty());
+        EXPECT_EQ(screen->pageView->getItemCount(), 0u);
         for (const char* hidden :
              {"btn_feed", "btn_evolution", "btn_show", "layout_info", "img_max", "img_remind"}) {
             SCOPED_TRACE(hidden);
@@ -477,7 +478,7 @@ TEST_F(PetScreenTest, TheHomesPetAndCloseRoundTrip) {
     ASSERT_TRUE(screen);
     advance(0.2);
     settle();
-    EXPECT_EQ(screen->pageView->getPages().size(), 2u);
+    EXPECT_EQ(screen->pageView->getItemCount(), 2u);
     server->clearRequests();
     ASSERT_TRUE(press("btn_close"));
     EXPECT_FALSE(screen->getParent());

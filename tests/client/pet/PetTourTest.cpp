@@ -60,7 +60,7 @@ TEST_F(PetTourTest, FromTheHomesPetToFeedingAndEvolving) {
     step();
     auto pets = top<PetView>();
     ASSERT_TRUE(pets);
-    EXPECT_EQ(pets->pageView->getPages().size(), 3u);
+    EXPECT_EQ(pets->pageView->getItemCount(), 3u);
     EXPECT_EQ(textOf(pets->getRootNode()->findPath("panel/layout_info/txt_lv")), "幼儿期 Lv.12");
     screenshot("tour_pet_screen.png");
     ASSERT_TRUE(click(pets, "panel/btn_feed"));

@@ -92,7 +92,7 @@ TEST_F(TitleRewardTest, PageKShowsEntryKPlusTwoWithItsItemsAndClaimState) {
     json list = json::array({title(1, 2, items(1)), title(2, 2, items(1)), title(3, 3, items(2)),
                              title(4, 1, items(4)), title(5, 2, nullptr)});
     open(list);
-    ASSERT_EQ(pages()->getItems().size(), 4u);
+    ASSERT_EQ(pages()->getItemCount(), 4u);
     struct Case {
         int page;
         std::size_t items;
@@ -103,7 +103,7 @@ TEST_F(TitleRewardTest, PageKShowsEntryKPlusTwoWithItsItemsAndClaimState) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.page);
         turnTo(c.page);
-        EXPECT_EQ(row()->getItems().size(), c.items);
+        EXPECT_EQ(row()->getItemCount(), c.items);
         EXPECT_FLOAT_EQ(row()->getContentSize().width, c.width);
         EXPECT_FLOAT_EQ(row()->getContentSize().height, 80);
         EXPECT_EQ(shown(node("bg/btn_reward")), c.claim);
@@ -112,7 +112,7 @@ TEST_F(TitleRewardTest, PageKShowsEntryKPlusTwoWithItsItemsAndClaimState) {
         EXPECT_EQ(pictureOf(card), matchpages::cardFrame(static_cast<std::size_t>(c.page) + 2));
     }
     turnTo(1);
-    auto first = row()->getItems().front();
+    auto first = row()->getItem(0);
     EXPECT_EQ(textOf(first->findByName("num")), "10");
     EXPECT_EQ(textOf(first->findByName("name")), "物品1");
     EXPECT_EQ(matchpages::cardFrame(2), "ui_learn_cell3.png");
@@ -124,8 +124,8 @@ TEST_F(TitleRewardTest, ShortListsShowNoPageAndNoControls) {
          {json::array(), json::array({title(1, 2, items(2))}), json(nullptr), json({{"rank", 1}})}) {
         SCOPED_TRACE(list.dump());
         open(list);
-        EXPECT_TRUE(pages()->getItems().empty());
-        EXPECT_TRUE(row()->getItems().empty());
+        EXPECT_EQ(pages()->getItemCount(), 0u);
+        EXPECT_EQ(row()->getItemCount(), 0u);
         EXPECT_FALSE(shown(node("bg/btn_reward")));
         EXPECT_FALSE(shown(node("bg/layou_rewarded")));
         pool->removeFromParent();
@@ -236,7 +236,7 @@ TEST_F(MatchTest, PagesShowStarsAndTheCurrentRankItsChallengesLeft) {
     json list =
         json::array({rank(1, 5, 0, "r1.png"), rank(2, 2, 3, "r2.png"), rank(2, 0, 0, "r3.png"), rank(0, 0)});
     open(list);
-    ASSERT_EQ(pages()->getItems().size(), 4u);
+    ASSERT_EQ(pages()->getItemCount(), 4u);
     EXPECT_EQ(stars(0), std::vector<bool>({true, true, true, true, true}));
     EXPECT_EQ(stars(1), std::vector<bool>({true, true, false, false, false}));
     EXPECT_EQ(stars(2), std::vector<bool>(5, false));
@@ -272,7 +272,7 @@ TEST_F(MatchTest, PagesShowStarsAndTheCurrentRankItsChallengesLeft) {
     match->GeRanktList();
     settle();
     advance(MatchView::kFrontDelay + 0.4);
-    ASSERT_EQ(pages()->getItems().size(), 1u);
+    ASSERT_EQ(pages()->getItemCount(), 1u);
     EXPECT_EQ(stars(0), std::vector<bool>({true, true, true, true, false}));
     EXPECT_EQ(textOf(node("bg/txt_free")), "剩余挑战次数:1");
 }
@@ -307,7 +307,7 @@ TEST_F(MatchTest, AWonMatchShowsTheStarCardThenTheAwardThenTheRanksAgain) {
     advance(MatchView::kFrontDelay + 0.4);
     // The next rank's page comes to the front.
     EXPECT_EQ(match->curPageIndex, 2);
-    EXPECT_EQ(pages()->getItems().size(), 3u);
+    EXPECT_EQ(pages()->getItemCount(), 3u);
 }
 
 TEST_F(MatchTest, AWinWithoutDropsAndALossBothFetchTheRanksAgain) {

@@ -101,8 +101,14 @@ void PetView::loadPets() {
     demo->setName("page_demo");
     demo->setContentSize(kPageSize);
     demo->setAnchorPoint({0.5f, 0.5f});
-    pages = RowBinder::create(pageView, demo, [](stage::Node& page, const Json& pet, std::size_t) {
-        drawPet(page, petSkeletonOf(pet));
+    std::weak_ptr<stage::Node> weakSelf = weak_from_this();
+    // A page is made anew whenever it comes back into view: it shows what the screen holds of it.
+    pages = RowBinder::create(pageView, demo, [weakSelf](stage::Node& page, const Json& pet, std::size_t i) {
+        auto self = std::static_pointer_cast<PetView>(weakSelf.lock());
+        if (!self) return;
+        int index = static_cast<int>(i) + 1;
+        self->drawPage(page, index, pet);
+        self->lookChosen(page, index == self->curPageIndex);
     });
     // The touch goes on to the page view, so the same finger still swipes.
     pages->onTap(
@@ -139,13 +145,25 @@ void PetView::onPageViewEvent() {
     pageEndScroll(k);
 }
 
-void PetView::pageEndScroll(int index) {
-    const auto& all = pageView->getPages();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        bool chosen = static_cast<int>(i) + 1 == index;
-        all[i]->setScale(chosen ? kChosenScale : kOtherScale);
-        if (auto pet = skeletonOf(all[i])) pet->setOpacity(chosen ? kChosenOpacity : kOtherOpacity);
+void PetView::drawPage(stage::Node& page, int index, const Json& pet) {
+    auto evolved = evolvedForms.find(index);
+    if (evolved == evolvedForms.end()) {
+        drawPet(page, petSkeletonOf(pet));
+        return;
     }
+    const Json* kind = appdf::field(pet, "petId");
+    drawPet(page, petSkeletonFor(kind ? *kind : Json(), evolved->second));
+}
+
+void PetView::lookChosen(stage::Node& page, bool chosen) {
+    page.setScale(chosen ? kChosenScale : kOtherScale);
+    if (auto pet = std::dynamic_pointer_cast<stage::Skeleton>(page.getChildByName("pet")))
+        pet->setOpacity(chosen ? kChosenOpacity : kOtherOpacity);
+}
+
+void PetView::pageEndScroll(int index) {
+    for (const auto& [i, page] : pageView->getItemsInWindow())
+        lookChosen(*page, static_cast<int>(i) + 1 == index);
     const Json* entry = cachedPet(index);
     if (!entry) return;
     // The detail shown belonged to another page: nothing of it may act for this one.
@@ -234,12 +252,13 @@ void PetView::updateShowButton() {
 }
 
 void PetView::updatePetAnim(int index, const Json& evolutionType) {
-    const auto& all = pageView->getPages();
     const Json* pet = cachedPet(index);
-    if (!pet || index < 1 || static_cast<std::size_t>(index) > all.size()) return;
-    const Json* kind = appdf::field(*pet, "petId");
-    auto page = all[static_cast<std::size_t>(index - 1)];
-    drawPet(*page, petSkeletonFor(kind ? *kind : Json(), evolutionType));
+    if (!pet || static_cast<std::size_t>(index) > pageView->getItemCount()) return;
+    // The cached list keeps the old form; the page shows the new one, also when it is made again.
+    evolvedForms[index] = evolutionType;
+    auto page = pageView->getItem(static_cast<std::size_t>(index - 1));
+    if (!page) return;
+    drawPage(*page, index, *pet);
     if (auto skeleton = skeletonOf(page))
         skeleton->setOpacity(index == curPageIndex ? kChosenOpacity : kOtherOpacity);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,10 @@ public:
     void onListenEvent(const std::string& msg, const Json& data) override;
 
     int curPageIndex = 0;
+    // Forms an evolution gave pages (by page number) while the cached list keeps the old ones.
+    std::map<int, Json> evolvedForms;
+    void drawPage(stage::Node& page, int index, const Json& pet);
+    void lookChosen(stage::Node& page, bool chosen);
     // The last detail that arrived for the chosen page; none while that page's detail is under way.
     JsonPtr pet_detail;
     bool can_doit = false;

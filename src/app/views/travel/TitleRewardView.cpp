@@ -97,7 +97,7 @@ void TitleRewardView::refreshPage() {
     items->bind(drops && drops->is_array() ? std::shared_ptr<const Json>(pagedata, drops) : nullptr);
     if (auto row = child<stage::ui::ListView>("bg/listview")) {
         row->setItemsMargin(10);
-        row->setContentSize({rowWidth(items->rows().size()), 80});
+        row->setContentSize({rowWidth(items->size()), 80});
     }
     auto status = appdf::getUserDataValue(*entry, "status");
     show(child("bg/layou_rewarded"), status == double(kClaimed));
