@@ -415,7 +415,7 @@ World& signInCalendar() {
     need(w.settle(), "no sign-in record");
     w.advance(0.2);
     auto list = sign->getRootNode()->findAs<stage::ui::ListView>("bg/listview");
-    need(list && list->getItems().size() == 7, "no calendar");
+    need(list && list->getItemCount() == 7, "no calendar");
     return w;
 }
 

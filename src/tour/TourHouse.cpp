@@ -67,14 +67,14 @@ stage::NodePtr shownPage(Walker& w) {
     auto pages = furnishingPages(w);
     if (!pages) return nullptr;
     int k = pages->getCurrentPageIndex();
-    return k < 0 ? nullptr : pages->getPage(static_cast<std::size_t>(k));
+    return k < 0 ? nullptr : pages->getItem(static_cast<std::size_t>(k));
 }
 
 // Turns the furnishing pages until one whose action reads `label` shows; false when none does.
 bool turnTo(Walker& w, const std::string& label) {
     auto pages = furnishingPages(w);
     if (!pages) return false;
-    for (std::size_t turns = 0; turns <= pages->getPages().size(); ++turns) {
+    for (std::size_t turns = 0; turns <= pages->getItemCount(); ++turns) {
         auto page = shownPage(w);
         if (page && textIn(page->findPath("btn_opeation/txt")) == label) return true;
         if (!dragTop(w, "bg/panel/pageView", {-150, 0}, "FamilyDetailView") || !w.settle(0.5)) return false;

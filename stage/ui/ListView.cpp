@@ -155,6 +155,26 @@ void ListView::setItemSource(std::size_t count, Size itemSize, ItemMaker make) {
     arrangeItems();
 }
 
+void ListView::refillItems(std::size_t count, const std::function<void(std::size_t, Node&)>& refill) {
+    ensureAdopted();
+    if (!maker_) return;
+    sourceCount_ = count;
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        if (it->first < count) {
+            ++it;
+            continue;
+        }
+        NodePtr node = std::move(it->second);
+        it = shown_.erase(it);
+        node->removeFromParent();
+    }
+    // A refill may change what is held (a node it removes); it walks a copy.
+    auto held = shown_;
+    for (auto& [i, node] : held)
+        if (refill) refill(i, *node);
+    arrangeItems();
+}
+
 void ListView::dropSourceNodes() {
     auto shown = std::move(shown_);
     shown_.clear();

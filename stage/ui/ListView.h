@@ -52,6 +52,9 @@ public:
     // new length allows.
     void setItemSource(std::size_t count, Size itemSize, ItemMaker make);
     bool hasItemSource() const { return static_cast<bool>(maker_); }
+    // Keeps the item source's maker and the nodes it holds: the count changes (nodes past it go)
+    // and `refill` fills each node still held again for its index, in place.
+    void refillItems(std::size_t count, const std::function<void(std::size_t index, Node& item)>& refill);
 
     // The items handed over one by one; none with an item source.
     const std::vector<NodePtr>& getItems() const;

@@ -68,6 +68,11 @@ void PageView::removeAllPages() {
 }
 
 NodePtr PageView::getPageByTag(int tag) const {
+    if (hasItemSource()) {
+        for (const auto& [i, page] : getItemsInWindow())
+            if (page->getTag() == tag) return page;
+        return nullptr;
+    }
     const auto& pages = getItems();
     if (tagsStale_ || tagsCounted_ != pages.size()) {
         byTag_.clear();

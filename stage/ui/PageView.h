@@ -30,6 +30,7 @@ public:
     void removeAllPages();
     const std::vector<NodePtr>& getPages() const { return getItems(); }
     NodePtr getPage(std::size_t index) const { return getItem(index); }
+    // With an item source: among the pages it holds now.
     NodePtr getPageByTag(int tag) const;
 
     // -1 without pages.

@@ -23,6 +23,7 @@
 #include "stage/SpriteFrame.h"
 #include "stage/UserDefault.h"
 #include "stage/ui/Button.h"
+#include "stage/ui/PageView.h"
 #include "stage/ui/Text.h"
 
 namespace testsupport {
@@ -229,7 +230,12 @@ bool has(const std::vector<std::string>& texts, std::string_view text) {
 
 stage::NodePtr rowInView(const std::shared_ptr<stage::ui::ListView>& list, std::size_t index) {
     if (!list || index >= list->getItemCount()) return nullptr;
-    if (!list->getItem(index)) list->jumpToItem(index, {0.5f, 0.5f}, {0.5f, 0.5f});
+    if (list->getItem(index)) return list->getItem(index);
+    // A page view would turn back to its current page at its next layout.
+    if (auto pages = std::dynamic_pointer_cast<stage::ui::PageView>(list))
+        pages->setCurrentPageIndex(static_cast<int>(index));
+    else
+        list->jumpToItem(index, {0.5f, 0.5f}, {0.5f, 0.5f});
     return list->getItem(index);
 }
 

@@ -102,7 +102,7 @@ protected:
 bool has(const std::vector<std::string>& texts, std::string_view text);
 
 // A list holds only the rows in view: the row of `index`, after moving the list (at once) to show it
-// in the middle of the view; null when the list has no such row.
+// in the middle of the view (a page view: to that page); null when the list has no such row.
 stage::NodePtr rowInView(const std::shared_ptr<stage::ui::ListView>& list, std::size_t index);
 
 }  // namespace testsupport

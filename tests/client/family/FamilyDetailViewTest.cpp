@@ -63,6 +63,7 @@ TEST_F(FamilyDetailViewTest, EachStatusDrawsItsLabelVeilAndButton) {
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
         const auto& c = cases[i - 1];
+        turnTo(i - 1);  // pages are held while in view or beside the current one
         auto p = page(i);
         ASSERT_TRUE(p);
         EXPECT_EQ(textOf(p->findPath("btn_opeation/txt")), c.label);
@@ -73,14 +74,15 @@ TEST_F(FamilyDetailViewTest, EachStatusDrawsItsLabelVeilAndButton) {
         EXPECT_EQ(pictureOf(p->findPath("top/img")), "icon/item.png");  // no file: the layout's stays
     }
     EXPECT_TRUE(logContains("缺少资源it.png"));
+    turnTo(0);
     EXPECT_EQ(title(), "学识:10");
 }
 
 TEST_F(FamilyDetailViewTest, AFitOnTheThirdPageRefillsInPlaceAndStaysThere) {
     list(json::array({item(1, 2, 6, 10), item(2, 1, 6, 20), item(kBigId, 1, 6, 30)}));
     openSlot(2);
-    auto third = page(3);
     turnTo(2);
+    auto third = page(3);
     EXPECT_EQ(v->curPageIndex, 2);
     EXPECT_EQ(title(), "学识:30");
     list(json::array({item(1, 1, 6, 10), item(2, 1, 6, 20), item(kBigId, 2, 6, 31)}));

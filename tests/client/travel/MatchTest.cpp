@@ -108,7 +108,8 @@ TEST_F(TitleRewardTest, PageKShowsEntryKPlusTwoWithItsItemsAndClaimState) {
         EXPECT_FLOAT_EQ(row()->getContentSize().height, 80);
         EXPECT_EQ(shown(node("bg/btn_reward")), c.claim);
         EXPECT_EQ(shown(node("bg/layou_rewarded")), c.stamp);
-        auto card = pages()->getPage(static_cast<std::size_t>(c.page))->findByName("img_cardbg");
+        auto card =
+            testsupport::rowInView(pages(), static_cast<std::size_t>(c.page))->findByName("img_cardbg");
         EXPECT_EQ(pictureOf(card), matchpages::cardFrame(static_cast<std::size_t>(c.page) + 2));
     }
     turnTo(1);
@@ -190,7 +191,8 @@ protected:
     std::vector<bool> stars(std::size_t page) {
         std::vector<bool> out;
         for (int j = 1; j <= MatchView::kStars; ++j)
-            out.push_back(shown(pages()->getPage(page)->findPath("star" + std::to_string(j) + "/img")));
+            out.push_back(
+                shown(testsupport::rowInView(pages(), page)->findPath("star" + std::to_string(j) + "/img")));
         return out;
     }
     void scriptMatch(const json& bout) {
@@ -241,7 +243,8 @@ TEST_F(MatchTest, PagesShowStarsAndTheCurrentRankItsChallengesLeft) {
     EXPECT_EQ(stars(1), std::vector<bool>({true, true, false, false, false}));
     EXPECT_EQ(stars(2), std::vector<bool>(5, false));
     for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(pictureOf(pages()->getPage(i)->findByName("img_cardbg")), matchpages::cardFrame(i + 1));
+        EXPECT_EQ(pictureOf(testsupport::rowInView(pages(), i)->findByName("img_cardbg")),
+                  matchpages::cardFrame(i + 1));
     EXPECT_EQ(matchpages::cardFrame(1), "ui_learn_cell2.png");
 
     struct Case {

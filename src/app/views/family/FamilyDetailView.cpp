@@ -81,23 +81,37 @@ void FamilyDetailView::refresh(int type) {
 void FamilyDetailView::updateList() {
     if (!pageView || !item_demo || !list) return;
     const int count = static_cast<int>(list->size());
-    for (int i = 1; i <= count; ++i) {
-        auto page = pageView->getPageByTag(kPageTagBase + i);
-        if (!page) {
-            page = item_demo->clone();
-            page->setTag(kPageTagBase + i);
-            page->setVisible(true);
-            pageView->addPage(page);
-        }
-        fillPage(*page, i);
+    // Pages exist while they are in view or beside the current one, each filled when it is made; a
+    // page left over from a longer list would still take swipes and keep its old handlers.
+    if (pageView->hasItemSource()) {
+        // The pages held are filled again in place; the others are filled when they are made.
+        pageView->refillItems(list->size(), [this](std::size_t i, stage::Node& page) {
+            fillPage(page, static_cast<int>(i) + 1);
+        });
+    } else {
+        makePages();
     }
-    // A page left over from a longer list would still take swipes and keep its old handlers.
-    std::vector<stage::NodePtr> extra;
-    for (const auto& page : pageView->getPages())
-        if (page->getTag() > kPageTagBase + count) extra.push_back(page);
-    for (const auto& page : extra) pageView->removePage(page.get());
     if (curPageIndex >= count) curPageIndex = count > 0 ? count - 1 : 0;
+    scrollLater();
+}
 
+void FamilyDetailView::makePages() {
+    std::weak_ptr<stage::Node> owner = weak_from_this();
+    auto demo = item_demo;
+    pageView->setItemSource(list->size(), demo->getContentSize(),
+                            [owner, demo](std::size_t i) -> stage::NodePtr {
+                                auto self = std::static_pointer_cast<FamilyDetailView>(owner.lock());
+                                if (!self || !self->list || i >= self->list->size()) return nullptr;
+                                auto page = demo->clone();
+                                int position = static_cast<int>(i) + 1;
+                                page->setTag(kPageTagBase + position);
+                                page->setVisible(true);
+                                self->fillPage(*page, position);
+                                return page;
+                            });
+}
+
+void FamilyDetailView::scrollLater() {
     std::weak_ptr<stage::Node> weak = weak_from_this();
     runAction(
         stage::Sequence::create({stage::DelayTime::create(kScrollDelay), stage::CallFunc::create([weak] {

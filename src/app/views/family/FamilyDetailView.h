@@ -31,6 +31,8 @@ public:
     void onEnter() override;
     void refresh(int type);
     void updateList();
+    void makePages();
+    void scrollLater();
     void onPageViewEvent();
     void updateScoreView(int index);
     void clickItem(const Json& entry, int position);

@@ -5,6 +5,7 @@
 
 #include "Appdf.h"
 #include "FunExternal.h"
+#include "app/common/RowBinder.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "app/views/CombatView.h"
@@ -38,7 +39,18 @@ void MatchView::loadUI() {
     show(child("bg/btn_tomorrow"), false);
     show(child("bg/img_ok"), false);
     setText(child("bg/txt_free"), "");
-    if (auto view = child<stage::ui::PageView>("bg/PageView")) matchpages::followTurns(*view, *this);
+    auto view = child<stage::ui::PageView>("bg/PageView");
+    if (view) matchpages::followTurns(*view, *this);
+    pages = RowBinder::create(view, child("bg/page_demo"),
+                              [](stage::Node& page, const Json& entry, std::size_t i) {
+                                  page.setTag(static_cast<int>(i) + 1);
+                                  auto stars = appdf::getUserDataValue(entry, "currentStar").value_or(0);
+                                  for (int j = 1; j <= kStars; ++j)
+                                      show(page.findPath("star" + std::to_string(j) + "/img"), stars >= j);
+                                  if (auto icon = appdf::getUserDataString(entry, "icon"))
+                                      setPicture(page.findByName("title"), *icon, "icon");
+                                  matchpages::setCard(page.findByName("img_cardbg"), i + 1);
+                              });
     curPageIndex = -1;
 }
 
@@ -66,30 +78,8 @@ int MatchView::startPage(const Json& list) {
 
 void MatchView::UpdatePages() {
     if (!pagedata) return;
-    auto view = child<stage::ui::PageView>("bg/PageView");
-    auto demo = child("bg/page_demo");
-    if (!view || !demo) return;
-    std::size_t count = pagedata->is_array() ? pagedata->size() : 0;
-    // Pages are kept from draw to draw, so a turned page does not flicker; those of a longer list
-    // before are dropped.
-    while (view->getItems().size() > count) view->removePageAtIndex(view->getItems().size() - 1);
-    for (std::size_t i = 1; i <= count; ++i) {
-        const Json& entry = (*pagedata)[i - 1];
-        int tag = static_cast<int>(i);
-        auto page = view->getPageByTag(tag);
-        if (!page) {
-            page = demo->clone();
-            page->setVisible(true);
-            page->setTag(tag);
-            view->addPage(page);
-        }
-        auto stars = appdf::getUserDataValue(entry, "currentStar").value_or(0);
-        for (int j = 1; j <= kStars; ++j)
-            show(page->findPath("star" + std::to_string(j) + "/img"), stars >= j);
-        if (auto icon = appdf::getUserDataString(entry, "icon"))
-            setPicture(page->findByName("title"), *icon, "icon");
-        matchpages::setCard(page->findByName("img_cardbg"), i);
-    }
+    if (!child<stage::ui::PageView>("bg/PageView") || !child("bg/page_demo")) return;
+    pages->bind(pagedata);
     int start = startPage(*pagedata);
     if (start == 0) return;
     scheduleOnce(

@@ -1,6 +1,8 @@
 #pragma once
 #include "packages/mvc/ViewBase.h"
 
+class RowBinder;
+
 // The weekly contest: one page per rank with its title and stars, and for the current rank the
 // challenges left today with the button that starts a match. A won match shows the star card and the
 // match's rewards; every match ends with the ranks fetched again and the current rank's page in front.
@@ -38,4 +40,5 @@ private:
     void openAbout();
 
     std::shared_ptr<const Json> pagedata;
+    std::shared_ptr<RowBinder> pages;
 };

@@ -58,18 +58,24 @@ void TitleRewardView::UpdatePages() {
     auto view = child<stage::ui::PageView>("bg/PageView");
     auto demo = child("bg/page_demo");
     if (!view || !demo) return;
-    view->removeAllPages();
-    // The first entry has no page.
+    // The first entry has no page. Every draw starts from no pages; each page is made while it is
+    // in view.
+    constexpr auto first = static_cast<std::size_t>(kFirstShown);
     std::size_t count = pagedata->is_array() ? pagedata->size() : 0;
-    for (std::size_t i = kFirstShown; i < count; ++i) {
-        const Json& entry = (*pagedata)[i];
+    std::size_t pages = count > first ? count - first : 0;
+    std::weak_ptr<const Json> shownData = pagedata;
+    view->setItemSource(pages, demo->getContentSize(), [demo, shownData](std::size_t k) -> stage::NodePtr {
+        auto data = shownData.lock();
+        std::size_t i = k + first;
+        if (!data || i >= data->size()) return nullptr;
+        const Json& entry = (*data)[i];
         auto page = demo->clone();
         page->setVisible(true);
         if (auto icon = appdf::getUserDataString(entry, "icon"))
             setPicture(page->findByName("title"), *icon, "icon");
         matchpages::setCard(page->findByName("img_cardbg"), i + 1);
-        view->addPage(page);
-    }
+        return page;
+    });
     scheduleOnce(
         [this](float) {
             if (auto view = child<stage::ui::PageView>("bg/PageView")) view->scrollToPage(0);
