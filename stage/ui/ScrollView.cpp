@@ -188,7 +188,7 @@ void ScrollView::applyInnerSize(bool showTopLeft) {
     else
         p.y = view.height + fromTop - eff.height;
     inner_->setPosition(clampPosition(p));
-    onInnerMoved();
+    innerMoved();
 }
 
 void ScrollView::setContentSize(Size s) {
@@ -218,7 +218,7 @@ void ScrollView::setInnerContainerPosition(Vec2 p) {
     ensureStructure();
     stopAutoScroll();
     inner_->setPosition(p);
-    onInnerMoved();
+    innerMoved();
 }
 
 Vec2 ScrollView::getInnerContainerPosition() const {
@@ -228,8 +228,16 @@ Vec2 ScrollView::getInnerContainerPosition() const {
 
 void ScrollView::moveInnerTo(Vec2 p) {
     inner_->setPosition(p);
-    onInnerMoved();
+    innerMoved();
     fireScrollEvent(EventType::Scrolling);
+}
+
+void ScrollView::innerMoved() {
+    onInnerMoved();
+    if (!contentMoved_) return;
+    auto keep = shared_from_this();
+    auto cb = contentMoved_;
+    cb();
 }
 
 void ScrollView::fireScrollEvent(EventType type) {

@@ -96,6 +96,9 @@ public:
     float getTapThreshold() const { return tapThreshold_; }
 
     void addScrollEventListener(EventCallback callback) { eventCallback_ = std::move(callback); }
+    // After every change of the inner container's position or size, by a finger, by code or by a
+    // scroll over time (for what fills the content by where it is in view). One; a new one replaces it.
+    void setContentMovedListener(std::function<void()> listener) { contentMoved_ = std::move(listener); }
 
     void setContentSize(Size s) override;
 
@@ -154,6 +157,7 @@ private:
     friend class detail::ScrollBar;
     friend class detail::InnerContainer;
     void adoptChildren();
+    void innerMoved();
     void applyInnerSize(bool showTopLeft);
     void tick(float dt);
     void ensureTicking();
@@ -191,6 +195,7 @@ private:
     std::uint8_t barOpacity_ = 170;
     float tapThreshold_ = 5;
     EventCallback eventCallback_;
+    std::function<void()> contentMoved_;
 
     bool dragging_ = false;
     Vec2 dragStartInner_;

@@ -1,13 +1,31 @@
 #include "app/common/RowBinder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "Appdf.h"
+#include "stage/Director.h"
 #include "stage/Touch.h"
 #include "stage/ui/ListView.h"
 #include "stage/ui/TableView.h"
 
 namespace {
+// The bounding box, in `node`'s space, of a rectangle given in the space `from` maps to the world.
+stage::Rect boxIn(const stage::Node& node, const stage::Affine& from, stage::Rect r) {
+    stage::Affine m = node.getWorldToNodeTransform() * from;
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool first = true;
+    for (stage::Vec2 c : {stage::Vec2{r.minX(), r.minY()}, stage::Vec2{r.maxX(), r.minY()},
+                          stage::Vec2{r.minX(), r.maxY()}, stage::Vec2{r.maxX(), r.maxY()}}) {
+        stage::Vec2 q = m.apply(c);
+        minX = first ? q.x : std::min(minX, q.x), maxX = first ? q.x : std::max(maxX, q.x);
+        minY = first ? q.y : std::min(minY, q.y), maxY = first ? q.y : std::max(maxY, q.y);
+        first = false;
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
 // A table's row is the only child of its cell; it keeps this name unless the fill renames it.
 constexpr const char* kTableRowName = "item";
 
@@ -64,6 +82,10 @@ void RowBinder::setContainer(stage::NodePtr container) {
     tableWired_ = false;
 }
 
+void RowBinder::placeRows(stage::Vec2 first, stage::Vec2 step) {
+    placement_ = Placement{first, step};
+}
+
 std::size_t RowBinder::size() const {
     return list_ && list_->is_array() ? list_->size() : 0;
 }
@@ -75,6 +97,7 @@ void RowBinder::clearRows() {
         for (auto& row : rows_) row->removeFromParent();
     }
     rows_.clear();
+    placed_.clear();
 }
 
 void RowBinder::bind(std::shared_ptr<const Json> list) {
@@ -90,11 +113,90 @@ void RowBinder::bind(std::shared_ptr<const Json> list) {
     }
     clearRows();
     if (!container_ || !template_) return;
+    if (placement_) {
+        if (auto view = dynamic_cast<stage::ui::ScrollView*>(container_->getParent())) {
+            std::weak_ptr<RowBinder> weak = weak_from_this();
+            view->setContentMovedListener([weak] {
+                if (auto self = weak.lock()) self->updatePlaced();
+            });
+        }
+        updatePlaced();
+        return;
+    }
     for (std::size_t i = 0; i < size(); ++i) {
         auto row = makeRow(i);
         container_->addChild(row);
         rows_.push_back(row);
     }
+}
+
+namespace {
+// The indices i, as reals, for which [origin + i * step, + length) meets [lo, hi); nullopt: all.
+std::optional<std::pair<double, double>> meeting(double origin, double step, double length, double lo,
+                                                 double hi) {
+    if (step == 0) {
+        if (origin < hi && origin + length > lo) return std::nullopt;
+        return std::pair{1.0, 0.0};
+    }
+    double a = (lo - length - origin) / step, b = (hi - origin) / step;
+    if (step < 0) std::swap(a, b);
+    // Open at both ends: a row that only touches the area is not in it.
+    return std::pair{std::floor(a) + 1, std::ceil(b) - 1};
+}
+}  // namespace
+
+std::pair<std::size_t, std::size_t> RowBinder::placedRange() const {
+    const std::size_t n = size();
+    if (n == 0 || !container_ || !template_ || !placement_) return {1, 0};
+    // Near the screen: within a screen's size of it, so that a screen sliding or popping in has its
+    // rows from the start.
+    stage::Size screen = stage::Director::instance().getWinSize();
+    stage::Rect area = boxIn(*container_, stage::Affine{},
+                             {-screen.width, -screen.height, 3 * screen.width, 3 * screen.height});
+    if (auto* view = dynamic_cast<const stage::ui::ScrollView*>(container_->getParent());
+        view && view->isClippingEnabled()) {
+        stage::Size v = view->getContentSize();
+        stage::Rect seen = boxIn(*container_, view->getNodeToWorldTransform(), {0, 0, v.width, v.height});
+        float x0 = std::max(area.minX(), seen.minX()), x1 = std::min(area.maxX(), seen.maxX());
+        float y0 = std::max(area.minY(), seen.minY()), y1 = std::min(area.maxY(), seen.maxY());
+        area = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    stage::Size s = template_->getContentSize();
+    stage::Vec2 a = template_->getAnchorPoint();
+    const auto& p = *placement_;
+    double lo = 0, hi = static_cast<double>(n - 1);
+    for (auto r : {meeting(p.first.x - a.x * s.width, p.step.x, s.width, area.minX(), area.maxX()),
+                   meeting(p.first.y - a.y * s.height, p.step.y, s.height, area.minY(), area.maxY())}) {
+        if (!r) continue;
+        lo = std::max(lo, r->first);
+        hi = std::min(hi, r->second);
+    }
+    if (lo > hi) return {1, 0};
+    return {static_cast<std::size_t>(lo), static_cast<std::size_t>(hi)};
+}
+
+void RowBinder::updatePlaced() {
+    if (!placement_ || !container_) return;
+    auto keep = shared_from_this();
+    auto [first, last] = placedRange();
+    for (auto it = placed_.begin(); it != placed_.end();) {
+        if (first <= last && it->first >= first && it->first <= last) {
+            ++it;
+            continue;
+        }
+        it->second->removeFromParent();
+        it = placed_.erase(it);
+    }
+    for (std::size_t i = first; first <= last && i <= last; ++i) {
+        if (placed_.count(i)) continue;
+        auto row = makeRow(i);
+        auto k = static_cast<float>(i);
+        row->setPosition(placement_->first + placement_->step * k);
+        container_->addChild(row);
+        placed_[i] = std::move(row);
+    }
+    rows_.clear();
+    for (auto& [i, row] : placed_) rows_.push_back(row);
 }
 
 void RowBinder::bindList(stage::ui::ListView& list) {
@@ -162,6 +264,10 @@ stage::NodePtr RowBinder::rowAt(std::size_t index) const {
         return rowOf(table->cellAtIndex(static_cast<int>(index)));
     }
     if (auto list = std::dynamic_pointer_cast<stage::ui::ListView>(container_)) return list->getItem(index);
+    if (placement_) {
+        auto it = placed_.find(index);
+        return it == placed_.end() ? nullptr : it->second;
+    }
     return index < rows_.size() ? rows_[index] : nullptr;
 }
 

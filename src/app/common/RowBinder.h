@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,11 @@ public:
     void addTap(std::string target, Tap tap);
     // Where the next bind puts the rows (one list may sit in different places by its length).
     void setContainer(stage::NodePtr container);
+    // For a container that is no list: row `index` stands at `first` + index x `step` (its anchor
+    // point there), and rows are made only while they lie near the screen and, in a scroll view's
+    // content, near its view, so a long list placed in a row costs the rows that can be seen. The
+    // binder places them after the fill.
+    void placeRows(stage::Vec2 first, stage::Vec2 step);
     void bind(std::shared_ptr<const Json> list);
 
     std::size_t size() const;
@@ -61,6 +68,9 @@ private:
     stage::NodePtr makeRow(std::size_t index);
     void wireTable();
     void bindList(stage::ui::ListView& list);
+    // Placed rows: the indices near the screen now, and the rows made or dropped to match.
+    std::pair<std::size_t, std::size_t> placedRange() const;
+    void updatePlaced();
     void wireTap(const stage::NodePtr& row, std::size_t index, std::size_t slot);
     void report(std::size_t index, std::size_t slot = 0);
 
@@ -76,4 +86,9 @@ private:
     std::shared_ptr<const Json> list_;
     std::vector<stage::NodePtr> rows_;
     bool tableWired_ = false;
+    struct Placement {
+        stage::Vec2 first, step;
+    };
+    std::optional<Placement> placement_;
+    std::map<std::size_t, stage::NodePtr> placed_;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -72,7 +73,10 @@ TEST_F(AwardViewTest, BlocksStandByTheNumberOfItems) {
         auto v = open(list(items(c.n)));
         EXPECT_EQ(v->scrollView->isVisible(), c.scrolls);
         auto& blocks = v->itemBlocks();
-        ASSERT_EQ(blocks.size(), static_cast<std::size_t>(c.n));
+        // A scrolling row holds the blocks that meet its 260 points (blocks are 80 wide).
+        auto inView = static_cast<std::size_t>(
+            std::count_if(c.xs.begin(), c.xs.end(), [&](float x) { return !c.scrolls || x - 40 < 260; }));
+        ASSERT_EQ(blocks.size(), inView);
         stage::Node* home =
             c.scrolls ? static_cast<stage::Node*>(v->scrollView->getInnerContainer().get()) : v->bg.get();
         for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -85,6 +89,15 @@ TEST_F(AwardViewTest, BlocksStandByTheNumberOfItems) {
         if (c.scrolls) {
             EXPECT_EQ(v->scrollView->getInnerContainerSize(), (stage::Size{c.contentWidth, 130}));
             EXPECT_FALSE(v->scrollView->isScrollBarEnabled());
+            // Scrolled to its end, the row shows its last blocks and none of the first.
+            v->scrollView->jumpToRight();
+            ASSERT_FALSE(v->itemBlocks().empty());
+            auto last = v->itemBlocks().back();
+            EXPECT_FLOAT_EQ(last->getPositionX(), c.xs.back());
+            EXPECT_EQ(textOf(last->findPath("content/num")), std::to_string(c.n));
+            if (c.n > 5) {
+                EXPECT_GT(v->itemBlocks().front()->getPositionX(), c.xs[0]);
+            }
         }
         EXPECT_FALSE(v->itemDemo->isVisible());  // the template stays hidden
         v->removeFromParent();

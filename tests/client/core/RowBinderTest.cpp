@@ -4,6 +4,7 @@
 #include "stage/Touch.h"
 #include "stage/ui/Button.h"
 #include "stage/ui/ListView.h"
+#include "stage/ui/PageView.h"
 #include "stage/ui/TableView.h"
 #include "stage/ui/Text.h"
 #include "support/StageTest.h"
@@ -175,5 +176,122 @@ TEST_F(RowBinderTest, AHandlerMayBindAnotherListOrDropTheBinderWhileItRuns) {
     tap(view->getItem(0)->convertToWorldSpace({150, 20}));
     EXPECT_EQ(taps.size(), 1u);
 }
+
+// The three containers a list screen may give the binder, each 200 x 100 at (50, 100) with rows
+// of 200 x 40, scrolled to the far end of their content.
+struct LongCase {
+    const char* name;
+    std::function<std::shared_ptr<stage::ui::ScrollView>()> make;
+    std::function<void(stage::ui::ScrollView&, std::size_t)> toEnd;
+};
+
+class LongListTest : public RowBinderTest, public ::testing::WithParamInterface<LongCase> {
+protected:
+    // Entries carry ids past what a double holds exactly.
+    static std::shared_ptr<json> entries(std::size_t n) {
+        auto list = std::make_shared<json>(json::array());
+        for (std::size_t i = 0; i < n; ++i)
+            list->push_back({{"id", 9007199254740993ULL + i}, {"name", "e" + std::to_string(i)}});
+        return list;
+    }
+    std::shared_ptr<RowBinder> bindNamed(const stage::NodePtr& container) {
+        auto binder =
+            RowBinder::create(container, rowTemplate, [this](stage::Node& row, const json& e, std::size_t) {
+                ++fills;
+                if (auto t = row.findAs<stage::ui::Text>("label")) t->setString(e.value("name", ""));
+            });
+        binder->onTap([this](std::size_t i, const json& e) { taps.push_back({i, e}); });
+        return binder;
+    }
+};
+
+TEST_P(LongListTest, TheLastOfTwentyThousandEntriesIsShownAndTappedWithItsExactId) {
+    const auto& c = GetParam();
+    const std::size_t before = stage::Node::liveCount();
+    auto view = place(c.make());
+    auto binder = bindNamed(view);
+    binder->bind(entries(20000));
+    director().advance(0.1);
+    EXPECT_LT(fills, 20) << "rows are made for the view, not for the list";
+    EXPECT_LT(stage::Node::liveCount() - before, 200u);
+
+    c.toEnd(*view, 20000);
+    director().advance(1);
+    render();
+    auto last = binder->rowAt(19999);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(label(last), "e19999");
+    EXPECT_FALSE(binder->rowAt(0)) << "the rows that left the view are gone";
+    EXPECT_LT(stage::Node::liveCount() - before, 200u);
+
+    tap(last->convertToWorldSpace({150, 20}));
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0].index, 19999u);
+    EXPECT_EQ(taps[0].entry["id"].get<std::uint64_t>(), 9007199254740993ULL + 19999);
+}
+
+TEST_P(LongListTest, AListReadAgainShorterKeepsNoStaleRowOrListener) {
+    const auto& c = GetParam();
+    const std::size_t before = stage::Node::liveCount();
+    const std::size_t listenersBefore = director().getTouchDispatcher().listenerCount();
+    auto view = place(c.make());
+    auto binder = bindNamed(view);
+    binder->bind(entries(3));
+    director().advance(0.1);
+    const std::size_t nodesOfThree = stage::Node::liveCount();
+    const std::size_t listenersOfThree = director().getTouchDispatcher().listenerCount();
+
+    binder->bind(entries(20000));
+    c.toEnd(*view, 20000);
+    director().advance(1);
+    binder->bind(entries(3));
+    director().advance(1);
+    render();
+    // The view keeps its place as far as the shorter list allows: its end.
+    EXPECT_EQ(label(binder->rowAt(2)), "e2");
+    EXPECT_FALSE(binder->rowAt(3));
+    EXPECT_EQ(stage::Node::liveCount(), nodesOfThree) << "a row of the longer list is left";
+    EXPECT_EQ(director().getTouchDispatcher().listenerCount(), listenersOfThree)
+        << "a listener of the longer list's rows is left";
+
+    // A tap where the long list's rows stood reaches only the short list's.
+    tap({150, 120});
+    for (auto& t : taps) EXPECT_LT(t.index, 3u);
+
+    view->removeFromParent();
+    view.reset();
+    binder.reset();
+    director().advance(0.1);
+    EXPECT_EQ(stage::Node::liveCount(), before) << "closing gave every node back";
+    EXPECT_EQ(director().getTouchDispatcher().listenerCount(), listenersBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, LongListTest,
+    ::testing::Values(LongCase{"list",
+                               [] {
+                                   auto v = stage::ui::ListView::create();
+                                   v->setDirection(stage::ui::ScrollDirection::Vertical);
+                                   return v;
+                               },
+                               [](stage::ui::ScrollView& v, std::size_t) { v.jumpToBottom(); }},
+                      LongCase{"pages",
+                               [] {
+                                   auto v = stage::ui::PageView::create();
+                                   v->setDirection(stage::ui::ScrollDirection::Vertical);
+                                   return v;
+                               },
+                               [](stage::ui::ScrollView& v, std::size_t n) {
+                                   static_cast<stage::ui::PageView&>(v).setCurrentPageIndex(
+                                       static_cast<int>(n) - 1);
+                               }},
+                      LongCase{"table",
+                               [] {
+                                   auto v = stage::ui::TableView::create();
+                                   v->setDirection(stage::ui::ScrollDirection::Vertical);
+                                   return v;
+                               },
+                               [](stage::ui::ScrollView& v, std::size_t) { v.jumpToBottom(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -54,14 +54,6 @@ void AwardView::fillBlock(stage::Node& block, const Json& item, std::size_t i) {
         AwardItem::showIcon(content->getChildByName("img"), item);
         setText(content->getChildByName("num"), AwardItem::numText(item));
     }
-    auto fi = static_cast<float>(i);
-    std::size_t n = blocks->size();
-    if (n == 1)
-        block.setPosition(150, 115);
-    else if (n == 2)
-        block.setPosition(90 + 120 * fi, 115);
-    else
-        block.setPosition(50 + 100 * fi, 65);
 }
 
 void AwardView::refreshView() {
@@ -80,6 +72,12 @@ void AwardView::refreshView() {
     // One or two on the panel, three or more in the scrolling row.
     if (n >= 3 && !scrollView) items = nullptr;
     blocks->setContainer(n >= 3 && scrollView ? stage::NodePtr(scrollView->getInnerContainer()) : bg);
+    if (n == 1)
+        blocks->placeRows({150, 115}, {});
+    else if (n == 2)
+        blocks->placeRows({90, 115}, {120, 0});
+    else
+        blocks->placeRows({50, 65}, {100, 0});
     blocks->bind(items);
 }
 

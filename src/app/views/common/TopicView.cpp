@@ -1,5 +1,6 @@
 #include "app/views/common/TopicView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -53,10 +54,23 @@ void TopicView::updateView() {
     for (auto& o : options) o.button->removeFromParent();
     options.clear();
     const Json* choices = appdf::getUserDataTable(*question, "options");
-    std::size_t i = 0;
     if (choices && choices->is_array() && itemDemo && bottom) {
         float height = bottom->getContentSize().height;
-        for (const auto& choice : *choices) {
+        // Two columns; a fifth or later option takes the lower row's place of its column, over the
+        // one before it. Only the last option of each place can be seen or tapped, so only those are
+        // made: an option list of any length costs four buttons.
+        const std::size_t n = choices->size();
+        std::vector<std::size_t> made;
+        for (std::size_t i = 0; i < std::min<std::size_t>(n, 2); ++i) made.push_back(i);
+        for (std::size_t column = 0; column < 2; ++column) {
+            if (n < 3 + column) continue;
+            std::size_t last = n - 1;
+            if (last % 2 != column) --last;
+            made.push_back(last);
+        }
+        std::sort(made.begin(), made.end());
+        for (std::size_t i : made) {
+            const Json& choice = (*choices)[i];
             auto button = std::dynamic_pointer_cast<stage::ui::Button>(itemDemo->clone());
             if (!button) break;
             bool right = isRightOption(*question, choice);
@@ -66,7 +80,6 @@ void TopicView::updateView() {
                 UIImageViewEx::setSpriteFrameEx(mark, right ? "ui_right.png" : "ui_error.png");
                 mark->setVisible(false);
             }
-            // Two columns; a fifth or later option shares the lower row's places.
             float x = i % 2 == 0 ? 65 : 215;
             float y = i < 2 ? height - 23 : height - 80;
             button->setPosition(x, y);
@@ -74,7 +87,6 @@ void TopicView::updateView() {
             bottom->addChild(button);
             addClickListener(button);
             options.push_back({button, right});
-            ++i;
         }
     }
     ++index;

@@ -1,5 +1,7 @@
 #include "app/views/family/EquipDetailView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "Appdf.h"
@@ -7,6 +9,7 @@
 #include "app/manager/UIHelp.h"
 #include "app/views/common/CommonDialog.h"
 #include "app/views/pet/PlayerPet.h"
+#include "stage/Director.h"
 
 void EquipDetailView::onCreate(const ViewArgs& args) {
     callback = args.callback("cb");
@@ -61,7 +64,14 @@ void EquipDetailView::updateView() {
 
 void EquipDetailView::drawCells(const std::vector<Material>& list) {
     if (!strip || !item_demo) return;
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    // The row runs off the dialog to the right: cells that start past a screen's width beyond the
+    // screen's edge never show, however the dialog slides or pops in, so none is made for them.
+    stage::Size screen = stage::Director::instance().getWinSize();
+    float farRight = strip->convertToNodeSpace({2 * screen.width, 0}).x;
+    float halfCell = item_demo->getContentSize().width * item_demo->getAnchorPoint().x;
+    double reach = std::floor((farRight + halfCell - kFirstCellX) / kCellStep) + 1;
+    std::size_t shown = std::min(list.size(), static_cast<std::size_t>(std::max(0.0, reach)));
+    for (std::size_t i = 0; i < shown; ++i) {
         int tag = kCellTagBase + static_cast<int>(i) + 1;
         auto cell = strip->getChildByTag(tag);
         if (!cell) {
@@ -75,7 +85,7 @@ void EquipDetailView::drawCells(const std::vector<Material>& list) {
         setText(cell->findByName("num"), materialCountText(list[i].num, list[i].useNum));
     }
     for (const auto& cell : strip->getChildren())
-        if (cell->getTag() > kCellTagBase + static_cast<int>(list.size())) cell->setVisible(false);
+        if (cell->getTag() > kCellTagBase + static_cast<int>(shown)) cell->setVisible(false);
 }
 
 PetOperation EquipDetailView::getOperationType() const {

@@ -22,12 +22,12 @@ void AtlasDetailView::onCreate(const ViewArgs& args) {
     auto materials = child("layout_material/materials");
     auto height = materials ? materials->getContentSize().height : 0;
     slots = RowBinder::create(
-        materials, child("item_demo"), [height](stage::Node& slot, const Json& entry, std::size_t i) {
-            slot.setPosition(kFirstSlotX + kSlotStep * static_cast<float>(i), height / 2);
+        materials, child("item_demo"), [](stage::Node& slot, const Json& entry, std::size_t) {
             setPicture(slot.findByName("img"), appdf::getUserDataString(entry, "icon").value_or(""), "icon");
             setText(slot.findByName("num"),
                     materialCountText(countOf(entry, "num"), countOf(entry, "useNum")));
         });
+    slots->placeRows({kFirstSlotX, height / 2}, {kSlotStep, 0});
     FunExternal::playOpenLayerAnimation(getRootNode());
     updateView();
 }
