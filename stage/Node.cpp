@@ -25,6 +25,8 @@ Node::Node() {
 Node::~Node() {
     --liveNodes;
     for (auto& c : children_) c->parent_ = nullptr;
+    // A node dropped without a cleanup (never in the tree) still leaves the listener count.
+    if (!touchListeners_.empty()) Director::instance().getTouchDispatcher().removeAllFor(this);
 }
 
 std::size_t Node::liveCount() {
@@ -275,7 +277,6 @@ void Node::unscheduleAll() {
 
 void Node::addTouchListener(std::shared_ptr<TouchListener> listener) {
     Director::instance().getTouchDispatcher().add(listener, shared_from_this());
-    hasTouchListeners_ = true;
 }
 
 void Node::removeTouchListener(const std::shared_ptr<TouchListener>& listener) {
@@ -283,9 +284,8 @@ void Node::removeTouchListener(const std::shared_ptr<TouchListener>& listener) {
 }
 
 void Node::removeTouchListeners() {
-    if (!hasTouchListeners_) return;
+    if (touchListeners_.empty()) return;
     Director::instance().getTouchDispatcher().removeAllFor(this);
-    hasTouchListeners_ = false;
 }
 
 Affine Node::getNodeToParentTransform() const {
