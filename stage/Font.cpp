@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -146,6 +147,7 @@ int toWrapAlign(HAlign a) {
 }
 
 std::atomic<std::size_t> refusedCount{0};
+std::atomic<std::size_t> renderedCount{0};
 
 void refuse(const std::string& what) {
     if (refusedCount++ == 0)
@@ -353,6 +355,36 @@ SDL_Surface* renderWith(TTF_Font* f, const std::string& lines, bool severalLines
     SDL_FreeSurface(conv);
     return box;
 }
+// The size of what renderWith makes, from the metrics alone, as the font library sizes a wrapped
+// render of wrap length 0: the whole text's size, rows ended by each '\n' (none starts after the last),
+// and with several rows the widest of them (none at all when every row is empty) and a line skip for
+// each further row.
+std::optional<std::pair<int, int>> renderedSize(TTF_Font* f, const std::string& lines, bool severalLines,
+                                                const TextStyle& style) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, lines.c_str(), &w, &h) != 0 || w == 0) return std::nullopt;
+    const int skip = TTF_FontLineSkip(f);
+    int rows = 0, widest = 0;
+    std::string row;
+    for (std::size_t start = 0; start < lines.size();) {
+        std::size_t end = lines.find('\n', start);
+        if (end == std::string::npos) end = lines.size();
+        row.assign(lines, start, end - start);
+        int rw = 0;
+        if (TTF_SizeUTF8(f, row.c_str(), &rw, nullptr) == 0) widest = std::max(widest, rw);
+        ++rows;
+        start = end + 1;
+    }
+    if (rows > 1) {
+        if (widest == 0) return std::nullopt;
+        w = widest;
+    }
+    h = std::max(h, skip) + skip * (std::max(rows, 1) - 1);
+    const int box = style.wrapWidth + 2 * TTF_GetFontOutline(f);
+    if (severalLines && style.wrapWidth > 0 && w < box) w = box;
+    return std::make_pair(w, h);
+}
+
 // The rendered surface itself within the bounds (the estimate may fall short where wrapping between
 // words makes more lines).
 SDL_Surface* checked(SDL_Surface* s) {
@@ -360,6 +392,40 @@ SDL_Surface* checked(SDL_Surface* s) {
     refuse("a text of " + sizeText(s->w, s->h) + " pixels");
     SDL_FreeSurface(s);
     return nullptr;
+}
+
+// What renderText draws: the font and the text broken into lines, once the checks that come before any
+// pixel have passed (a refusal is counted and logged here).
+struct Plan {
+    TTF_Font* font;
+    int px;
+    std::string drawn;
+    bool several;
+};
+
+std::optional<Plan> plan(std::string_view text, const TextStyle& style) {
+    if (text.empty()) return std::nullopt;
+    if (text.size() > limits::kTextBytes) {
+        refuse("a text of " + std::to_string(text.size()) + " bytes");
+        return std::nullopt;
+    }
+    int px = pixelSize(style.size);
+    TTF_Font* f = fontFor(px, 0);
+    if (!f) return std::nullopt;
+    if (auto [w, h] = estimate(f, text, style); !withinBounds(w, h)) {
+        refuse("a text of " + sizeText(w, h) + " pixels");
+        return std::nullopt;
+    }
+    // Broken once, with the plain glyphs, so that the outline follows the same lines.
+    auto lines = linesFor(style.wrapWidth > 0 ? f : nullptr, text, style.wrapWidth);
+    return Plan{f, px, joined(lines), lines.size() > 1};
+}
+
+// The size checked() lets through, or nothing.
+std::optional<std::pair<int, int>> checkedSize(std::optional<std::pair<int, int>> size) {
+    if (!size || withinBounds(size->first, size->second)) return size;
+    refuse("a text of " + sizeText(size->first, size->second) + " pixels");
+    return std::nullopt;
 }
 }  // namespace
 
@@ -380,29 +446,18 @@ std::vector<std::string> wrapLines(std::string_view text, const TextStyle& style
 }
 
 SDL_Surface* renderText(std::string_view text, const TextStyle& style) {
-    if (text.empty()) return nullptr;
-    if (text.size() > limits::kTextBytes) {
-        refuse("a text of " + std::to_string(text.size()) + " bytes");
-        return nullptr;
-    }
-    int px = pixelSize(style.size);
-    TTF_Font* f = fontFor(px, 0);
-    if (!f) return nullptr;
-    if (auto [w, h] = estimate(f, text, style); !withinBounds(w, h)) {
-        refuse("a text of " + sizeText(w, h) + " pixels");
-        return nullptr;
-    }
-    // Broken once, with the plain glyphs, so that the outline follows the same lines.
-    auto lines = linesFor(style.wrapWidth > 0 ? f : nullptr, text, style.wrapWidth);
-    const std::string drawn = joined(lines);
-    const bool several = lines.size() > 1;
-    SDL_Surface* fg = checked(renderWith(f, drawn, several, style, SDL_Color{255, 255, 255, 255}));
-    if (!fg || style.outline <= 0) return fg;
+    auto p = plan(text, style);
+    if (!p) return nullptr;
+    SDL_Surface* fg =
+        checked(renderWith(p->font, p->drawn, p->several, style, SDL_Color{255, 255, 255, 255}));
+    if (!fg) return nullptr;
+    ++renderedCount;
+    if (style.outline <= 0) return fg;
     const int outline = std::min(style.outline, kWidestOutline);
-    TTF_Font* of = fontFor(px, outline);
+    TTF_Font* of = fontFor(p->px, outline);
     if (!of) return fg;
     SDL_Color oc{style.outlineColor.r, style.outlineColor.g, style.outlineColor.b, style.outlineColor.a};
-    SDL_Surface* bg = renderWith(of, drawn, several, style, oc);
+    SDL_Surface* bg = renderWith(of, p->drawn, p->several, style, oc);
     if (!bg) return fg;
     // The outline pass is larger by the outline on every side; the text goes on top of it. The text
     // pixels are white so tinting keeps working; the outline keeps its own colour only where the
@@ -412,6 +467,10 @@ SDL_Surface* renderText(std::string_view text, const TextStyle& style) {
     SDL_BlitSurface(fg, nullptr, bg, &dst);
     SDL_FreeSurface(fg);
     return checked(bg);
+}
+
+std::size_t renderedTexts() {
+    return renderedCount;
 }
 
 std::size_t refusedTexts() {
@@ -446,11 +505,16 @@ Size measure(std::string_view text, const TextStyle& style) {
         TTF_Font* f = fontFor(pixelSize(style.size), 0);
         return {0, f ? static_cast<float>(TTF_FontLineSkip(f)) : style.size};
     }
-    SDL_Surface* s = renderText(text, style);
-    if (!s) return {};
-    Size out{static_cast<float>(s->w), static_cast<float>(s->h)};
-    SDL_FreeSurface(s);
-    return out;
+    // Every step of renderText, each surface replaced by its size.
+    auto p = plan(text, style);
+    if (!p) return {};
+    auto size = checkedSize(renderedSize(p->font, p->drawn, p->several, style));
+    if (size && style.outline > 0) {
+        if (TTF_Font* of = fontFor(p->px, std::min(style.outline, kWidestOutline)))
+            if (auto outlined = renderedSize(of, p->drawn, p->several, style)) size = checkedSize(outlined);
+    }
+    if (!size) return {};
+    return {static_cast<float>(size->first), static_cast<float>(size->second)};
 }
 
 }  // namespace stage::font

@@ -34,8 +34,11 @@ void resetRefusedTexts();
 // ellipsis counts in the width.
 std::string fitLine(std::string_view line, const TextStyle& style, int width, bool more = false);
 
-// Size the rendered text would have, from the font's real metrics.
+// Size the rendered text would have, from the font's real metrics, without making its pixels: zero for
+// a text renderText refuses (counted as a refusal the same way), as tall as a line for empty text.
 Size measure(std::string_view text, const TextStyle& style);
+// Texts made into pixels so far: lets tests see that text is rendered only when it is drawn.
+std::size_t renderedTexts();
 
 // The lines a text is drawn in: its own lines, each broken further where it would overrun
 // wrapWidth. Breaks fall at spaces (which go) and between Chinese characters, as Chinese typesetting

@@ -1,9 +1,5 @@
 #include "stage/Label.h"
 
-#include <SDL.h>
-
-#include "stage/Director.h"
-
 namespace stage {
 
 Label::Label() {
@@ -69,14 +65,11 @@ void Label::refresh() {
     }
     pending_ = false;
     style_.wrapWidth = box_.width > 0 ? static_cast<int>(box_.width) : 0;
-    SDL_Surface* s = font::renderText(text_, style_);
-    if (s) {
-        textSize_ = {static_cast<float>(s->w), static_cast<float>(s->h)};
-        texture_ = Director::instance().getRenderer().textureFromSurface(s);
-    } else {
-        textSize_ = font::measure({}, style_);
-        texture_.reset();
-    }
+    Size measured = font::measure(text_, style_);
+    // Empty and refused texts draw nothing and stand one line tall.
+    unrendered_ = measured.width > 0;
+    textSize_ = unrendered_ ? measured : font::measure({}, style_);
+    texture_.reset();
     Size content = textSize_;
     if (box_.width > 0) content.width = box_.width;
     if (box_.height > 0) content.height = box_.height;
@@ -84,6 +77,11 @@ void Label::refresh() {
 }
 
 void Label::draw(Renderer& renderer, const DrawState& state) {
+    // While a Changes lives the size is the old one, and so are the pixels that match it.
+    if (unrendered_ && !pending_) {
+        texture_ = renderer.textureFromSurface(font::renderText(text_, style_));
+        unrendered_ = false;
+    }
     if (!texture_) return;
     Size box = getContentSize();
     float w = textSize_.width, h = textSize_.height;
@@ -106,6 +104,7 @@ void Label::copyLabelProperties(const Label& from) {
     valign_ = from.valign_;
     textSize_ = from.textSize_;
     texture_ = from.texture_;
+    unrendered_ = from.unrendered_;
 }
 
 NodePtr Label::cloneSelf() const {

@@ -11,7 +11,9 @@ enum class VAlign { Top, Center, Bottom };
 using font::HAlign;
 
 // Text drawn with the system font. Without a box, the content size is the measured text; with a box
-// (dimensions), lines wrap at its width (font::wrapLines) and the text is aligned inside it.
+// (dimensions), lines wrap at its width (font::wrapLines) and the text is aligned inside it. Sizes are
+// right as soon as a setter returns; the pixels are made when the label is first drawn after a change,
+// so rows that are never shown cost no pixels.
 class Label : public Node {
 public:
     Label();
@@ -37,8 +39,8 @@ public:
     // The size of the text itself, wherever it sits in the box.
     Size getTextSize() const { return textSize_; }
 
-    // Rendering text is the dearest thing a label does: setters called while a Changes lives render
-    // once, when the last one goes (sizes read meanwhile are the old ones).
+    // Setters called while a Changes lives measure the text once, when the last one goes (sizes read
+    // meanwhile are the old ones).
     class Changes {
     public:
         explicit Changes(Label& label) : label_(label) { ++label_.holds_; }
@@ -65,6 +67,8 @@ private:
     VAlign valign_ = VAlign::Top;
     Size textSize_;
     TexturePtr texture_;
+    // The text changed since texture_ was made and has pixels to make.
+    bool unrendered_ = false;
     int holds_ = 0;
     bool pending_ = false;
 };

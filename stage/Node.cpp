@@ -25,6 +25,8 @@ Node::Node() {
 Node::~Node() {
     --liveNodes;
     for (auto& c : children_) c->parent_ = nullptr;
+    // A node dropped without a cleanup (never in the tree) still leaves the listener count.
+    if (!touchListeners_.empty()) Director::instance().getTouchDispatcher().removeAllFor(this);
 }
 
 std::size_t Node::liveCount() {
@@ -119,8 +121,9 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->parent_ != this) return;
     auto it =
         std::find_if(children_.begin(), children_.end(), [&](const NodePtr& c) { return c.get() == child; });
-    if (it == children_.end()) return;
-    NodePtr keep = *it;  // alive until the end of the frame, even if removed from inside itself
+    // Missing from the list, it is on its way out in removeAllChildren: it goes now all the same, so that
+    // whoever asked may put it elsewhere at once.
+    NodePtr keep = it != children_.end() ? *it : child->shared_from_this();
     if (keep->running_) keep->exitTree();
     if (cleanup) keep->cleanupTree();
     // exit hooks may have changed the children; look again
@@ -133,8 +136,27 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
-    auto copy = children_;
-    for (auto& c : copy) removeChild(c.get(), cleanup);
+    // Taken out all at once: erasing them one by one from the front made this quadratic. What the
+    // hooks add meanwhile stays.
+    std::vector<NodePtr> leaving;
+    leaving.swap(children_);
+    sortDirty_ = true;
+    sorted_.clear();
+    for (auto& c : leaving) {
+        if (c->parent_ != this) continue;  // an earlier sibling's hooks removed it
+        const std::uint64_t arrival = c->arrival_;
+        if (c->running_) c->exitTree();
+        if (cleanup) c->cleanupTree();
+        if (c->parent_ != this) continue;  // its own hooks removed it
+        // Its hooks took it out and added it back: the new entry goes, as a removal after the hooks
+        // finds whatever holds the child then.
+        if (c->arrival_ != arrival) std::erase(children_, c);
+        c->parent_ = nullptr;
+        Director::instance().releaseLater(std::move(c));
+    }
+    // The hooks may have asked for the order again while the leaving children were still attached.
+    sortDirty_ = true;
+    sorted_.clear();
 }
 
 const std::vector<NodePtr>& Node::getSortedChildren() {
@@ -281,7 +303,6 @@ void Node::unscheduleAll() {
 
 void Node::addTouchListener(std::shared_ptr<TouchListener> listener) {
     Director::instance().getTouchDispatcher().add(listener, shared_from_this());
-    hasTouchListeners_ = true;
 }
 
 void Node::removeTouchListener(const std::shared_ptr<TouchListener>& listener) {
@@ -289,9 +310,8 @@ void Node::removeTouchListener(const std::shared_ptr<TouchListener>& listener) {
 }
 
 void Node::removeTouchListeners() {
-    if (!hasTouchListeners_) return;
+    if (touchListeners_.empty()) return;
     Director::instance().getTouchDispatcher().removeAllFor(this);
-    hasTouchListeners_ = false;
 }
 
 Affine Node::getNodeToParentTransform() const {

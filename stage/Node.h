@@ -214,9 +214,12 @@ private:
     std::size_t hiddenItems_ = 0;
     std::vector<std::function<void(NodeEvent)>> eventListeners_;
     std::vector<ScheduleHandle> timers_;
-    bool hasTouchListeners_ = false;
+    // Kept here rather than in one list of the scene, so that a node's comings and goings cost its own
+    // listeners; the dispatcher reaches them through the drawn tree.
+    std::vector<std::shared_ptr<TouchListener>> touchListeners_;
     bool layoutRequested_ = false;
     friend class Director;
+    friend class TouchDispatcher;
 };
 
 }  // namespace stage

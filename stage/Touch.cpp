@@ -1,7 +1,6 @@
 #include "stage/Touch.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "stage/Director.h"
 #include "stage/Node.h"
@@ -15,35 +14,34 @@ Node* TouchListener::getNode() const {
 
 void TouchDispatcher::add(const std::shared_ptr<TouchListener>& listener, const std::shared_ptr<Node>& node) {
     if (!listener || !node) return;
+    remove(listener);
+    // Listeners left stale by clear() go when their node next changes its own.
+    std::erase_if(node->touchListeners_, [&](const auto& l) { return !isRegistered(*l); });
     listener->node_ = node;
     listener->registered_ = true;
-    listeners_.push_back(listener);
+    listener->generation_ = generation_;
+    node->touchListeners_.push_back(listener);
+    ++registeredCount_;
 }
 
 void TouchDispatcher::remove(const std::shared_ptr<TouchListener>& listener) {
     if (!listener) return;
+    if (isRegistered(*listener)) --registeredCount_;
     listener->registered_ = false;
-    std::erase(listeners_, listener);
+    if (auto node = listener->node_.lock()) std::erase(node->touchListeners_, listener);
 }
 
-void TouchDispatcher::removeAllFor(const Node* node) {
-    std::erase_if(listeners_, [&](const auto& l) {
-        auto n = l->node_.lock();
-        bool gone = !n || n.get() == node;
-        if (gone) l->registered_ = false;
-        return gone;
-    });
+void TouchDispatcher::removeAllFor(Node* node) {
+    if (!node) return;
+    for (auto& l : node->touchListeners_) {
+        if (isRegistered(*l)) --registeredCount_;
+        l->registered_ = false;
+    }
+    node->touchListeners_.clear();
+    node->touchListeners_.shrink_to_fit();
 }
 
 namespace {
-void collectDrawOrder(Node* node, std::vector<Node*>& out) {
-    if (!node->isVisible()) return;
-    out.push_back(node);
-    std::vector<Node*> kids;
-    node->appendDrawnChildren(kids);
-    for (Node* c : kids) collectDrawOrder(c, out);
-}
-
 bool isAncestorOf(const Node* maybeAncestor, const Node* node) {
     for (const Node* p = node ? node->getParent() : nullptr; p; p = p->getParent())
         if (p == maybeAncestor) return true;
@@ -51,22 +49,24 @@ bool isAncestorOf(const Node* maybeAncestor, const Node* node) {
 }
 }  // namespace
 
+// Bottom first, as drawn: a node, then what it draws above it. The children come onto one stack shared
+// by every level, as a list of its own for each node cost an allocation per node per touch.
+void TouchDispatcher::collectListeners(Node* node, std::vector<std::shared_ptr<TouchListener>>& out) {
+    if (!node->isVisible()) return;
+    for (auto& l : node->touchListeners_)
+        if (isRegistered(*l)) out.push_back(l);
+    const std::size_t base = walk_.size();
+    node->appendDrawnChildren(walk_);
+    for (std::size_t i = base; i < walk_.size(); ++i) collectListeners(walk_[i], out);
+    walk_.resize(base);
+}
+
 // Top first: the reverse of drawing order. Listeners of one node: the last added first.
 std::vector<std::shared_ptr<TouchListener>> TouchDispatcher::orderedListeners(Node* root) {
     std::vector<std::shared_ptr<TouchListener>> out;
     if (!root) return out;
-    std::vector<Node*> order;
-    collectDrawOrder(root, order);
-    std::unordered_map<const Node*, std::vector<std::shared_ptr<TouchListener>>> byNode;
-    for (auto& l : listeners_) {
-        auto n = l->node_.lock();
-        if (n) byNode[n.get()].push_back(l);
-    }
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        auto found = byNode.find(*it);
-        if (found == byNode.end()) continue;
-        for (auto l = found->second.rbegin(); l != found->second.rend(); ++l) out.push_back(*l);
-    }
+    collectListeners(root, out);
+    std::reverse(out.begin(), out.end());
     return out;
 }
 
@@ -84,7 +84,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, Vec2 location, int id) {
         auto ordered = orderedListeners(scene.get());
         Node* swallower = nullptr;
         for (auto& l : ordered) {
-            if (!l->registered_ || !l->enabled || !l->onTouchBegan) continue;
+            if (!isRegistered(*l) || !l->enabled || !l->onTouchBegan) continue;
             auto node = l->node_.lock();
             if (!node || !node->isRunning() || !node->isVisibleInTree()) continue;
             if (swallower && !(l->interceptDescendants && isAncestorOf(node.get(), swallower))) continue;
@@ -113,7 +113,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, Vec2 location, int id) {
     if (phase != TouchPhase::Moved) claims_.erase(found);
     for (auto& weak : claimers) {
         auto l = weak.lock();
-        if (!l || !l->registered_) continue;
+        if (!l || !isRegistered(*l)) continue;
         auto node = l->node_.lock();
         if (!node || !node->isRunning()) continue;
         if (phase == TouchPhase::Moved) {
@@ -139,7 +139,7 @@ void TouchDispatcher::takeTouch(const std::shared_ptr<TouchListener>& listener, 
     Touch touch = found->second.touch;
     for (auto& weak : others) {
         auto l = weak.lock();
-        if (!l || l == listener || !l->registered_) continue;
+        if (!l || l == listener || !isRegistered(*l)) continue;
         auto node = l->node_.lock();
         if (!node) continue;
         if (l->onTouchCancelled) trap("touch", [&] { l->onTouchCancelled(touch); });
@@ -155,8 +155,8 @@ void TouchDispatcher::cancelAll() {
 
 void TouchDispatcher::clear() {
     claims_.clear();
-    for (auto& l : listeners_) l->registered_ = false;
-    listeners_.clear();
+    ++generation_;
+    registeredCount_ = 0;
 }
 
 }  // namespace stage

@@ -1,6 +1,5 @@
 #include "stage/ui/Widget.h"
 
-#include "stage/Director.h"
 #include "stage/ui/Layout.h"
 
 namespace stage::ui {
@@ -15,9 +14,7 @@ Widget::Widget() : listener_(TouchListener::create()) {
     listener_->onTouchCancelled = [this](Touch& t) { onTouchCancelled(t); };
 }
 
-Widget::~Widget() {
-    Director::instance().getTouchDispatcher().remove(listener_);
-}
+Widget::~Widget() = default;
 
 std::shared_ptr<Widget> Widget::create() {
     return std::make_shared<Widget>();
@@ -82,9 +79,8 @@ void Widget::applyPercentLayout() {
 }
 
 void Widget::onEnter() {
-    // Registered again on every entry: a removal with cleanup drops the listener, and a node may come
-    // back into the tree afterwards.
-    Director::instance().getTouchDispatcher().remove(listener_);
+    // Registered again on every entry (as the node's last added): a removal with cleanup drops the
+    // listener, and a node may come back into the tree afterwards.
     addTouchListener(listener_);
     applyPercentLayout();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "stage/Action.h"
 #include "stage/Director.h"
 #include "stage/Node.h"
@@ -181,6 +183,112 @@ TEST_F(CoreNodeTest, AddingAChildTwiceIsRefused) {
     a->addChild(c);
     EXPECT_THROW(b->addChild(c), std::logic_error);
     EXPECT_EQ(c->getParent(), a.get());
+}
+
+}  // namespace
+
+namespace {
+
+class RemoveAllChildrenTest : public StageTest {
+protected:
+    std::vector<std::string> events;
+
+    NodePtr watched(const std::string& id, Node& parent) {
+        auto n = named(id);
+        n->addEventListener([this, id](NodeEvent e) {
+            events.push_back(id + (e == NodeEvent::Enter  ? ".enter"
+                                   : e == NodeEvent::Exit ? ".exit"
+                                                          : ".cleanup"));
+        });
+        parent.addChild(n);
+        return n;
+    }
+};
+
+TEST_F(RemoveAllChildrenTest, EveryChildExitsInOrderAndIsFreedAtTheFrameEnd) {
+    struct Case {
+        const char* name;
+        bool cleanup;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"with cleanup", true, {"a.exit", "a.cleanup", "b.exit", "b.cleanup", "c.exit", "c.cleanup"}},
+        {"without cleanup", false, {"a.exit", "b.exit", "c.exit"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parent = named("parent");
+        scene->addChild(parent);
+        std::vector<std::weak_ptr<Node>> kids;
+        for (const char* id : {"a", "b", "c"}) kids.push_back(watched(id, *parent));
+        events.clear();
+        parent->removeAllChildren(c.cleanup);
+        EXPECT_EQ(events, c.expected);
+        EXPECT_EQ(parent->getChildrenCount(), 0u);
+        EXPECT_TRUE(parent->getSortedChildren().empty());
+        for (auto& weak : kids) {
+            ASSERT_FALSE(weak.expired()) << "kept until the frame ends";
+            EXPECT_EQ(weak.lock()->getParent(), nullptr);
+            EXPECT_FALSE(weak.lock()->isRunning());
+        }
+        director().advance(0.02);
+        for (auto& weak : kids) EXPECT_TRUE(weak.expired());
+        parent->removeFromParent();
+    }
+}
+
+TEST_F(RemoveAllChildrenTest, ExitHooksMayMoveRemoveOrAddChildren) {
+    auto parent = named("parent");
+    auto elsewhere = named("elsewhere");
+    scene->addChild(parent);
+    scene->addChild(elsewhere);
+    auto a = watched("a", *parent);
+    auto b = watched("b", *parent);
+    auto c = watched("c", *parent);
+    auto d = watched("d", *parent);
+    NodePtr late;
+    a->addEventListener([&](NodeEvent e) {
+        if (e != NodeEvent::Exit) return;
+        b->removeFromParent(false);  // a later sibling, moved while the parent empties
+        elsewhere->addChild(b);
+        late = watched("late", *parent);
+    });
+    bool cLeft = false;
+    c->addEventListener([&](NodeEvent e) {
+        // Itself, from inside its own exit (once: its exit runs again inside the removal).
+        if (e != NodeEvent::Exit || cLeft) return;
+        cLeft = true;
+        c->removeFromParent();
+    });
+    events.clear();
+    parent->removeAllChildren();
+    EXPECT_EQ(parent->getChildren(), std::vector<NodePtr>{late}) << "what the hooks added stays";
+    EXPECT_EQ(b->getParent(), elsewhere.get());
+    EXPECT_TRUE(b->isRunning());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "b.exit"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "b.cleanup"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "d.exit"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "d.cleanup"), 1);
+    EXPECT_EQ(c->getParent(), nullptr);
+    EXPECT_EQ(d->getParent(), nullptr);
+    EXPECT_TRUE(late->isRunning());
+}
+
+TEST_F(RemoveAllChildrenTest, AChildPutBackByItsOwnHookLeavesAll) {
+    auto parent = named("parent");
+    scene->addChild(parent);
+    auto a = watched("a", *parent);
+    auto raw = a.get();
+    bool putBack = false;
+    a->addEventListener([&, raw, p = parent.get()](NodeEvent e) {
+        if (e != NodeEvent::Exit || putBack) return;
+        putBack = true;
+        raw->removeFromParent(false);
+        p->addChild(raw->shared_from_this());
+    });
+    parent->removeAllChildren();
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    EXPECT_EQ(a->getParent(), nullptr);
 }
 
 }  // namespace
