@@ -28,6 +28,7 @@ public:
     void removePage(const Node* page);
     void removePageAtIndex(std::size_t index);
     void removeAllPages();
+    // As getItems and getItem: with an item source, no pages handed over, and a page only while held.
     const std::vector<NodePtr>& getPages() const { return getItems(); }
     NodePtr getPage(std::size_t index) const { return getItem(index); }
     // With an item source: among the pages it holds now.
