@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -518,6 +519,10 @@ void screenSweep(benchmark::State& state, const Screen& screen) {
         counts.push_back(std::min(n, largest));
         bodies.push_back(replyBody(screen, counts.back()));
     }
+    // Decided by the first repetition and kept, so that every repetition measures the same sizes
+    // and their medians compare like with like.
+    static std::map<std::string, std::size_t> triedBy;
+    auto tried = triedBy.try_emplace(screen.name, counts.size()).first;
     std::size_t leftOut = 0;
     for (auto _ : state) {
         auto& world = screen.boot();
@@ -526,7 +531,11 @@ void screenSweep(benchmark::State& state, const Screen& screen) {
         for (std::size_t i = 0; i < counts.size(); ++i) {
             const std::size_t n = counts[i];
             double expected = std::max(predictedMs(s.sizes, s.open, n), predictedMs(s.sizes, s.close, n));
-            if (expected > kBudgetMs) break;
+            if (i >= tried->second) break;
+            if (expected > kBudgetMs) {
+                tried->second = i;
+                break;
+            }
             // Opens are costly at the long end; the short end is sampled more, as its noise weighs on
             // the targets that compare against it.
             int samples = expected > 200 ? 1 : n <= 1000 ? 5 : 2;
