@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -59,6 +60,12 @@ public:
     }
 };
 
+struct Term {
+    double factor;
+    const char* bench;
+    std::string counter;
+};
+
 struct Figure {
     const char* bench;
     std::string what;
@@ -69,6 +76,11 @@ struct Figure {
     // Frames: the most this figure may be, as a multiple of the floor (a clear and present of the
     // frame) measured in the same run.
     std::optional<double> floorGoal = std::nullopt;
+    // A target drawn from other figures of the same run: the sum of each figure (its median) times
+    // its factor. Replaces `target`; missing figures leave the row unjudged.
+    std::vector<Term> bound = {};
+    // The benchmark's label goes on this row too.
+    bool labelled = true;
 };
 
 constexpr const char* kFloor = "BM_Frame_Floor";
@@ -92,6 +104,83 @@ std::vector<Figure> sideBySide() {
     for (const auto& [bench, what] : kCompared)
         for (const auto& [counter, by] : {std::pair{"sdl_us", ", SDL"}, std::pair{"pixman_us", ", pixman"}})
             rows.push_back({bench, "compositing: " + what + by, counter, "median", "us", std::nullopt});
+    return rows;
+}
+
+// Counter names made at run time, for figures that name them by pointer.
+const char* kept(std::string name) {
+    static std::deque<std::string> names;
+    return names.emplace_back(std::move(name)).c_str();
+}
+
+// Lists from 10 to 20 000 entries: the engine's containers and the list screens. At the long end a
+// list may cost no more than at the short one (the screens: beside twice the parse of their reply,
+// the one cost that must grow with it), and its opening may grow no faster than the list.
+std::vector<Figure> listFamily() {
+    struct Subject {
+        const char* bench;
+        const char* what;
+        bool screen;
+    };
+    static const Subject kSubjects[] = {
+        {"BM_List_Engine_ListView", "ListView, item source", false},
+        {"BM_List_Engine_PageView", "PageView, item source", false},
+        {"BM_List_Engine_TableView", "TableView", false},
+        {"BM_List_Screen_Pets", "pet records", true},
+        {"BM_List_Screen_Contest", "contest ranks", true},
+        {"BM_List_Screen_Equipment", "equipment pages", true},
+    };
+    static const char* const kSizes[] = {"10", "100", "1000", "10000", "20000"};
+    const std::string shortest = kSizes[0], longest = kSizes[4];
+    struct Measure {
+        const char* key;
+        const char* what;  // null: the opening
+        double factor;     // of the same figure at the shortest list; 0: the opening's own bound
+    };
+    static const Measure kMeasures[] = {{"open", nullptr, 0},
+                                        {"steady", "steady frame", 1.5},
+                                        {"scroll", "scrolling frame", 1.5},
+                                        {"close", "close + its frame", 2}};
+    std::vector<Figure> rows;
+    for (const auto& s : kSubjects) {
+        std::string name = std::string("list ") + s.what + ": ";
+        auto row = [&](std::string what, std::string counter, const char* unit) -> Figure& {
+            rows.push_back({s.bench, name + what, kept(std::move(counter)), "median", unit, std::nullopt});
+            rows.back().labelled = false;
+            return rows.back();
+        };
+        for (const auto& m : kMeasures) {
+            std::string what = m.what ? m.what : s.screen ? "reply to first frame" : "build to first frame";
+            for (const char* n : kSizes) {
+                Figure& f = row(what + " at " + n, std::string(m.key) + "_ms_" + n, "ms");
+                if (n != longest) continue;
+                f.labelled = true;
+                if (m.factor > 0)
+                    f.bound = {{m.factor, s.bench, std::string(m.key) + "_ms_" + shortest}};
+                else if (s.screen)
+                    f.bound = {{2, s.bench, "parse_ms_" + longest}, {1, s.bench, "open_ms_" + shortest}};
+                else
+                    f.bound = {{2, s.bench, "open_ms_" + shortest}};
+            }
+        }
+        if (s.screen)
+            for (const char* n : kSizes)
+                row(std::string("parse of the reply at ") + n, "parse_ms_" + std::string(n), "ms");
+        row("growth of opening, 1 000 to 20 000", "open_exponent", "power").target = 1.1;
+        if (s.screen) {
+            row("sizes left out, too slow to try", "sizes_left_out", "sizes").target = 0.0;
+            row("entries at 20 000", "largest_entries", "entries").labelled = true;
+            row("reply at 20 000", "reply_KiB_20000", "KiB");
+        }
+    }
+    for (const char* screen : {"pets", "contest", "equipment"})
+        for (const char* n : kSizes)
+            if (n == shortest || n == longest) {
+                Figure& f = rows.emplace_back(
+                    Figure{"BM_List_Memory", std::string("process: peak RSS, ") + screen + " open at " + n,
+                           kept(std::string(screen) + "_peak_rss_MiB_" + n), "max", "MiB", std::nullopt});
+                if (n == longest) f.target = 48.0;
+            }
     return rows;
 }
 
@@ -164,9 +253,22 @@ const std::vector<Figure>& figures() {
         std::vector<Figure> compared = sideBySide();
         all.insert(all.end(), compared.begin(), compared.end());
         all.insert(all.end(), rest.begin(), rest.end());
+        std::vector<Figure> lists = listFamily();
+        all.insert(all.end(), lists.begin(), lists.end());
         return all;
     }();
     return f;
+}
+
+std::optional<double> counterOf(const std::map<std::string, Measured>& results, const std::string& bench,
+                                const std::string& counter, const std::string& aggregate) {
+    auto it = results.find(bench);
+    if (it == results.end() || !it->second.error.empty()) return std::nullopt;
+    auto a = it->second.counters.find(aggregate);
+    if (a == it->second.counters.end()) return std::nullopt;
+    auto c = a->second.find(counter);
+    if (c == a->second.end()) return std::nullopt;
+    return c->second;
 }
 
 std::string firstLine(const char* path, const char* key) {
@@ -211,9 +313,17 @@ int main(int argc, char** argv) {
         if (it == collector.results.end()) continue;  // filtered out
         const Measured& m = it->second;
         std::string what = f.what;
-        if (!m.label.empty()) what += " (" + m.label + ")";
+        if (!m.label.empty() && f.labelled) what += " (" + m.label + ")";
         nlohmann::json row = {{"figure", what}, {"benchmark", f.bench}, {"unit", f.unit}};
-        if (f.target) row["target"] = *f.target;
+        std::optional<double> bound = f.target;
+        if (!f.bound.empty()) {
+            bound = 0.0;
+            for (const auto& t : f.bound) {
+                auto v = counterOf(collector.results, t.bench, t.counter, "median");
+                bound = v && bound ? std::optional(*bound + t.factor * *v) : std::nullopt;
+            }
+        }
+        if (bound) row["target"] = *bound;
         if (f.floorGoal) row["floor_goal"] = *f.floorGoal;
         std::optional<double> value;
         if (m.error.empty()) {
@@ -231,7 +341,7 @@ int main(int argc, char** argv) {
                 std::snprintf(buf, sizeof buf, "%.1fx", v);
             return std::string(buf);
         };
-        std::string target = f.target ? "<= " + number(*f.target, f.unit) : "-";
+        std::string target = bound ? "<= " + number(*bound, f.unit) : "-";
         std::string goal = f.floorGoal ? "<= " + number(*f.floorGoal, "") : "-";
         if (!value) {
             // Not a miss: a figure that could not be measured here (no display, say) is reported.
@@ -242,7 +352,7 @@ int main(int argc, char** argv) {
             out["figures"].push_back(row);
             continue;
         }
-        bool met = !f.target || *value <= *f.target;
+        bool met = !bound || *value <= *bound;
         std::string ratio = "-";
         if (f.floorGoal && floorMs) {
             double r = *value / *floorMs;
@@ -250,7 +360,7 @@ int main(int argc, char** argv) {
             ratio = number(r, "");
             met = met && r <= *f.floorGoal;
         }
-        bool judged = f.target || (f.floorGoal && floorMs);
+        bool judged = bound || (f.floorGoal && floorMs);
         allMet = allMet && met;
         row["value"] = *value;
         row["met"] = judged ? nlohmann::json(met) : nlohmann::json(nullptr);
