@@ -84,8 +84,10 @@ const Json* PetView::cachedPet(int page) const {
 }
 
 void PetView::loadPets() {
-    const Json* cached = GlobalUserItem::instance().getPlayerPets();
-    petList = std::make_shared<Json>(cached && cached->is_array() ? *cached : Json::array());
+    // Shared, not copied: the record replaces its list whole when it fetches again, so the one held
+    // here stays as it was when the screen opened.
+    auto cached = GlobalUserItem::instance().sharedPlayerPets();
+    petList = cached && cached->is_array() ? cached : std::make_shared<const Json>(Json::array());
 
     pageView = stage::ui::PageView::create();
     pageView->setName("pageView");

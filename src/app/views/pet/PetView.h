@@ -76,6 +76,6 @@ private:
     stage::NodePtr panel, layout_info, btn_feed, btn_evolution, img_remind, btn_show, img_max, btn_close;
     std::shared_ptr<stage::ui::ListView> listview;
     std::shared_ptr<RowBinder> pages, materials;
-    JsonPtr petList;     // the cached list as it was when the screen opened
-    int detailPage = 0;  // the page pet_detail belongs to
+    std::shared_ptr<const Json> petList;  // the cached list as it was when the screen opened
+    int detailPage = 0;                   // the page pet_detail belongs to
 };
