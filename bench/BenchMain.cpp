@@ -76,8 +76,8 @@ struct Figure {
     // Frames: the most this figure may be, as a multiple of the floor (a clear and present of the
     // frame) measured in the same run.
     std::optional<double> floorGoal = std::nullopt;
-    // A target drawn from other figures of the same run: the sum of each figure (its median) times
-    // its factor. Replaces `target`; missing figures leave the row unjudged.
+    // A target drawn from other figures of the same run: `target` (0 when unset) plus the sum of
+    // each figure (its median) times its factor; missing figures leave the row unjudged.
     std::vector<Term> bound = {};
     // The benchmark's label goes on this row too.
     bool labelled = true;
@@ -179,7 +179,15 @@ std::vector<Figure> listFamily() {
                 Figure& f = rows.emplace_back(
                     Figure{"BM_List_Memory", std::string("process: peak RSS, ") + screen + " open at " + n,
                            kept(std::string(screen) + "_peak_rss_MiB_" + n), "max", "MiB", std::nullopt});
-                if (n == longest) f.target = 48.0;
+                // The harness's process holds more than the watch's client does (made-up art, every
+                // sheet frame, the loopback server): what the long list adds to the harness at ten
+                // entries must fit, on top of the client's own peak to the home, in the budget. The
+                // client's figure comes from the same run: --benchmark_filter='List|StartToHome'.
+                if (n == longest) {
+                    f.target = 48.0;
+                    f.bound = {{1, "BM_List_Memory", kept(std::string(screen) + "_peak_rss_MiB_" + shortest)},
+                               {-1, "BM_Process_StartToHome_DevServer", "peak_rss_MiB"}};
+                }
             }
     return rows;
 }
@@ -317,7 +325,7 @@ int main(int argc, char** argv) {
         nlohmann::json row = {{"figure", what}, {"benchmark", f.bench}, {"unit", f.unit}};
         std::optional<double> bound = f.target;
         if (!f.bound.empty()) {
-            bound = 0.0;
+            bound = f.target.value_or(0.0);
             for (const auto& t : f.bound) {
                 auto v = counterOf(collector.results, t.bench, t.counter, "median");
                 bound = v && bound ? std::optional(*bound + t.factor * *v) : std::nullopt;

@@ -5,6 +5,7 @@
 #include "Appdf.h"
 #include "FunExternal.h"
 #include "HttpHelp.h"
+#include "app/common/ReplyData.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "app/views/common/AnimationView.h"
@@ -67,10 +68,11 @@ void FamilyDetailView::refresh(int type) {
             auto self = std::static_pointer_cast<FamilyDetailView>(weak.lock());
             if (!self) return;
             self->busy = false;
-            const Json& data = replyData(reply);
+            // Moved out, not copied: a list of thousands of furnishings is held once.
+            auto data = takeReplyData(reply);
             // What is no list leaves the pages as they were.
-            if (!data.is_array()) return;
-            self->list = std::make_shared<Json>(data);
+            if (!data->is_array()) return;
+            self->list = std::move(data);
             self->updateList();
         },
         [weak](Json&) {
