@@ -282,6 +282,57 @@ TEST_F(WorkDetailViewTest, LeavingClosesOnSuccessAndStaysOnFailure) {
     EXPECT_EQ(sent("/player/hold/list"), 1u);
 }
 
+// Replies of the wrong type draw as the readers read them and never make up an id.
+TEST_F(WorkDetailViewTest, RecordsOfTheWrongTypeDrawAndSendOnlyWhatTheyCarry) {
+    struct Case {
+        const char* what;
+        json record;
+        std::vector<std::string> buttons;
+        const char* coins;  // null: a free place
+        const char* sentId;
+    } cases[] = {
+        {"status as text",
+         {{"status", "1"}, {"playerHoldId", "77"}, {"progress", "100"}, {"realized", "5"}},
+         {"btn_tomorrow", "btn_take_end", "bar", "Panel_4"},
+         "5",
+         "77"},
+        {"status null is free",
+         {{"status", nullptr}, {"pets", json::object()}},
+         {"btn_add"},
+         nullptr,
+         nullptr},
+        {"pets a record, counts of no number",
+         {{"status", 1},
+          {"playerHoldId", 78},
+          {"pets", {{"icon", "x.png"}}},
+          {"hasTime", true},
+          {"realized", json::array()},
+          {"progress", "abc"}},
+         {"btn_take_end", "bar", "Panel_4"},
+         "0",
+         "78"},
+        {"a fraction of speed-ups",
+         {{"status", 1}, {"playerHoldId", 79}, {"hasTime", 0.5}, {"realized", 1.5}},
+         {"btn_quick", "btn_take_end", "bar", "Panel_4"},
+         "1.5",
+         "79"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->clearRequests();
+        openPlace(1, c.record);
+        EXPECT_EQ(buttons(), c.buttons);
+        if (c.coins) {
+            EXPECT_EQ(textOf(at(v, "bg/place/Panel_4/txt_coin")), c.coins);
+            ASSERT_TRUE(clickIn(v, "btn_take_end"));
+            settle();
+            EXPECT_EQ(sentValue("/player/hold/leave", "playerHoldId"), c.sentId);
+        }
+        for (auto& s : UIHelp::getInstance()->shownViews()) s->removeFromParent();
+        advance(0.01);
+    }
+}
+
 TEST_F(WorkDetailViewTest, TheAboutDialogExplainsThePay) {
     openPlace(1, hold(1, 1));
     ASSERT_TRUE(clickIn(v, "btn_about"));
