@@ -500,7 +500,13 @@ void ScrollView::onTouchCancelled(Touch& t) {
 bool ScrollView::allowsDescendantTap(Vec2 began, Vec2 ended, int) const {
     // Not tied to holding the touch: the dispatcher lets containers hear the end before the children.
     bool scrolls = isEnabled() && isTouchEnabled() && direction_ != ScrollDirection::None;
-    return !(scrolls && began.distance(ended) >= tapThreshold_);
+    return !scrolls || isTapMove(began, ended);
+}
+
+bool ScrollView::isTapMove(Vec2 began, Vec2 ended) const {
+    if (tapRule_ == TapRule::EachAxis)
+        return std::fabs(ended.x - began.x) < tapThreshold_ && std::fabs(ended.y - began.y) < tapThreshold_;
+    return began.distance(ended) < tapThreshold_;
 }
 
 namespace {
@@ -559,6 +565,7 @@ void ScrollView::copyScrollViewProperties(const ScrollView& from) {
     barColor_ = from.barColor_;
     barOpacity_ = from.barOpacity_;
     tapThreshold_ = from.tapThreshold_;
+    tapRule_ = from.tapRule_;
 }
 
 NodePtr ScrollView::cloneSelf() const {

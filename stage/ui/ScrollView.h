@@ -94,6 +94,13 @@ public:
     // Distance that starts a drag, and the limit for taps on the content.
     void setTapThreshold(float points) { tapThreshold_ = points; }
     float getTapThreshold() const { return tapThreshold_; }
+    // How a tap's movement is held against the threshold: as the straight-line distance, or across
+    // and up or down each on its own (a square instead of a circle around the press).
+    enum class TapRule { Distance, EachAxis };
+    void setTapRule(TapRule rule) { tapRule_ = rule; }
+    TapRule getTapRule() const { return tapRule_; }
+    // A touch from `began` to `ended` moved little enough to stay a tap.
+    bool isTapMove(Vec2 began, Vec2 ended) const;
 
     void addScrollEventListener(EventCallback callback) { eventCallback_ = std::move(callback); }
     // After every change of the inner container's position or size, by a finger, by code or by a
@@ -194,6 +201,7 @@ private:
     Color3B barColor_{90, 90, 90};
     std::uint8_t barOpacity_ = 170;
     float tapThreshold_ = 5;
+    TapRule tapRule_ = TapRule::Distance;
     EventCallback eventCallback_;
     std::function<void()> contentMoved_;
 

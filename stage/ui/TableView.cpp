@@ -174,7 +174,7 @@ void TableView::onTouchEnded(Touch& t) {
     touchedIndex_ = -1;
     ScrollView::onTouchEnded(t);
     if (!holding || index < 0 || !touched_) return;
-    if (getTouchBeganPosition().distance(t.location) >= getTapThreshold()) return;
+    if (!isTapMove(getTouchBeganPosition(), t.location)) return;
     if (!hitTestWidget(t.location) || !isInsideClippingAncestors(t.location)) return;
     if (cellIndexAt(t.location) != index) return;
     auto cell = cellAtIndex(index);

@@ -56,14 +56,25 @@ TEST_F(EquipDetailViewTest, DrawsEachStateWithItsLabelCellsAndDot) {
          false,
          true,
          false},
-        {"fitted as owned, JSON true strengthens",
+        {"fitted as owned, 1 strengthens",
          {{"status", 2},
           {"level", 5},
-          {"isNeedEvolution", true},
+          {"isNeedEvolution", 1},
           {"evolutionItems", json::array({material(1, 1)})}},
          "强化",
          {"1/1"},
          true,
+         true,
+         false},
+        {"a JSON true upgrades",
+         {{"status", 1},
+          {"level", 5},
+          {"isNeedEvolution", true},
+          {"evolutionItems", json::array({material(1, 1)})},
+          {"packs", json::array({material(0, 2)})}},
+         "升级",
+         {"0/2"},
+         false,
          true,
          false},
         {"\"1\" strengthens",
@@ -141,17 +152,22 @@ TEST_F(EquipDetailViewTest, AnUpgradeToastsItsGainAndRedrawsFromTheReread) {
     settle();
     EXPECT_TRUE(has(toasts(), "升级成功,学识+"));
     EXPECT_EQ((*v->_data)["id"], 3);
-    EXPECT_FALSE(v->busy);
+    auto before = sent("/player/equipage/upgrade");
+    ASSERT_TRUE(clickIn(v, "bg/panel/bottom/btn_opeation"));
+    settle();
+    EXPECT_EQ(sent("/player/equipage/upgrade"), before + 1);
 }
 
-TEST_F(EquipDetailViewTest, AFailedUpgradeRereadsNothingAndFreesTheButton) {
+TEST_F(EquipDetailViewTest, AFailedUpgradeRereadsNothingAndTheButtonSendsAgain) {
     on("GET", "/player/equipage/upgrade", failed("升级失败"));
     openWith({{"id", 3}, {"status", 1}, {"packs", json::array()}});
     ASSERT_TRUE(clickIn(v, "bg/panel/bottom/btn_opeation"));
     settle();
     EXPECT_TRUE(has(toasts(), "升级失败"));
     EXPECT_EQ(sent("/player/equipage/detail"), 0u);
-    EXPECT_FALSE(v->busy);
+    ASSERT_TRUE(clickIn(v, "bg/panel/bottom/btn_opeation"));
+    settle();
+    EXPECT_EQ(sent("/player/equipage/upgrade"), 2u);
 }
 
 TEST_F(EquipDetailViewTest, LackingMaterialsAskAndTheConfirmPostsTheLink) {
@@ -189,7 +205,7 @@ TEST_F(EquipDetailViewTest, LackingMaterialsAskAndTheConfirmPostsTheLink) {
 TEST_F(EquipDetailViewTest, ActivateAndStrengthenSendNothingAndCloseRunsTheCallbackOnce) {
     openWith({{"status", 0}, {"num", 5}, {"useNum", 5}});
     ASSERT_TRUE(clickIn(v, "bg/panel/bottom/btn_opeation"));
-    openWith({{"status", 1}, {"isNeedEvolution", true}, {"evolutionItems", json::array()}});
+    openWith({{"status", 1}, {"isNeedEvolution", 1}, {"evolutionItems", json::array()}});
     ASSERT_TRUE(clickIn(v, "bg/panel/bottom/btn_opeation"));
     settle();
     EXPECT_EQ(server->requests().size(), 0u);

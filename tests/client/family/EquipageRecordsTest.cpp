@@ -50,10 +50,21 @@ TEST(EquipageDetailTest, TheOperationAndItsLinkFollowStatusEvolutionAndMaterials
          {{"status", 1}, {"packs", json::array({json::object()})}},
          PetOperation::Upgrade,
          0},
-        {"JSON true strengthens",
-         {{"status", 1}, {"isNeedEvolution", true}, {"evolutionItems", json::array({material(1, 1, 2)})}},
-         PetOperation::Strengthen,
-         0},
+        {"JSON true is no set flag: it upgrades",
+         {{"status", 1},
+          {"isNeedEvolution", true},
+          {"evolutionItems", json::array({material(1, 1, 2)})},
+          {"packs", json::array({material(0, 1, 4)})}},
+         PetOperation::UpgradeLacking,
+         4},
+        {"a fractional link goes as given",
+         {{"status", 1}, {"packs", json::array({material(0, 1, 3.7)})}},
+         PetOperation::UpgradeLacking,
+         3.7},
+        {"a fractional text link goes as its number",
+         {{"status", 0}, {"num", 0}, {"useNum", 1}, {"debris", {{"link", "6.9"}}}},
+         PetOperation::ActivationLacking,
+         6.9},
         {"\"1\" strengthens, short",
          {{"status", 1}, {"isNeedEvolution", "1"}, {"evolutionItems", json::array({material(0, 1, 2)})}},
          PetOperation::StrengtheningLacking,
@@ -96,6 +107,10 @@ TEST(EquipageTest, AListEntryReadsLeniently) {
     EXPECT_EQ(e.link, 0);
     EXPECT_EQ(Equipage::read({{"status", 7}, {"link", "6"}}).status, EquipageStatus::NotOwned);
     EXPECT_EQ(Equipage::read({{"link", "6"}}).link, Equipage::kUnlockHere);
+    // A link is the number as given, never cut to a whole one.
+    EXPECT_EQ(Equipage::read({{"link", 6.5}}).link, 6.5);
+    EXPECT_EQ(Equipage::read({{"link", "6.9"}}).link, 6.9);
+    EXPECT_NE(Equipage::read({{"link", "6.9"}}).link, Equipage::kUnlockHere);
 }
 
 TEST(PlayerHoldTest, ProgressAtOrAboveAHundredIsFinishedHoweverSent) {

@@ -98,17 +98,30 @@ TEST_F(FamilyDetailViewTest, AFitOnTheThirdPageRefillsInPlaceAndStaysThere) {
     EXPECT_EQ(title(), "学识:31");
 }
 
-TEST_F(FamilyDetailViewTest, AShorterListRemovesTheExtraPagesAndClampsTheCurrentOne) {
-    list(json::array({item(1, 1, 6, 10), item(2, 1, 6, 20), item(3, 1, 6, 30)}));
+TEST_F(FamilyDetailViewTest, AShorterListKeepsEveryPageAndTheCurrentOne) {
+    list(json::array({item(1, 1, 6, 10), item(2, 1, 6, 20), item(3, 0, 6, 30)}));
     openSlot(1);
     turnTo(2);
     list(json::array({item(1, 2, 6, 11)}));
     v->refresh(1);
     settle();
     advance(0.5);
-    EXPECT_EQ(v->pageView->getItemCount(), 1u);
-    EXPECT_FALSE(page(2));
-    EXPECT_EQ(v->curPageIndex, 0);
+    EXPECT_EQ(v->pageView->getItemCount(), 3u);
+    EXPECT_EQ(v->curPageIndex, 2);
+    EXPECT_EQ(v->pageView->getCurrentPageIndex(), 2);
+    EXPECT_EQ(title(), "学识:30");  // no entry at the page: the title stays
+    ASSERT_TRUE(page(3));
+    EXPECT_EQ(textOf(page(3)->findPath("name_bg/name")), "物品30");
+    EXPECT_TRUE(shown(page(3)->findPath("top/mask")));
+    // Made anew after leaving the view, a page past the end still shows what it showed.
+    turnTo(0);
+    EXPECT_EQ(title(), "学识:11");
+    ASSERT_TRUE(page(1));
+    EXPECT_EQ(textOf(page(1)->findPath("btn_opeation/txt")), "已使用");
+    EXPECT_FALSE(page(3));
+    turnTo(2);
+    ASSERT_TRUE(page(3));
+    EXPECT_EQ(textOf(page(3)->findPath("name_bg/name")), "物品30");
     EXPECT_EQ(title(), "学识:11");
 }
 
@@ -130,24 +143,49 @@ TEST_F(FamilyDetailViewTest, TheActionButtonUnlocksOrSendsThePlayerWhereTheItemI
     EXPECT_EQ(sent("/player/equipage/list"), 2u);  // coming back fetches nothing
 }
 
-TEST_F(FamilyDetailViewTest, OneUnlockOrFitAtATimeUntilItFailsOrTheListArrives) {
+TEST_F(FamilyDetailViewTest, OnlyASixUnlocksAndAnyOtherLinkGoesOutAsGiven) {
+    struct Case {
+        json link;
+        bool unlocks;
+        json posted;
+    } cases[] = {{6, true, nullptr},  {"6", true, nullptr}, {6.0, true, nullptr}, {6.5, false, 6.5},
+                 {"6.9", false, 6.9}, {3.7, false, 3.7},    {"far", false, 0},    {nullptr, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link.dump());
+        server->clearRequests();
+        list(json::array({item(11, 0, c.link)}));
+        openSlot(4);
+        auto ear = listen("link_layer");
+        touch(page(1)->findPath("btn_opeation"));
+        EXPECT_EQ(sent("/player/equipage/unlock"), c.unlocks ? 1u : 0u);
+        if (c.unlocks)
+            EXPECT_TRUE(ear->heard.empty());
+        else
+            EXPECT_EQ(ear->heard, (std::vector<json>{{{"link", c.posted}}}));
+        v->removeFromParent();
+        advance(0.01);
+    }
+}
+
+TEST_F(FamilyDetailViewTest, AnUnlockOrFitGoesOutWhateverIsUnderWayAndAFailureFetchesNothing) {
     json entries = json::array({item(1, 1), item(2, 0, 6)});
     list(entries);
     openSlot(1);
     server->hold(path("/player/equipage/fit"));
     tapAt(middleOf(page(1)->findPath("btn_opeation")));
     advance(0.1);
-    v->clickOpeation(entries[1], 2);  // the wait indicator aside, a second action waits its turn
-    EXPECT_EQ(sent("/player/equipage/unlock"), 0u);
+    v->clickOpeation(entries[1], 2);  // only the wait indicator stands between two actions
     server->release(path("/player/equipage/fit"));
     settle();
     advance(0.1);
-    EXPECT_EQ(sent("/player/equipage/list"), 2u);
+    EXPECT_EQ(sent("/player/equipage/unlock"), 1u);
+    EXPECT_EQ(sent("/player/equipage/list"), 3u);
+    server->clearRequests();
     on("GET", "/player/equipage/unlock", failed("不能解锁"));
     turnTo(1);
     touch(page(2)->findPath("btn_opeation"));
     EXPECT_TRUE(has(toasts(), "不能解锁"));
-    EXPECT_EQ(sent("/player/equipage/list"), 2u);  // a failure fetches nothing
+    EXPECT_EQ(sent("/player/equipage/list"), 0u);  // a failure fetches nothing
     touch(page(2)->findPath("btn_opeation"));
     EXPECT_EQ(sent("/player/equipage/unlock"), 2u);
 }

@@ -150,6 +150,39 @@ TEST_F(AtlasTest, CellsShowOwnershipLevelAndDots) {
     screenshot("pet_atlas_grid.png");
 }
 
+// The grid and the detail read ownership alike: 0 is not owned, any other value is.
+TEST_F(AtlasTest, AnyStatusButZeroIsOwnedInTheGridAndTheDetail) {
+    struct Case {
+        json status;
+        bool owned;
+    } cases[] = {{0, false}, {"0", false}, {1, true}, {-1, true}, {"-3", true}, {2, true}, {0.5, true}};
+    json list = json::array();
+    for (const auto& c : cases) {
+        json it = item(1, 1, 12);
+        it["status"] = c.status;
+        list.push_back(it);
+    }
+    lists["2"] = ok({{"score", 0}, {"playerPets", list}});
+    openGrid(2);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.status.dump());
+        auto n = cell(static_cast<int>(i / 3), static_cast<int>(i % 3) + 1);
+        ASSERT_TRUE(n);
+        EXPECT_EQ(shows(n->findByName("lock")), !c.owned);
+        EXPECT_EQ(shows(n->findByName("tag")), c.owned);
+        json record = list[i];
+        record["playerPetId"] = 0;  // drawn from the grid's record, no read
+        record["ingredients"] = json::array();
+        openDetail(record);
+        EXPECT_EQ(textOf(dn("btn_opeation/txt")), c.owned ? "升级" : "激活");
+        EXPECT_EQ(shows(dn("txt_level")), c.owned);
+        EXPECT_EQ(detail->getOperationType(), c.owned ? PetOperation::Upgrade : PetOperation::Activate);
+        detail->removeFromParent();
+        advance(0.01);
+    }
+}
+
 TEST_F(AtlasTest, ARowScrolledAwayAndBackShowsTheSameItems) {
     lists["2"] = ok({{"score", 1}, {"playerPets", items(12)}});
     openGrid(2);
@@ -416,7 +449,6 @@ TEST_F(AtlasTest, UpgradeAndStrengthenRoads) {
         EXPECT_EQ(toasts().back(), c.toast);
         ASSERT_EQ(sent("/player/pet/detail"), 1u);
         EXPECT_EQ(last("/player/pet/detail").param("playerPetId"), c.reread);
-        EXPECT_FALSE(detail->busy);
         detail->removeFromParent();
     }
 }
@@ -443,7 +475,7 @@ TEST_F(AtlasTest, OnlyTheLatestReadIsDrawn) {
     EXPECT_EQ(textOf(dn("txt_level")), "Lv.5");
 }
 
-TEST_F(AtlasTest, OneStepAtATime) {
+TEST_F(AtlasTest, OnlyTheWaitIndicatorHoldsTheButton) {
     json own = {
         {"petId", 905}, {"playerPetId", 7005}, {"status", 1}, {"level", 4}, {"ingredients", json::array()}};
     on("GET", "/player/pet/detail", ok(own));
@@ -452,12 +484,31 @@ TEST_F(AtlasTest, OneStepAtATime) {
     ASSERT_TRUE(click(detail, "btn_opeation"));
     ASSERT_TRUE(click(detail, "btn_opeation"));
     settle();
-    EXPECT_EQ(sent("/player/pet/upgrade"), 1u);
-    EXPECT_FALSE(detail->busy);  // a failure frees it
+    EXPECT_EQ(sent("/player/pet/upgrade"), 1u);  // the wait indicator was up
     EXPECT_EQ(toasts().back(), "太快了");
     ASSERT_TRUE(click(detail, "btn_opeation"));
     settle();
     EXPECT_EQ(sent("/player/pet/upgrade"), 2u);
+    // An upgrade whose re-read is still out: the button sends again.
+    on("GET", "/player/pet/upgrade", ok({{"bizData", 1}}));
+    server->hold(path("/player/pet/detail"));
+    ASSERT_TRUE(click(detail, "btn_opeation"));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            advance(0.01);
+            return sent("/player/pet/detail") == 2;
+        },
+        2000ms));
+    advance(0.1);
+    ASSERT_TRUE(click(detail, "btn_opeation"));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            advance(0.01);
+            return sent("/player/pet/upgrade") == 4;
+        },
+        2000ms));
+    server->release(path("/player/pet/detail"));
+    settle();
 }
 
 TEST_F(AtlasTest, LevelsAndCountTexts) {

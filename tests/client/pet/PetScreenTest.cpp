@@ -320,30 +320,24 @@ TEST_F(PetScreenTest, FeedingRoads) {
         }
         EXPECT_EQ(toasts(), c.toasts);
         EXPECT_EQ(sent("/player/pet/detail"), c.reread ? 1u : 0u);
-        EXPECT_FALSE(screen->busy);
         screen->removeFromParent();
         advance(3);  // the toasts go
     }
     EXPECT_EQ(counts().size(), 0u + 1);  // the last screen still drew its row
 }
 
-TEST_F(PetScreenTest, OneActionAtATimeUntilItsRereadArrives) {
+TEST_F(PetScreenTest, AFeedingWhileTheRereadIsOutSendsAgain) {
     openThree();
     on("GET", "/player/pet/upgrade", ok({{"status", 1}, {"bizData", 2}}));
     slow["501"] = 300ms;
     ASSERT_TRUE(press("btn_feed"));
     ASSERT_TRUE(server->waitForRequests(2, 2000ms));
-    // the feeding's reply, then the re-read held: a second press sends nothing
+    // the feeding's reply, then the re-read held: only the wait indicator held the button
     for (int i = 0; i < 20 && sent("/player/pet/detail") < 2; ++i) {
         director().frame(0.01f, false);
         std::this_thread::sleep_for(10ms);
     }
     ASSERT_EQ(sent("/player/pet/detail"), 2u);
-    EXPECT_TRUE(screen->busy);
-    ASSERT_TRUE(press("btn_feed"));
-    EXPECT_EQ(sent("/player/pet/upgrade"), 1u);
-    settle();
-    EXPECT_FALSE(screen->busy);
     ASSERT_TRUE(press("btn_feed"));
     settle();
     EXPECT_EQ(sent("/player/pet/upgrade"), 2u);
@@ -442,6 +436,73 @@ TEST_F(PetScreenTest, AnOwnedPetWithoutARecordIdAsksNothing) {
         EXPECT_FALSE(visible("btn_feed"));
         EXPECT_FALSE(visible("layout_info"));
         screen->removeFromParent();
+    }
+}
+
+TEST_F(PetScreenTest, ManyMaterialsLeaveTheButtonsBesideTheRowTappable) {
+    for (int n : {4, 6}) {
+        SCOPED_TRACE(n);
+        json mats = json::array();
+        for (int i = 0; i < n; ++i) mats.push_back(material(5, 5));
+        details["501"] = detail(1, 501, 12, mats);
+        server->clearRequests();
+        on("GET", "/player/pet/upgrade", ok({{"status", 0}}));
+        openThree();
+        auto row = node("layout_info/listview");
+        EXPECT_FLOAT_EQ(row->getContentSize().width, 65.0f * n);  // the row's own size, under the buttons
+        ASSERT_TRUE(press("btn_feed"));
+        settle();
+        advance(0.05);
+        ASSERT_TRUE(press("btn_show"));
+        EXPECT_EQ(sent("/player/pet/upgrade"), 1u);
+        EXPECT_TRUE(testsupport::has(toasts(), "已经展示中..."));  // the first page is the one shown
+        screen->removeFromParent();
+        advance(3);
+    }
+}
+
+TEST_F(PetScreenTest, AMoveUnderTwoPointsEachWayIsATapOnAPage) {
+    struct Case {
+        stage::Vec2 move;
+        bool chooses;
+    } cases[] = {{{0, 0}, true},  {{1.5f, 1.5f}, true}, {{-1.9f, 1.9f}, true},
+                 {{2, 0}, false}, {{0, -2}, false},     {{1.5f, 2.5f}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.move.x) + "," + std::to_string(c.move.y));
+        openThree();
+        auto p = middleOf(page(2));
+        director().injectTouch(stage::TouchPhase::Began, p);
+        director().injectTouch(stage::TouchPhase::Moved, p + c.move);
+        director().injectTouch(stage::TouchPhase::Ended, p + c.move);
+        advance(0.5);
+        settle();
+        EXPECT_EQ(screen->curPageIndex, c.chooses ? 2 : 1);
+        screen->removeFromParent();
+        advance(0.01);
+    }
+}
+
+TEST_F(PetScreenTest, AFirstEntryThatIsNoRecordOffersNothingToDo) {
+    for (json first : {json(5), json("pet"), json(true), json::array({1})}) {
+        SCOPED_TRACE(first.dump());
+        server->clearRequests();
+        open(json::array({first, pet(2, 502)}));
+        EXPECT_EQ(screen->curPageIndex, 1);
+        for (const char* hidden :
+             {"btn_feed", "btn_evolution", "btn_show", "layout_info", "img_max", "img_remind"}) {
+            SCOPED_TRACE(hidden);
+            EXPECT_FALSE(visible(hidden));
+        }
+        screen->doFeed();
+        screen->doEvolution();
+        settle();
+        EXPECT_EQ(server->requestCount(), 0u);
+        // The next page, a record, draws its panel as ever.
+        tapPage(2);
+        EXPECT_TRUE(visible("btn_feed"));
+        EXPECT_TRUE(visible("btn_show"));
+        screen->removeFromParent();
+        advance(0.01);
     }
 }
 

@@ -139,39 +139,99 @@ TEST_F(WorkDetailViewTest, CollectingOneFoldOrThreeFoldShowsTheCoinsHeldAtTheTap
     }
 }
 
-TEST_F(WorkDetailViewTest, AssigningAPetSendsThePlaceAndThePetAndFetchesTheListEvenAfterAClose) {
+TEST_F(WorkDetailViewTest, AssigningAPetSendsThePlaceAndThePetAndFetchesTheList) {
     GlobalUserItem::instance().setPlayerPets(
         json::array({{{"petId", 1}, {"icon", "dog2.png"}, {"status", 1}}}));
     on("POST", "/player/pet/listWithMissionStatus",
        ok({{"playerPets",
             json::array(
                 {{{"petId", 1}, {"playerPetId", kBigId}, {"holdStatus", 1}, {"vostrelStatus", 1}}})}}));
-    for (bool closeFirst : {false, true}) {
-        SCOPED_TRACE(closeFirst);
+    openPlace(3, hold(3, 0));
+    ASSERT_TRUE(clickIn(v, "btn_add"));
+    auto picker = top<TakePetView>();
+    ASSERT_TRUE(picker);
+    settle();
+    ASSERT_TRUE(clickIn(picker, "pet1/btn"));
+    ASSERT_TRUE(clickIn(picker, "bottom_work/btn_confirm"));
+    settle();
+    EXPECT_EQ(sentValue("/player/hold/hold", "holdId"), "3");
+    EXPECT_EQ(sentValue("/player/hold/hold", "playerPetId"), "9007199254740993");
+    EXPECT_EQ(sent("/player/hold/list"), 1u);
+}
+
+// Each action's reply to a closed screen: nothing follows it, the list fetch included.
+TEST_F(WorkDetailViewTest, AReplyAfterTheScreenClosedRunsNoFollowUp) {
+    struct Case {
+        const char* button;
+        const char* path;
+    } cases[] = {{"btn_quick", "/player/hold/speed"},
+                 {"btn_take_end", "/player/hold/leave"},
+                 {"btn_one", "/player/hold/award"},
+                 {"btn_add", "/player/hold/hold"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         server->clearRequests();
-        openPlace(3, hold(3, 0));
-        ASSERT_TRUE(clickIn(v, "btn_add"));
-        auto picker = top<TakePetView>();
-        ASSERT_TRUE(picker);
-        settle();
-        ASSERT_TRUE(clickIn(picker, "pet1/btn"));
-        server->hold(path("/player/hold/hold"));
-        ASSERT_TRUE(clickIn(picker, "bottom_work/btn_confirm"));
+        bool free = std::string(c.path) == "/player/hold/hold";
+        openPlace(1, hold(1, free ? 0 : 1));
+        server->hold(path(c.path));
+        if (free) {
+            v->doWork(1, kBigId);
+        } else if (std::string(c.button) == "btn_one") {
+            ASSERT_TRUE(clickIn(v, "btn_collect"));
+            ASSERT_TRUE(clickIn(top<AwardThreeView>(), c.button));
+            if (auto claim = top<AwardThreeView>()) claim->removeFromParent();
+        } else {
+            ASSERT_TRUE(clickIn(v, c.button));
+        }
         advance(0.1);
-        if (closeFirst) {
-            ASSERT_TRUE(clickIn(v, "bg/btn_close"));
-            advance(0.01);
-        }
-        server->release(path("/player/hold/hold"));
+        v->removeFromParent();
+        advance(0.01);
+        server->release(path(c.path));
         settle();
-        EXPECT_EQ(sentValue("/player/hold/hold", "holdId"), "3");
-        EXPECT_EQ(sentValue("/player/hold/hold", "playerPetId"), "9007199254740993");
-        EXPECT_EQ(sent("/player/hold/list"), 1u);
-        if (!closeFirst) {
-            EXPECT_FALSE(v->busy);  // the list's message frees the next action
-            v->removeFromParent();
-            advance(0.01);
-        }
+        advance(0.1);
+        EXPECT_EQ(sent(c.path), 1u);
+        EXPECT_EQ(sent("/player/hold/list"), 0u);
+        bool claimed = std::string(c.button) == "btn_one";
+        EXPECT_EQ(sent("/player/playerDetail"), claimed ? 1u : 0u);  // only the claim dialog's own
+        EXPECT_FALSE(top<AwardView>());
+        EXPECT_FALSE(has(toasts(), "加速成功"));
+    }
+}
+
+// No button waits for a reply: a failed or empty follow-up list leaves every button alive.
+TEST_F(WorkDetailViewTest, ButtonsStayAliveWhateverTheFollowUpListBrings) {
+    for (json list : {json(failed("列表失败")), ok(nullptr), ok(json::array())}) {
+        SCOPED_TRACE(list.dump());
+        server->clearRequests();
+        on("GET", "/player/hold/list", list);
+        openPlace(1, hold(1, 1));
+        ASSERT_TRUE(clickIn(v, "btn_collect"));
+        ASSERT_TRUE(clickIn(top<AwardThreeView>(), "btn_one"));
+        settle();
+        EXPECT_EQ(sent("/player/hold/award"), 1u);
+        for (auto& s : UIHelp::getInstance()->shownViews())
+            if (s != v) s->removeFromParent();
+        advance(0.01);
+        ASSERT_TRUE(clickIn(v, "btn_collect"));
+        ASSERT_TRUE(clickIn(top<AwardThreeView>(), "btn_one"));
+        settle();
+        EXPECT_EQ(sent("/player/hold/award"), 2u);
+        for (auto& s : UIHelp::getInstance()->shownViews())
+            if (s != v) s->removeFromParent();
+        advance(0.01);
+        server->hold(path("/player/hold/leave"));
+        ASSERT_TRUE(clickIn(v, "btn_take_end"));
+        ASSERT_TRUE(clickIn(v, "btn_take_end"));
+        advance(0.1);
+        // A collection while the leave is out still opens the claim dialog.
+        ASSERT_TRUE(clickIn(v, "btn_collect"));
+        EXPECT_TRUE(top<AwardThreeView>());
+        server->release(path("/player/hold/leave"));
+        settle();
+        advance(0.01);
+        EXPECT_EQ(sent("/player/hold/leave"), 2u);
+        for (auto& s : UIHelp::getInstance()->shownViews()) s->removeFromParent();
+        advance(0.01);
     }
 }
 
@@ -214,18 +274,63 @@ TEST_F(WorkDetailViewTest, LeavingClosesOnSuccessAndStaysOnFailure) {
     EXPECT_TRUE(has(toasts(), "不能离开"));
     EXPECT_TRUE(v->isRunning());
     EXPECT_EQ(sent("/player/hold/list"), 0u);
-    EXPECT_FALSE(v->busy);
     on("GET", "/player/hold/leave", ok(nullptr));
-    server->hold(path("/player/hold/leave"));
     ASSERT_TRUE(clickIn(v, "btn_take_end"));
-    advance(0.1);
-    ASSERT_TRUE(clickIn(v, "btn_collect"));  // one action at a time
-    EXPECT_FALSE(top<AwardThreeView>());
-    server->release(path("/player/hold/leave"));
     settle();
     advance(0.01);
     EXPECT_FALSE(v->getParent());
     EXPECT_EQ(sent("/player/hold/list"), 1u);
+}
+
+// Replies of the wrong type draw as the readers read them and never make up an id.
+TEST_F(WorkDetailViewTest, RecordsOfTheWrongTypeDrawAndSendOnlyWhatTheyCarry) {
+    struct Case {
+        const char* what;
+        json record;
+        std::vector<std::string> buttons;
+        const char* coins;  // null: a free place
+        const char* sentId;
+    } cases[] = {
+        {"status as text",
+         {{"status", "1"}, {"playerHoldId", "77"}, {"progress", "100"}, {"realized", "5"}},
+         {"btn_tomorrow", "btn_take_end", "bar", "Panel_4"},
+         "5",
+         "77"},
+        {"status null is free",
+         {{"status", nullptr}, {"pets", json::object()}},
+         {"btn_add"},
+         nullptr,
+         nullptr},
+        {"pets a record, counts of no number",
+         {{"status", 1},
+          {"playerHoldId", 78},
+          {"pets", {{"icon", "x.png"}}},
+          {"hasTime", true},
+          {"realized", json::array()},
+          {"progress", "abc"}},
+         {"btn_take_end", "bar", "Panel_4"},
+         "0",
+         "78"},
+        {"a fraction of speed-ups",
+         {{"status", 1}, {"playerHoldId", 79}, {"hasTime", 0.5}, {"realized", 1.5}},
+         {"btn_quick", "btn_take_end", "bar", "Panel_4"},
+         "1.5",
+         "79"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->clearRequests();
+        openPlace(1, c.record);
+        EXPECT_EQ(buttons(), c.buttons);
+        if (c.coins) {
+            EXPECT_EQ(textOf(at(v, "bg/place/Panel_4/txt_coin")), c.coins);
+            ASSERT_TRUE(clickIn(v, "btn_take_end"));
+            settle();
+            EXPECT_EQ(sentValue("/player/hold/leave", "playerHoldId"), c.sentId);
+        }
+        for (auto& s : UIHelp::getInstance()->shownViews()) s->removeFromParent();
+        advance(0.01);
+    }
 }
 
 TEST_F(WorkDetailViewTest, TheAboutDialogExplainsThePay) {

@@ -127,5 +127,41 @@ TEST_P(ScrollBarTest, AThinBarShowsWhereTheViewIs) {
 INSTANTIATE_TEST_SUITE_P(Cases, ScrollBarTest, ::testing::Values(BarCase{"on", true}, BarCase{"off", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A button on the content counts a release as its tap only when the view says the finger stayed put.
+TEST_F(ScrollViewTest, ATapOnTheContentHoldsItsMoveToTheViewsRule) {
+    struct Case {
+        const char* what;
+        ScrollView::TapRule rule;
+        Vec2 move;
+        bool tap;
+    } cases[] = {
+        {"distance: still", ScrollView::TapRule::Distance, {0, 0}, true},
+        {"distance: 1.5 both ways", ScrollView::TapRule::Distance, {1.5f, 1.5f}, false},
+        {"distance: 1.9 across", ScrollView::TapRule::Distance, {1.9f, 0}, true},
+        {"each axis: 1.5 both ways", ScrollView::TapRule::EachAxis, {1.5f, 1.5f}, true},
+        {"each axis: 1.9 both ways", ScrollView::TapRule::EachAxis, {-1.9f, 1.9f}, true},
+        {"each axis: 2 up", ScrollView::TapRule::EachAxis, {0, 2}, false},
+        {"each axis: 2 across", ScrollView::TapRule::EachAxis, {-2, 0.5f}, false},
+    };
+    auto v = makeView(ScrollDirection::Horizontal, {600, 100});
+    v->setTapThreshold(2);
+    auto button = Button::create();
+    button->setContentSize({100, 80});
+    button->setPosition({100, 50});
+    v->addChild(button);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        v->setTapRule(c.rule);
+        v->jumpToPercentHorizontal(0);
+        int clicks = 0;
+        button->addClickEventListener([&](Widget*) { ++clicks; });
+        Vec2 start{150, 150};
+        touch(TouchPhase::Began, start);
+        touch(TouchPhase::Ended, start + c.move);
+        EXPECT_EQ(v->isTapMove(start, start + c.move), c.tap);
+        EXPECT_EQ(clicks, c.tap ? 1 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace uitest

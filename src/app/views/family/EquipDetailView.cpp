@@ -102,7 +102,7 @@ void EquipDetailView::onClicked(stage::Node* ref, int) {
         removeFromParent();
         return;
     }
-    if (ref != btn_opeation.get() || busy) return;
+    if (ref != btn_opeation.get()) return;
     auto op = getOperationType();
     Json link = getLink();
     switch (op) {
@@ -116,7 +116,7 @@ void EquipDetailView::onClicked(stage::Node* ref, int) {
             break;
         case PetOperation::Activate:
         case PetOperation::Strengthen:
-            // The server offers no request for these here.
+            // This screen has no request for these codes: equipment is unlocked on its page.
             break;
     }
 }
@@ -131,35 +131,28 @@ void EquipDetailView::askForMaterials(const Json& link) {
 }
 
 void EquipDetailView::levelUp(const Json& equipageId) {
-    busy = true;
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    onGetRequest(
-        "/player/equipage/upgrade", Json{{"playerId", playerId()}, {"equipageId", equipageId}}, true,
-        [weak](Json& reply) {
-            auto self = std::static_pointer_cast<EquipDetailView>(weak.lock());
-            if (!self) return;
-            self->toast("升级成功,学识+" + appdf::plainText(appdf::field(replyData(reply), "bizData")), 2);
-            self->refresh();
-        },
-        [weak](Json&) {
-            if (auto self = std::static_pointer_cast<EquipDetailView>(weak.lock())) self->busy = false;
-        });
+    onGetRequest("/player/equipage/upgrade", Json{{"playerId", playerId()}, {"equipageId", equipageId}}, true,
+                 [weak](Json& reply) {
+                     auto self = std::static_pointer_cast<EquipDetailView>(weak.lock());
+                     if (!self) return;
+                     self->toast(
+                         "升级成功,学识+" + appdf::plainText(appdf::field(replyData(reply), "bizData")), 2);
+                     self->refresh();
+                 });
 }
 
 void EquipDetailView::refresh() {
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    auto done = [weak](Json* reply) {
-        auto self = std::static_pointer_cast<EquipDetailView>(weak.lock());
-        if (!self) return;
-        self->busy = false;
-        auto data = reply && reply->is_object() ? reply->find("data") : Json::iterator{};
-        // A re-read without the record keeps the one drawn.
-        if (!reply || !reply->is_object() || data == reply->end() || !data->is_object()) return;
-        *self->_data = std::move(*data);
-        self->updateView();
-    };
-    onGetRequest(
-        "/player/equipage/detail",
-        Json{{"playerId", playerId()}, {"equipageId", EquipageDetail::read(*_data).id}}, true,
-        [done](Json& reply) { done(&reply); }, [done](Json&) { done(nullptr); });
+    onGetRequest("/player/equipage/detail",
+                 Json{{"playerId", playerId()}, {"equipageId", EquipageDetail::read(*_data).id}}, true,
+                 [weak](Json& reply) {
+                     auto self = std::static_pointer_cast<EquipDetailView>(weak.lock());
+                     if (!self || !reply.is_object()) return;
+                     auto data = reply.find("data");
+                     // A re-read without the record keeps the one drawn.
+                     if (data == reply.end() || !data->is_object()) return;
+                     *self->_data = std::move(*data);
+                     self->updateView();
+                 });
 }

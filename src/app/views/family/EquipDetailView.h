@@ -30,9 +30,6 @@ public:
     void levelUp(const Json& equipageId);
     void refresh();
 
-    // An upgrade is under way, until it fails or its re-read has arrived.
-    bool busy = false;
-
 private:
     // The cells of the list drawn; those beyond its end are hidden.
     void drawCells(const std::vector<Material>& list);

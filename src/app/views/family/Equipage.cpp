@@ -18,11 +18,14 @@ std::string textField(const Json& record, std::string_view key) {
     return appdf::getUserDataString(record, key).value_or("");
 }
 
-// A link target as a whole number; absent, null and what spells no number are 0.
+// A link target as the number it was given, never rounded: 6.5 is no 6. A number goes on as sent,
+// a numeric text as its number; absent, null and a text that spells none are 0.
 Json linkNumber(const Json& raw) {
+    if (raw.is_number()) return raw;
     auto n = appdf::getUserDataValue(raw);
     if (!n || !std::isfinite(*n)) return 0;
-    return appdf::toInt64(*n);
+    if (*n == std::floor(*n) && std::fabs(*n) < 9.0e15) return appdf::toInt64(*n);
+    return *n;
 }
 
 }  // namespace
@@ -59,7 +62,8 @@ EquipageDetail EquipageDetail::read(const Json& record) {
     d.levelShown = rawOf(record, "level");
     d.num = countOf(record, "num");
     d.useNum = countOf(record, "useNum");
-    d.needEvolution = isNeedEvolution(record);
+    // The lenient boolean: 1 or "1" is set, a JSON true is not (the pets read it otherwise).
+    d.needEvolution = appdf::getUserDataBoolean(record, "isNeedEvolution");
     d.evolutionItems = readMaterials(record, "evolutionItems");
     d.packs = readMaterials(record, "packs");
     const Json* debris = appdf::getUserDataTable(record, "debris");

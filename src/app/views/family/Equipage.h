@@ -31,7 +31,7 @@ struct Equipage {
     Json model;        // as sent: a name under "family/" or a web address
     EquipageStatus status = EquipageStatus::NotOwned;
     double redStatus = 0;
-    Json link;  // a whole number, 0 when absent or not a number
+    Json link;  // the number as given, 0 when absent or not a number
     std::int64_t score = 0;
 
     static Equipage read(const Json& entry);

@@ -62,48 +62,49 @@ void FamilyDetailView::onEnter() {
 
 void FamilyDetailView::refresh(int type) {
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    onGetRequest(
-        "/player/equipage/list", Json{{"playerId", playerId()}, {"type", type}}, true,
-        [weak](Json& reply) {
-            auto self = std::static_pointer_cast<FamilyDetailView>(weak.lock());
-            if (!self) return;
-            self->busy = false;
-            // Moved out, not copied: a list of thousands of furnishings is held once.
-            auto data = takeReplyData(reply);
-            // What is no list leaves the pages as they were.
-            if (!data->is_array()) return;
-            self->list = std::move(data);
-            self->updateList();
-        },
-        [weak](Json&) {
-            if (auto self = std::static_pointer_cast<FamilyDetailView>(weak.lock())) self->busy = false;
-        });
+    onGetRequest("/player/equipage/list", Json{{"playerId", playerId()}, {"type", type}}, true,
+                 [weak](Json& reply) {
+                     auto self = std::static_pointer_cast<FamilyDetailView>(weak.lock());
+                     if (!self) return;
+                     // Moved out, not copied: a list of thousands of furnishings is held once.
+                     auto data = takeReplyData(reply);
+                     // What is no list leaves the pages as they were.
+                     if (!data->is_array()) return;
+                     self->list = std::move(data);
+                     self->updateList();
+                 });
 }
 
 void FamilyDetailView::updateList() {
     if (!pageView || !item_demo || !list) return;
-    const int count = static_cast<int>(list->size());
-    // Pages exist while they are in view or beside the current one, each filled when it is made; a
-    // page left over from a longer list would still take swipes and keep its old handlers.
+    // Pages are never taken away. Only the pages in view exist, so one past the end of a shorter
+    // list is made again from the entry it showed last, handlers included, as if it had stayed.
+    if (!pageEntries || pageEntries->size() <= list->size()) {
+        pageEntries = list;  // shared: a long list is held once
+    } else {
+        auto shown = std::make_shared<Json>(*list);
+        for (std::size_t i = list->size(); i < pageEntries->size(); ++i) shown->push_back((*pageEntries)[i]);
+        pageEntries = shown;
+    }
     if (pageView->hasItemSource()) {
         // The pages held are filled again in place; the others are filled when they are made.
-        pageView->refillItems(list->size(), [this](std::size_t i, stage::Node& page) {
+        pageView->refillItems(pageEntries->size(), [this](std::size_t i, stage::Node& page) {
             fillPage(page, static_cast<int>(i) + 1);
         });
     } else {
         makePages();
     }
-    if (curPageIndex >= count) curPageIndex = count > 0 ? count - 1 : 0;
     scrollLater();
 }
 
 void FamilyDetailView::makePages() {
     std::weak_ptr<stage::Node> owner = weak_from_this();
     auto demo = item_demo;
-    pageView->setItemSource(list->size(), demo->getContentSize(),
+    pageView->setItemSource(pageEntries->size(), demo->getContentSize(),
                             [owner, demo](std::size_t i) -> stage::NodePtr {
                                 auto self = std::static_pointer_cast<FamilyDetailView>(owner.lock());
-                                if (!self || !self->list || i >= self->list->size()) return nullptr;
+                                if (!self || !self->pageEntries || i >= self->pageEntries->size())
+                                    return nullptr;
                                 auto page = demo->clone();
                                 int position = static_cast<int>(i) + 1;
                                 page->setTag(kPageTagBase + position);
@@ -125,7 +126,7 @@ void FamilyDetailView::scrollLater() {
 }
 
 void FamilyDetailView::fillPage(stage::Node& page, int position) {
-    const Json& entry = (*list)[static_cast<std::size_t>(position - 1)];
+    const Json& entry = (*pageEntries)[static_cast<std::size_t>(position - 1)];
     auto item = Equipage::read(entry);
     setPicture(page.findPath("top/img"), item.icon, "icon");
     setText(page.findPath("name_bg/name"), item.name);
@@ -133,7 +134,7 @@ void FamilyDetailView::fillPage(stage::Node& page, int position) {
     show(page.findPath("top/mask"), item.status == EquipageStatus::NotOwned);
 
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    auto shared = list;
+    auto shared = pageEntries;
     auto at = static_cast<std::size_t>(position - 1);
     if (auto img = std::dynamic_pointer_cast<stage::ui::Widget>(page.findPath("top/img"))) {
         img->setTouchEnabled(true);
@@ -198,7 +199,6 @@ void FamilyDetailView::clickItem(const Json& entry, int) {
 }
 
 void FamilyDetailView::clickOpeation(const Json& entry, int) {
-    if (busy) return;
     auto item = Equipage::read(entry);
     if (item.status == EquipageStatus::Owned) {
         fitItem(item.id);
@@ -211,33 +211,23 @@ void FamilyDetailView::clickOpeation(const Json& entry, int) {
 }
 
 void FamilyDetailView::buyItem(const Json& equipageId) {
-    busy = true;
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    onGetRequest(
-        "/player/equipage/unlock", Json{{"playerId", playerId()}, {"equipageId", equipageId}}, true,
-        [weak](Json&) {
-            if (auto self = std::static_pointer_cast<FamilyDetailView>(weak.lock()))
-                self->refresh(self->index);
-        },
-        [weak](Json&) {
-            if (auto self = std::static_pointer_cast<FamilyDetailView>(weak.lock())) self->busy = false;
-        });
+    onGetRequest("/player/equipage/unlock", Json{{"playerId", playerId()}, {"equipageId", equipageId}}, true,
+                 [weak](Json&) {
+                     if (auto self = std::static_pointer_cast<FamilyDetailView>(weak.lock()))
+                         self->refresh(self->index);
+                 });
 }
 
 void FamilyDetailView::fitItem(const Json& equipageId) {
-    busy = true;
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    onGetRequest(
-        "/player/equipage/fit", Json{{"playerId", playerId()}, {"equipageId", equipageId}}, true,
-        [weak](Json&) {
-            auto self = std::static_pointer_cast<FamilyDetailView>(weak.lock());
-            if (!self) return;
-            self->toast(std::string("使用成功 家园已更新"), 2);
-            self->refresh(self->index);
-        },
-        [weak](Json&) {
-            if (auto self = std::static_pointer_cast<FamilyDetailView>(weak.lock())) self->busy = false;
-        });
+    onGetRequest("/player/equipage/fit", Json{{"playerId", playerId()}, {"equipageId", equipageId}}, true,
+                 [weak](Json&) {
+                     auto self = std::static_pointer_cast<FamilyDetailView>(weak.lock());
+                     if (!self) return;
+                     self->toast(std::string("使用成功 家园已更新"), 2);
+                     self->refresh(self->index);
+                 });
 }
 
 void FamilyDetailView::GetEequiDetail(const Json& equipageId) {

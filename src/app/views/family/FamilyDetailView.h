@@ -44,13 +44,13 @@ public:
 
     int index = 0;
     int curPageIndex = 0;
-    // An unlock or fit is under way, until it fails or the list after it has arrived.
-    bool busy = false;
     std::shared_ptr<stage::ui::PageView> pageView;
 
 private:
     void fillPage(stage::Node& page, int position);
 
     JsonPtr list;
+    // What each page shows: the list's entries, then what pages past its end showed last.
+    JsonPtr pageEntries;
     stage::NodePtr btn_close, item_demo;
 };

@@ -47,7 +47,7 @@ void AtlasDetailView::updateView() {
     auto caption = child("btn_opeation/txt");
     auto dot = child("btn_opeation/hot");
     show(btn_opeation, true);
-    if (!item.owned()) {
+    if (!item.collected()) {
         show(child("layout_material"), true);
         Json slot = {{"icon", item.icon}, {"num", item.num}, {"useNum", item.useNum}};
         slots->bind(std::make_shared<Json>(Json::array({std::move(slot)})));
@@ -79,7 +79,7 @@ void AtlasDetailView::updateButton() {
 
 PetOperation AtlasDetailView::getOperationType() const {
     auto item = PlayerPet::read(*_data);
-    if (!item.owned())
+    if (!item.collected())
         return item.num >= item.useNum ? PetOperation::Activate : PetOperation::ActivationLacking;
     const auto& list = item.materialsInForce();
     bool enough = list && suffices(*list);
@@ -90,7 +90,7 @@ PetOperation AtlasDetailView::getOperationType() const {
 Json AtlasDetailView::getLink() const {
     auto item = PlayerPet::read(*_data);
     Json link = item.link;
-    if (!item.owned()) {
+    if (!item.collected()) {
         if (!item.debrisLink.is_null()) link = item.debrisLink;
     } else if (const auto& list = item.materialsInForce()) {
         const Material* shortOne = firstShort(*list);
@@ -110,7 +110,7 @@ void AtlasDetailView::onClicked(stage::Node* ref, int) {
         UIHelp::getInstance()->showLayer<IntroView>(
             ViewArgs::withData(std::make_shared<Json>(bio ? *bio : Json())));
     } else if (ref == btn_opeation.get()) {
-        if (busy || stale) return;
+        if (stale) return;
         auto op = getOperationType();
         Json link = getLink();
         const Json* petId = appdf::field(*_data, "petId");
@@ -143,54 +143,39 @@ void AtlasDetailView::askForMaterials(const Json& link) {
 }
 
 void AtlasDetailView::refresh(const Json& playerPetId) {
-    // After a step the read is that step's follow-up; on entering it is not.
-    requestDetail(playerPetId, busy);
-}
-
-void AtlasDetailView::requestDetail(const Json& playerPetId, bool followUp) {
     auto serial = ++detailSerial;
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    auto done = [weak, serial, followUp](Json* reply) {
-        auto self = std::static_pointer_cast<AtlasDetailView>(weak.lock());
-        if (!self || serial != self->detailSerial) return;
-        if (followUp) self->busy = false;
-        if (!reply) return;
-        const Json& data = replyData(*reply);
-        if (!data.is_object()) return;
-        *self->_data = data;
-        self->updateView();
-    };
-    onGetRequest(
-        "/player/pet/detail", Json{{"playerId", playerId()}, {"playerPetId", playerPetId}}, false,
-        [done](Json& reply) { done(&reply); }, [done](Json&) { done(nullptr); });
+    onGetRequest("/player/pet/detail", Json{{"playerId", playerId()}, {"playerPetId", playerPetId}}, false,
+                 [weak, serial](Json& reply) {
+                     auto self = std::static_pointer_cast<AtlasDetailView>(weak.lock());
+                     if (!self || serial != self->detailSerial) return;
+                     const Json& data = replyData(reply);
+                     if (!data.is_object()) return;
+                     *self->_data = data;
+                     self->updateView();
+                 });
 }
 
 void AtlasDetailView::hatch(const Json& packId) {
-    busy = true;
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    onGetRequest(
-        "/player/pet/hatch", Json{{"playerId", playerId()}, {"packId", packId}}, true,
-        [weak](Json& reply) {
-            auto self = std::static_pointer_cast<AtlasDetailView>(weak.lock());
-            if (!self) return;
-            self->toast(std::string("激活成功"), 2);
-            const Json* id = appdf::field(replyData(reply), "playerPetId");
-            if (id && isRecordId(*id)) {
-                self->refresh(*id);
-                return;
-            }
-            // Owned now, but under an id the reply did not give: the grid's reload on close knows it.
-            self->busy = false;
-            self->stale = true;
-            self->updateButton();
-        },
-        [weak](Json&) {
-            if (auto self = std::static_pointer_cast<AtlasDetailView>(weak.lock())) self->busy = false;
-        });
+    onGetRequest("/player/pet/hatch", Json{{"playerId", playerId()}, {"packId", packId}}, true,
+                 [weak](Json& reply) {
+                     auto self = std::static_pointer_cast<AtlasDetailView>(weak.lock());
+                     if (!self) return;
+                     self->toast(std::string("激活成功"), 2);
+                     const Json* id = appdf::field(replyData(reply), "playerPetId");
+                     if (id && isRecordId(*id)) {
+                         self->refresh(*id);
+                         return;
+                     }
+                     // Owned now, but under an id the reply did not give: the grid's reload on close knows
+                     // it.
+                     self->stale = true;
+                     self->updateButton();
+                 });
 }
 
 void AtlasDetailView::levelUp(const Json& packId, const Json& playerPetId) {
-    busy = true;
     std::weak_ptr<stage::Node> weak = weak_from_this();
     onGetRequest(
         "/player/pet/upgrade",
@@ -202,26 +187,18 @@ void AtlasDetailView::levelUp(const Json& packId, const Json& playerPetId) {
             std::string shown = gain && !gain->is_null() ? appdf::plainText(gain) : "0";
             self->toast("升级成功,学识+" + (shown.empty() ? std::string("0") : shown), 2);
             self->refresh(playerPetId);
-        },
-        [weak](Json&) {
-            if (auto self = std::static_pointer_cast<AtlasDetailView>(weak.lock())) self->busy = false;
         });
 }
 
 void AtlasDetailView::evolutionUp(const Json& playerPetId) {
-    busy = true;
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    onGetRequest(
-        "/player/pet/evolution", Json{{"playerId", playerId()}, {"playerPetId", playerPetId}}, true,
-        [weak, playerPetId](Json& reply) {
-            auto self = std::static_pointer_cast<AtlasDetailView>(weak.lock());
-            if (!self) return;
-            self->toast(std::string("强化成功"), 2);
-            const Json* id = appdf::field(replyData(reply), "playerPetId");
-            // Without the reply's id, the record strengthened is this one.
-            self->refresh(id && isRecordId(*id) ? *id : playerPetId);
-        },
-        [weak](Json&) {
-            if (auto self = std::static_pointer_cast<AtlasDetailView>(weak.lock())) self->busy = false;
-        });
+    onGetRequest("/player/pet/evolution", Json{{"playerId", playerId()}, {"playerPetId", playerPetId}}, true,
+                 [weak, playerPetId](Json& reply) {
+                     auto self = std::static_pointer_cast<AtlasDetailView>(weak.lock());
+                     if (!self) return;
+                     self->toast(std::string("强化成功"), 2);
+                     const Json* id = appdf::field(replyData(reply), "playerPetId");
+                     // Without the reply's id, the record strengthened is this one.
+                     self->refresh(id && isRecordId(*id) ? *id : playerPetId);
+                 });
 }

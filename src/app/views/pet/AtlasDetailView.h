@@ -39,19 +39,16 @@ public:
     void updateView();
     PetOperation getOperationType() const;
     Json getLink() const;
+    // Only the reply of the latest detail request is drawn.
     void refresh(const Json& playerPetId);
     void hatch(const Json& packId);
     void levelUp(const Json& packId, const Json& playerPetId);
     void evolutionUp(const Json& playerPetId);
 
-    // A step is under way, until its re-read has arrived.
-    bool busy = false;
     // An activation came back without the new record's id: nothing more can be done here.
     bool stale = false;
 
 private:
-    // Only the reply of the latest detail request is drawn.
-    void requestDetail(const Json& playerPetId, bool followUp);
     void askForMaterials(const Json& link);
     void updateButton();
 

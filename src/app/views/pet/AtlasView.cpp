@@ -88,7 +88,7 @@ void AtlasView::fillCell(const stage::NodePtr& cell, int index) {
         picture->loadTexture(file ? *file : std::string());
     }
     show(cell->findByName("hot"), item.redStatus == 1);
-    bool owned = item.status != 0;
+    bool owned = item.collected();
     show(cell->findByName("lock"), !owned);
     show(cell->findByName("tag"), owned);
     if (owned)

@@ -22,6 +22,8 @@ constexpr stage::Size kPageViewSize{140, 240};
 constexpr stage::Size kPageSize{140, 220};
 constexpr stage::Vec2 kPetPoint{70, 140};
 constexpr int kInfoZOrder = 100;
+// The buttons lie over the information panel: from four materials its row reaches under them.
+constexpr int kButtonZOrder = kInfoZOrder + 1;
 constexpr float kRowHeight = 60, kOneCellWidth = 70, kCellWidth = 65;
 constexpr const char* kShowing = "ui_btn_showing.png";
 constexpr const char* kShow = "ui_btn_show.png";
@@ -63,7 +65,9 @@ void PetView::loadUI() {
     btn_close = child("panel/btn_close");
     listview = child<stage::ui::ListView>("panel/layout_info/listview");
     for (const auto& n : {btn_close, btn_feed, btn_evolution, btn_show}) addClickListener(n);
-    for (const auto& n : {img_remind, layout_info, img_max}) show(n, false);
+    // The action buttons wait for the first record: an entry that is none shows nothing to act on.
+    for (const auto& n : {btn_feed, btn_evolution, btn_show, img_remind, layout_info, img_max})
+        show(n, false);
     if (listview) listview->setScrollBarEnabled(false);
     materials = RowBinder::create(listview, child("panel/layout_info/item_demo"),
                                   [](stage::Node& cell, const Json& entry, std::size_t) {
@@ -96,8 +100,12 @@ void PetView::loadPets() {
     pageView->setPosition(160, 180);
     pageView->setClippingEnabled(false);
     pageView->setTapThreshold(kPageTapDistance);
+    pageView->setTapRule(stage::ui::ScrollView::TapRule::EachAxis);
     if (panel) panel->addChild(pageView);
     if (layout_info) layout_info->setLocalZOrder(kInfoZOrder);
+    // Same z for all four: ties keep the layout's order, so the red dot stays over its button.
+    for (const auto& n : {btn_feed, btn_evolution, img_remind, btn_show})
+        if (n) n->setLocalZOrder(kButtonZOrder);
 
     auto demo = stage::Node::create();
     demo->setName("page_demo");
@@ -118,13 +126,7 @@ void PetView::loadPets() {
         "pet_tap");
     pages->bind(petList);
 
-    if (petList->empty()) {
-        // Nothing to choose: no panel, and every action button stays away.
-        for (const auto& n : {btn_feed, btn_evolution, btn_show, img_remind, layout_info, img_max})
-            show(n, false);
-    } else {
-        clickPetItem(*cachedPet(1), 1);
-    }
+    if (!petList->empty()) clickPetItem(*cachedPet(1), 1);
     std::weak_ptr<stage::Node> weak = weak_from_this();
     pageView->addPageEventListener([weak](stage::ui::PageView*, stage::ui::PageView::EventType) {
         if (auto self = std::static_pointer_cast<PetView>(weak.lock())) self->onPageViewEvent();
@@ -189,25 +191,18 @@ void PetView::showPending(const Json& entry) {
     updateShowButton();
 }
 
-void PetView::GetPetDetail(const Json& playerPetId, int page, bool followUp) {
+void PetView::GetPetDetail(const Json& playerPetId, int page) {
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    onGetRequest(
-        "/player/pet/detail", Json{{"playerPetId", playerPetId}}, false,
-        [weak, page, followUp](Json& reply) {
-            auto self = std::static_pointer_cast<PetView>(weak.lock());
-            if (!self) return;
-            if (followUp) self->release();
-            const Json& data = replyData(reply);
-            // A detail for a page the player has left is not this page's.
-            if (!data.is_object() || page != self->curPageIndex) return;
-            self->pet_detail = std::make_shared<Json>(data);
-            self->detailPage = page;
-            self->updatePetInfo(*self->pet_detail);
-        },
-        [weak, followUp](Json&) {
-            auto self = std::static_pointer_cast<PetView>(weak.lock());
-            if (self && followUp) self->release();
-        });
+    onGetRequest("/player/pet/detail", Json{{"playerPetId", playerPetId}}, false, [weak, page](Json& reply) {
+        auto self = std::static_pointer_cast<PetView>(weak.lock());
+        if (!self) return;
+        const Json& data = replyData(reply);
+        // A detail for a page the player has left is not this page's.
+        if (!data.is_object() || page != self->curPageIndex) return;
+        self->pet_detail = std::make_shared<Json>(data);
+        self->detailPage = page;
+        self->updatePetInfo(*self->pet_detail);
+    });
 }
 
 std::string PetView::getPetDescByLv(double level) {
@@ -296,34 +291,24 @@ void PetView::SendPetLeveUp() {
         stage::log("pet 数据不存在");
         return;
     }
-    if (busy) return;
     auto ingredients = readMaterials(*pet_detail, "ingredients");
     // The request names the first ingredient; without one there is nothing to feed with.
     if (!ingredients || ingredients->empty() || ingredients->front().packId.is_null()) return;
     Json params = {{"packId", ingredients->front().packId},
                    {"playerPetId", PlayerPet::read(*pet_detail).playerPetId},
                    {"type", 1}};
-    busy = true;
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    onGetRequest(
-        "/player/pet/upgrade", params, true,
-        [weak](Json& reply) {
-            auto self = std::static_pointer_cast<PetView>(weak.lock());
-            if (!self) return;
-            auto result = PetUpgradeResult::read(replyData(reply));
-            if (!result.done()) {
-                self->release();
-                return;
-            }
-            if (!result.bizData.is_null())
-                self->toast("喂养成功,学识增加+" + appdf::plainText(&result.bizData));
-            else if (result.remind)
-                self->toast(*result.remind);
-            UIHelp::getInstance()->postMessage("refreshPetDetail");
-        },
-        [weak](Json&) {
-            if (auto self = std::static_pointer_cast<PetView>(weak.lock())) self->release();
-        });
+    onGetRequest("/player/pet/upgrade", params, true, [weak](Json& reply) {
+        auto self = std::static_pointer_cast<PetView>(weak.lock());
+        if (!self) return;
+        auto result = PetUpgradeResult::read(replyData(reply));
+        if (!result.done()) return;
+        if (!result.bizData.is_null())
+            self->toast("喂养成功,学识增加+" + appdf::plainText(&result.bizData));
+        else if (result.remind)
+            self->toast(*result.remind);
+        UIHelp::getInstance()->postMessage("refreshPetDetail");
+    });
 }
 
 void PetView::SendPetEvolution() {
@@ -332,30 +317,21 @@ void PetView::SendPetEvolution() {
         stage::log("pet 数据不存在");
         return;
     }
-    if (busy) return;
-    busy = true;
     int page = curPageIndex;
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    onGetRequest(
-        "/player/pet/evolution", Json{{"playerPetId", PlayerPet::read(*pet_detail).playerPetId}}, true,
-        [weak, page](Json& reply) {
-            auto self = std::static_pointer_cast<PetView>(weak.lock());
-            if (!self) return;
-            const Json& data = replyData(reply);
-            auto result = PetEvolutionResult::read(data);
-            if (!result.done()) {
-                self->release();
-                return;
-            }
-            UIHelp::getInstance()->showLayer<PetEvolutionView>(
-                ViewArgs::withData(std::make_shared<Json>(data)));
-            // Without the new form the pet keeps the one it has; the egg would be a wrong guess.
-            if (result.hasBizData) self->updatePetAnim(page, result.evolutionType);
-            UIHelp::getInstance()->postMessage("refreshPetDetail");
-        },
-        [weak](Json&) {
-            if (auto self = std::static_pointer_cast<PetView>(weak.lock())) self->release();
-        });
+    onGetRequest("/player/pet/evolution", Json{{"playerPetId", PlayerPet::read(*pet_detail).playerPetId}},
+                 true, [weak, page](Json& reply) {
+                     auto self = std::static_pointer_cast<PetView>(weak.lock());
+                     if (!self) return;
+                     const Json& data = replyData(reply);
+                     auto result = PetEvolutionResult::read(data);
+                     if (!result.done()) return;
+                     UIHelp::getInstance()->showLayer<PetEvolutionView>(
+                         ViewArgs::withData(std::make_shared<Json>(data)));
+                     // Without the new form the pet keeps the one it has; the egg would be a wrong guess.
+                     if (result.hasBizData) self->updatePetAnim(page, result.evolutionType);
+                     UIHelp::getInstance()->postMessage("refreshPetDetail");
+                 });
 }
 
 void PetView::SendPetEquip() {
@@ -364,24 +340,18 @@ void PetView::SendPetEquip() {
         toast(std::string("已经展示中..."), 2);
         return;
     }
-    if (!pet_detail || detailPage != curPageIndex || busy) return;
-    busy = true;
+    if (!pet_detail || detailPage != curPageIndex) return;
     int page = curPageIndex;
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    onGetRequest(
-        "/player/pet/equip", Json{{"playerPetId", PlayerPet::read(*pet_detail).playerPetId}}, false,
-        [weak, page](Json&) {
-            auto self = std::static_pointer_cast<PetView>(weak.lock());
-            if (!self) return;
-            self->release();
-            self->toast(std::string("已切换宠物展示..."), 2);
-            // The page asked for, which need not be the page shown now.
-            storeShowPetIndex(page);
-            self->updateShowButton();
-        },
-        [weak](Json&) {
-            if (auto self = std::static_pointer_cast<PetView>(weak.lock())) self->release();
-        });
+    onGetRequest("/player/pet/equip", Json{{"playerPetId", PlayerPet::read(*pet_detail).playerPetId}}, false,
+                 [weak, page](Json&) {
+                     auto self = std::static_pointer_cast<PetView>(weak.lock());
+                     if (!self) return;
+                     self->toast(std::string("已切换宠物展示..."), 2);
+                     // The page asked for, which need not be the page shown now.
+                     storeShowPetIndex(page);
+                     self->updateShowButton();
+                 });
 }
 
 void PetView::onEnter() {
@@ -393,10 +363,6 @@ void PetView::onExit() {
 }
 
 void PetView::onListenEvent(const std::string& msg, const Json&) {
-    if (msg != "refreshPetDetail") return;
-    if (!pet_detail) {
-        release();
-        return;
-    }
-    GetPetDetail(PlayerPet::read(*pet_detail).playerPetId, detailPage, busy);
+    if (msg != "refreshPetDetail" || !pet_detail) return;
+    GetPetDetail(PlayerPet::read(*pet_detail).playerPetId, detailPage);
 }

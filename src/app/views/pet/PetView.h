@@ -26,7 +26,7 @@ public:
 
     // Pets end here; atlas items end at 99.
     static constexpr double kMaxLevel = 100;
-    // Page taps: released less than this from the press.
+    // Page taps: released less than this from the press, across and up or down alike.
     static constexpr float kPageTapDistance = 2;
     static constexpr float kChosenScale = 1, kOtherScale = 0.6f;
     static constexpr std::uint8_t kChosenOpacity = 255, kOtherOpacity = 127;
@@ -39,8 +39,7 @@ public:
     void pageEndScroll(int index);
     void updatePetInfo(const Json& data);
     static std::string getPetDescByLv(double level);
-    // `followUp`: the re-read after a feeding or evolution, whose arrival frees the next action.
-    void GetPetDetail(const Json& playerPetId, int page, bool followUp = false);
+    void GetPetDetail(const Json& playerPetId, int page);
     void updatePetAnim(int index, const Json& evolutionType);
     void onClicked(stage::Node* ref, int tag) override;
     void doFeed();
@@ -61,8 +60,6 @@ public:
     // The last detail that arrived for the chosen page; none while that page's detail is under way.
     JsonPtr pet_detail;
     bool can_doit = false;
-    // A feeding, evolution or equip is under way (until its re-read has arrived).
-    bool busy = false;
 
     std::shared_ptr<stage::ui::PageView> pageView;
 
@@ -71,7 +68,6 @@ private:
     // The chosen page while its detail is under way: nothing to feed or evolve yet.
     void showPending(const Json& entry);
     void updateShowButton();
-    void release() { busy = false; }
 
     stage::NodePtr panel, layout_info, btn_feed, btn_evolution, img_remind, btn_show, img_max, btn_close;
     std::shared_ptr<stage::ui::ListView> listview;

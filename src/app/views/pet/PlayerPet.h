@@ -70,7 +70,9 @@ struct PlayerPet {
 
     static PlayerPet read(const Json& record);
 
+    // A pet is the player's when its status is above 0; a collectible whenever it is not 0.
     bool owned() const { return status > 0; }
+    bool collected() const { return status != 0; }
     // The player's own record exists: its id reads as a number above 0.
     bool hasRecord() const;
     std::optional<PetKind> kind() const;

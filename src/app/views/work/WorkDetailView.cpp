@@ -125,7 +125,6 @@ void WorkDetailView::onClicked(stage::Node* ref, int) {
     } else if (ref == btn_about.get()) {
         openAbout();
     } else if (ref == btn_add.get()) {
-        if (busy) return;
         ViewArgs args;
         args.values = std::make_shared<Json>(Json{{"type", TakePetView::TYPE_WORK}});
         std::weak_ptr<stage::Node> weak = weak_from_this();
@@ -139,9 +138,9 @@ void WorkDetailView::onClicked(stage::Node* ref, int) {
     } else if (ref == btn_quick.get()) {
         speedQuick(fieldOf(*_data, "playerHoldId"));
     } else if (ref == btn_take_end.get()) {
-        if (!busy) doLeave(fieldOf(*_data, "playerHoldId"));
+        doLeave(fieldOf(*_data, "playerHoldId"));
     } else if (ref == btn_collect.get()) {
-        if (!busy) collect();
+        collect();
     }
 }
 
@@ -158,7 +157,7 @@ void WorkDetailView::collect() {
     std::weak_ptr<stage::Node> weak = weak_from_this();
     args.callbacks["cb"] = [weak, coins](const Json& takeNumber) {
         auto self = std::static_pointer_cast<WorkDetailView>(weak.lock());
-        if (!self || !self->isRunning() || self->busy) return;
+        if (!self || !self->isRunning()) return;
         auto n = appdf::tonumber(takeNumber).value_or(1);
         self->award(fieldOf(*self->_data, "playerHoldId"), coins, n > 1 ? static_cast<int>(n) : 1);
     };
@@ -167,7 +166,6 @@ void WorkDetailView::collect() {
 
 void WorkDetailView::onMessageEvent(const std::string& msg, const Json& data) {
     if (msg != "player_hold_list") return;
-    busy = false;
     const Json* entry =
         index >= 1 && data.is_array() ? appdf::element(data, static_cast<std::size_t>(index - 1)) : nullptr;
     if (!entry) return;
@@ -179,69 +177,41 @@ void WorkDetailView::onMessageEvent(const std::string& msg, const Json& data) {
     }
 }
 
-// Each action below has been taken by the server once it succeeds: the list is fetched again even
-// when the screen has closed meanwhile, so that no screen shows a place free that is taken. Only what
-// the screen itself shows is skipped then.
-
 void WorkDetailView::doWork(const Json& holdId, const Json& playerPetId) {
-    busy = true;
-    std::weak_ptr<stage::Node> weak = weak_from_this();
-    onRequest(
-        "get", "/player/hold/hold",
-        Json{{"playerId", playerId()}, {"holdId", holdId}, {"playerPetId", playerPetId}}, false,
-        [](Json&) { HttpHelp::getPlayHoldList(); },
-        [weak](Json&) {
-            if (auto self = std::static_pointer_cast<WorkDetailView>(weak.lock())) self->busy = false;
-        },
-        ReplyTo::EvenWhenClosed);
+    onGetRequest("/player/hold/hold",
+                 Json{{"playerId", playerId()}, {"holdId", holdId}, {"playerPetId", playerPetId}}, false,
+                 [](Json&) { HttpHelp::getPlayHoldList(); });
 }
 
 void WorkDetailView::speedQuick(const Json& playerHoldId) {
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    onRequest(
-        "get", "/player/hold/speed", Json{{"playerId", playerId()}, {"playerHoldId", playerHoldId}}, false,
-        [weak](Json&) {
-            auto self = std::static_pointer_cast<WorkDetailView>(weak.lock());
-            bool open = self && self->isRunning();
-            if (open) self->toast(std::string("加速成功"), 2);
-            HttpHelp::getPlayHoldList();
-            if (open) self->petSpeedCoin();
-        },
-        {}, ReplyTo::EvenWhenClosed);
+    onGetRequest("/player/hold/speed", Json{{"playerId", playerId()}, {"playerHoldId", playerHoldId}}, false,
+                 [weak](Json&) {
+                     auto self = std::static_pointer_cast<WorkDetailView>(weak.lock());
+                     if (!self) return;
+                     self->toast(std::string("加速成功"), 2);
+                     HttpHelp::getPlayHoldList();
+                     self->petSpeedCoin();
+                 });
 }
 
 void WorkDetailView::award(const Json& playerHoldId, double coinNumber, int takeNumber) {
-    busy = true;
-    std::weak_ptr<stage::Node> weak = weak_from_this();
     // The multiple is never sent: the path tells the server.
     const char* path = takeNumber > 1 ? "/player/hold/multipleAward" : "/player/hold/award";
-    onRequest(
-        "get", path, Json{{"playerId", playerId()}, {"playerHoldId", playerHoldId}}, false,
-        [weak, coinNumber, takeNumber](Json&) {
-            HttpHelp::getPlayHoldList();
-            auto self = std::static_pointer_cast<WorkDetailView>(weak.lock());
-            if (self && self->isRunning())
-                UIHelp::getInstance()->showLayer<AwardView>(
-                    ViewArgs::withData(coinItems(coinNumber * takeNumber)), LayerZIndex::Dialog);
-            HttpHelp::getPlayInfo();
-        },
-        [weak](Json&) {
-            if (auto self = std::static_pointer_cast<WorkDetailView>(weak.lock())) self->busy = false;
-        },
-        ReplyTo::EvenWhenClosed);
+    onGetRequest(path, Json{{"playerId", playerId()}, {"playerHoldId", playerHoldId}}, false,
+                 [coinNumber, takeNumber](Json&) {
+                     HttpHelp::getPlayHoldList();
+                     UIHelp::getInstance()->showLayer<AwardView>(
+                         ViewArgs::withData(coinItems(coinNumber * takeNumber)), LayerZIndex::Dialog);
+                     HttpHelp::getPlayInfo();
+                 });
 }
 
 void WorkDetailView::doLeave(const Json& playerHoldId) {
-    busy = true;
     std::weak_ptr<stage::Node> weak = weak_from_this();
-    onRequest(
-        "get", "/player/hold/leave", Json{{"playerId", playerId()}, {"playerHoldId", playerHoldId}}, false,
-        [weak](Json&) {
-            HttpHelp::getPlayHoldList();
-            if (auto self = std::static_pointer_cast<WorkDetailView>(weak.lock())) self->removeFromParent();
-        },
-        [weak](Json&) {
-            if (auto self = std::static_pointer_cast<WorkDetailView>(weak.lock())) self->busy = false;
-        },
-        ReplyTo::EvenWhenClosed);
+    onGetRequest("/player/hold/leave", Json{{"playerId", playerId()}, {"playerHoldId", playerHoldId}}, false,
+                 [weak](Json&) {
+                     HttpHelp::getPlayHoldList();
+                     if (auto self = weak.lock()) self->removeFromParent();
+                 });
 }

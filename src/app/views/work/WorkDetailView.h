@@ -42,8 +42,6 @@ public:
     void doLeave(const Json& playerHoldId);
 
     int index = 0;
-    // An assignment, collection or leave is under way, until it fails or the next list arrives.
-    bool busy = false;
 
 private:
     void collect();
