@@ -191,8 +191,10 @@ std::int64_t toInt64(double value) {
 std::string numberToString(double value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
         return std::to_string(static_cast<long long>(value));
-    char buf[64];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    // Never the exponent form: a count or a price reads as its digits however large or small.
+    // The longest fixed form of a double (the smallest subnormal) is under 330 characters.
+    char buf[400];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (ec != std::errc{}) return {};
     return std::string(buf, ptr);
 }

@@ -59,7 +59,7 @@ std::optional<double> tonumber(T) = delete;
 std::int64_t toInt64(double value);
 
 // The plain decimal form of a number: whole numbers without a fraction, others in their shortest
-// round-trip form ("12", "-3", "0.5", "12.25").
+// round-trip form ("12", "-3", "0.5", "12.25"), never with an exponent ("10000000000000000").
 std::string numberToString(double value);
 
 // ---- Lenient readers -------------------------------------------------------------------------------

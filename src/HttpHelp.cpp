@@ -457,8 +457,11 @@ void loginIn(const std::string& account, const std::string& pwd, std::function<v
         if (finished) finished();
         if (!flag(reply, "success") || appdf::isnil(reply, "data")) return;
         if (!GlobalUserItem::isUsableLogin(reply["data"])) {
-            // Takes the road of any failed reply: the server's text or "网络错误", and the login stays.
+            // Takes the road of a failed reply, but the text of a success ("ok") would tell the child
+            // nothing: it reads "网络错误", and the login stays.
             reply["success"] = false;
+            reply.erase("message");
+            reply.erase("msg");
             return;
         }
         GlobalUserItem::instance().init(reply["data"]);

@@ -156,6 +156,13 @@ void refuse(const std::string& what) {
             " pixels)");
 }
 
+void cut(const std::string& what) {
+    if (refusedCount++ == 0)
+        log("font: " + what + " drawn in part, from its start (bounds: " +
+            std::to_string(limits::kTextBytes) + " bytes, " + std::to_string(limits::kTextSide) +
+            " pixels either way, " + std::to_string(limits::kTextPixels) + " pixels)");
+}
+
 bool withinBounds(long long w, long long h) {
     return w <= limits::kTextSide && h <= limits::kTextSide && w * h <= limits::kTextPixels;
 }
@@ -403,18 +410,48 @@ struct Plan {
     bool several;
 };
 
+// The start of a text past the bounds that stays within them: the lines from the top while they fit
+// the height and the area, each cut at the widest side. A long biography then shows its beginning in
+// its box instead of nothing; the pixels made stay within the bounds.
+std::string fitted(TTF_Font* f, std::string_view text, const TextStyle& style) {
+    const long long pad = style.outline > 0 ? 2LL * std::min(style.outline, kWidestOutline) : 0;
+    const long long skip = std::max(TTF_FontLineSkip(f), 1);
+    const int side = static_cast<int>(limits::kTextSide - pad);
+    auto lines = linesFor(style.wrapWidth > 0 ? f : nullptr, text, std::min(style.wrapWidth, side));
+    long long width = style.wrapWidth > 0 ? std::min(style.wrapWidth, side) : 0;
+    for (auto& line : lines) {
+        if (lineWidth(f, line) > side) {
+            int extent = 0, count = 0;
+            if (TTF_MeasureUTF8(f, line.c_str(), side, &extent, &count) != 0) count = 0;
+            line.resize(bytesOfChars(line, static_cast<std::size_t>(std::max(count, 0))));
+        }
+        if (style.wrapWidth <= 0) width = std::max<long long>(width, lineWidth(f, line));
+    }
+    const long long byHeight = (limits::kTextSide - pad) / skip;
+    const long long byArea = (limits::kTextPixels / std::max<long long>(width + pad, 1) - pad) / skip;
+    const auto keep = static_cast<std::size_t>(std::max<long long>(1, std::min(byHeight, byArea)));
+    if (lines.size() > keep) lines.resize(keep);
+    return joined(lines);
+}
+
 std::optional<Plan> plan(std::string_view text, const TextStyle& style) {
     if (text.empty()) return std::nullopt;
+    bool past = false;
     if (text.size() > limits::kTextBytes) {
-        refuse("a text of " + std::to_string(text.size()) + " bytes");
-        return std::nullopt;
+        // What lies past the bytes bound could never fit the area: only the start is laid out.
+        std::size_t end = limits::kTextBytes;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+        text = text.substr(0, end);
+        past = true;
     }
     int px = pixelSize(style.size);
     TTF_Font* f = fontFor(px, 0);
     if (!f) return std::nullopt;
-    if (auto [w, h] = estimate(f, text, style); !withinBounds(w, h)) {
-        refuse("a text of " + sizeText(w, h) + " pixels");
-        return std::nullopt;
+    auto [w, h] = estimate(f, text, style);
+    if (past || !withinBounds(w, h)) {
+        cut("a text of " + std::to_string(text.size()) + " bytes, " + sizeText(w, h) + " pixels");
+        std::string start = fitted(f, text, style);
+        return Plan{f, px, start, start.find('\n') != std::string::npos};
     }
     // Broken once, with the plain glyphs, so that the outline follows the same lines.
     auto lines = linesFor(style.wrapWidth > 0 ? f : nullptr, text, style.wrapWidth);

@@ -20,12 +20,13 @@ struct TextStyle {
     Color4B outlineColor{0, 0, 0, 255};
 };
 
-// White text with alpha on a new ARGB surface (the caller tints it), or null for empty text and for
-// a text past the bounds of stage/Limits.h (its bytes, its pixel size either way, its area): such a
-// text is measured from the font's metrics and refused before any pixel is made. The first refusal
-// is logged; later ones are only counted.
+// White text with alpha on a new ARGB surface (the caller tints it), or null for empty text. A text
+// past the bounds of stage/Limits.h (its bytes, its pixel size either way, its area) is measured from
+// the font's metrics before any pixel is made, and only its start is drawn: the lines from the top
+// that fit the bounds, each cut at the widest side. The first such text is logged; later ones are
+// only counted.
 SDL_Surface* renderText(std::string_view text, const TextStyle& style);
-// Texts refused so far, and the count set back to 0 (so that the next refusal is logged again).
+// Texts drawn in part so far, and the count set back to 0 (so that the next one is logged again).
 std::size_t refusedTexts();
 void resetRefusedTexts();
 
@@ -34,8 +35,8 @@ void resetRefusedTexts();
 // ellipsis counts in the width.
 std::string fitLine(std::string_view line, const TextStyle& style, int width, bool more = false);
 
-// Size the rendered text would have, from the font's real metrics, without making its pixels: zero for
-// a text renderText refuses (counted as a refusal the same way), as tall as a line for empty text.
+// Size the rendered text would have, from the font's real metrics, without making its pixels (of its
+// start, for a text past the bounds, counted the same way); as tall as a line for empty text.
 Size measure(std::string_view text, const TextStyle& style);
 // Texts made into pixels so far: lets tests see that text is rendered only when it is drawn.
 std::size_t renderedTexts();

@@ -38,8 +38,8 @@ inline constexpr std::size_t kTextureCacheBytes = 8u << 20;
 // recently used files go first.
 inline constexpr std::uint64_t kPictureCacheBytes = 32u << 20;
 
-// A rendered text: its bytes, its pixel size either way and its area. Past these the text is not
-// drawn (and the refusal is logged once).
+// A rendered text: its bytes, its pixel size either way and its area. Past these only the text's
+// start is drawn, the lines from the top that fit (and the first such text is logged).
 inline constexpr std::size_t kTextBytes = 64u << 10;
 inline constexpr int kTextSide = 4096;
 inline constexpr std::int64_t kTextPixels = 1 << 20;

@@ -1,5 +1,7 @@
 #include "stage/ui/Button.h"
 
+#include <cmath>
+
 #include "stage/Renderer.h"
 
 namespace stage::ui {
@@ -91,8 +93,8 @@ void Button::draw(Renderer& renderer, const DrawState& state) {
     Vec2 mid{s.width / 2, s.height / 2};
     if (titleImage_.isSet()) {
         Size is = titleImage_.size();
-        float w = is.width * titleImageScale_, h = is.height * titleImageScale_;
-        // A negative scale mirrors the picture about the middle.
+        // A negative scale mirrors the picture left to right about the middle; up stays up.
+        float w = is.width * titleImageScale_, h = is.height * std::fabs(titleImageScale_);
         Rect r = titleImage_.has() ? Rect{mid.x - w / 2, mid.y - h / 2, w, h}
                                    : Rect{mid.x - 12, mid.y - 12, 24, 24};
         drawPicture(renderer, titleImage_, state, r, {}, Color3B::white(), isGrey(), {0.5f, 0.5f});

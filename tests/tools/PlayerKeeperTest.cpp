@@ -374,6 +374,25 @@ TEST_F(PlayerKeeperTest, TheTwoAccountsKeepTheirOwnState) {
     EXPECT_EQ(call("GET", "/permit/list", {}, "42"), canned("GET", "/permit/list", {}, "42"));
 }
 
+TEST_F(PlayerKeeperTest, ExactlyTheGradeCodesZeroToSevenAreSaved) {
+    struct Case {
+        json grade;
+        std::optional<int> saved;  // the code the centre then shows; none when refused
+    } cases[] = {{0, 0},  {1, 1},   {6, 6},    {7, 7},    {"3", 3},     {-1, {}},
+                 {8, {}}, {12, {}}, {2.5, {}}, {"x", {}}, {nullptr, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grade.dump());
+        json before = data("GET", "/player/getPlayerCenterInfo")["grade"];
+        json reply = call("POST", "/player/saveGrade", {{"playerId", 10001}, {"grade", c.grade}});
+        EXPECT_EQ(reply["code"] == 200, c.saved.has_value()) << reply.dump();
+        json after = data("GET", "/player/getPlayerCenterInfo")["grade"];
+        if (c.saved)
+            EXPECT_EQ(after["grade"], *c.saved);
+        else
+            EXPECT_EQ(after, before);
+    }
+}
+
 TEST_F(PlayerKeeperTest, AnUnknownPathFailsSayingWhich) {
     json reply = call("GET", "/player/no/such");
     EXPECT_EQ(reply["code"], 404);

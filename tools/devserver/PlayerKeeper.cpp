@@ -256,7 +256,8 @@ Reply loginRecord(State& s, const RecordedRequest& r) {
 
 Reply saveGrade(State& s, Player& p, const RecordedRequest& r) {
     auto grade = param(r, "grade");
-    if (!grade || *grade < 1 || *grade > 12) return fail("年级不对");
+    // The school grades the client offers: 0 is preschool, 1 to 6 the primary years, 7 beyond.
+    if (!grade || *grade < 0 || *grade > 7) return fail("年级不对");
     json* centre = doc(s, p, "player/getPlayerCenterInfo.json");
     if (centre && centre->is_object()) (*centre)["grade"] = {{"playerId", p.id}, {"grade", *grade}};
     return ok(nullptr);

@@ -24,7 +24,7 @@ json pool(int count) {
     return prizes;
 }
 
-json dial(int costFreeNum, int gold = 100, int tenGold = 900, json prizes = pool(3)) {
+json dial(double costFreeNum, int gold = 100, int tenGold = 900, json prizes = pool(3)) {
     return {{"id", kLotteryId},    {"groupId", "g-12"}, {"costFreeNum", costFreeNum},
             {"vipCostFreeNum", 5}, {"gold", gold},      {"tenGold", tenGold},
             {"prizes", prizes}};
@@ -81,7 +81,7 @@ TEST_F(DrawViewTest, GridFillsColumnsOfTwoWithBadgesAndFrames) {
 
 TEST_F(DrawViewTest, TextsAndPricesByFreeOpensAndMembership) {
     struct Case {
-        int costFreeNum;
+        double costFreeNum;
         int isVip;
         const char* freeText;  // null: hidden
         const char* vipText;   // null: hidden
@@ -90,6 +90,7 @@ TEST_F(DrawViewTest, TextsAndPricesByFreeOpensAndMembership) {
         {2, 3, "免费剩余次数:2次", nullptr},
         {0, 0, nullptr, "VIP每天免费抽5次"},
         {0, 1, nullptr, nullptr},
+        {1e16, 0, "免费剩余次数:10000000000000000次", nullptr},  // plain digits, never "1e+16"
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.costFreeNum << " vip " << c.isVip);
@@ -154,19 +155,25 @@ TEST_F(DrawViewTest, OpenDecisionOverFreeOpensAndCoins) {
     }
 }
 
-TEST_F(DrawViewTest, FailedFreeOpenGivesTheCountBackAndSuccessReadsAgain) {
+TEST_F(DrawViewTest, AFailedFreeOpenKeepsTheCountLoweredAndASuccessReadsAgain) {
     setDetail({{"coin", 0}, {"isVip", 0}});
     open(dial(1));
     on("POST", "/lottery/draw", failed("盲盒已抽完", 500));
     ASSERT_TRUE(clickNode(node("btn1")));
     settle();
     EXPECT_EQ(toasts().back(), "盲盒已抽完");
-    EXPECT_EQ(freeInRecord(), 1) << "the free open is still there";
+    EXPECT_EQ(freeInRecord(), 0) << "lowered until the next read";
+    EXPECT_TRUE(shows(node("btn1/free"))) << "the texts change only with a read";
     EXPECT_TRUE(awards().empty());
     EXPECT_EQ(sent("/player/playerDetail"), 0u);
     EXPECT_EQ(sent("/lottery/dial"), 1u);
+    // the next tap is judged as a paid open, and 0 coins pay for none
+    ASSERT_TRUE(clickNode(node("btn1")));
+    settle();
+    EXPECT_EQ(sent("/lottery/draw"), 1u);
 
-    // one open at a time: a tap while it runs sends nothing, also once the wait indicator lifted
+    // a tap while an open runs sends again
+    setDetail({{"coin", 1000}, {"isVip", 0}});
     on("POST", "/lottery/draw", ok(json::array({{{"code", "icon_jinbi.png"}, {"value", 50}}})));
     on("GET", "/lottery/dial", ok(dial(0)));
     server->hold(path("/lottery/draw"));
@@ -174,30 +181,29 @@ TEST_F(DrawViewTest, FailedFreeOpenGivesTheCountBackAndSuccessReadsAgain) {
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(2)));
     advance(5.1);
     ASSERT_TRUE(clickNode(node("btn1")));
-    EXPECT_EQ(server->heldCount(), 1u);
+    ASSERT_TRUE(server->waitForHeld(2, std::chrono::seconds(2)));
     server->release(path("/lottery/draw"));
     settle();
     settle();
-    EXPECT_EQ(sent("/lottery/draw"), 2u);
-    EXPECT_EQ(awards().size(), 1u);
-    EXPECT_EQ(sent("/player/playerDetail"), 1u);
-    // the read after the open, and one more when the details arrive
-    EXPECT_EQ(sent("/lottery/dial"), 3u);
+    EXPECT_EQ(sent("/lottery/draw"), 3u);
+    EXPECT_EQ(awards().size(), 2u);
+    EXPECT_EQ(sent("/player/playerDetail"), 2u);
+    // a read after each open, and one more as each details reply arrives
+    EXPECT_EQ(sent("/lottery/dial"), 5u);
     EXPECT_FALSE(shows(node("btn1/free")));
     closeAwards();
 
     // an open that succeeds without a list: no pop-up, but the details and the read
-    setDetail({{"coin", 1000}, {"isVip", 0}});
     on("POST", "/lottery/draw", ok(nullptr));
     ASSERT_TRUE(clickNode(node("btn2")));
     settle();
     settle();
     EXPECT_TRUE(awards().empty());
-    EXPECT_EQ(sent("/player/playerDetail"), 2u);
-    EXPECT_EQ(sent("/lottery/dial"), 5u);
+    EXPECT_EQ(sent("/player/playerDetail"), 3u);
+    EXPECT_EQ(sent("/lottery/dial"), 7u);
 }
 
-TEST_F(DrawViewTest, OnlyTheLatestReadIsAppliedAndAReadWithoutRecordChangesNothing) {
+TEST_F(DrawViewTest, TheLastReadReplyToArriveWinsAndAReadWithoutRecordChangesNothing) {
     open(dial(0));
     std::atomic<int> reads{0};
     server->on("GET", path("/lottery/dial"), [&](const testsupport::RecordedRequest&) {
@@ -212,13 +218,13 @@ TEST_F(DrawViewTest, OnlyTheLatestReadIsAppliedAndAReadWithoutRecordChangesNothi
     UIHelp::getInstance()->postMessage("refreshUserInfo");
     settle();
     EXPECT_EQ(reads, 2);
-    EXPECT_EQ(freeInRecord(), 3);
-    EXPECT_EQ(textOf(node("txt_free")), "免费剩余次数:3次");
+    EXPECT_EQ(freeInRecord(), 7);
+    EXPECT_EQ(textOf(node("txt_free")), "免费剩余次数:7次");
 
     on("GET", "/lottery/dial", ok(nullptr));
     UIHelp::getInstance()->postMessage("refreshUserInfo");
     settle();
-    EXPECT_EQ(freeInRecord(), 3);
+    EXPECT_EQ(freeInRecord(), 7);
     EXPECT_EQ(list()->getItemCount(), 2u);
 }
 

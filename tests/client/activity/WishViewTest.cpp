@@ -1,9 +1,12 @@
+#include <cstdlib>
 #include <ctime>
 
 #include "ActivityFixture.h"
 #include "app/views/activity/ActivityView.h"
 #include "app/views/activity/WishView.h"
+#include "app/views/common/AwardItem.h"
 #include "app/views/common/CommonDialog.h"
+#include "config.h"
 
 using namespace activitytest;
 
@@ -72,6 +75,11 @@ protected:
         settle();
         settle();
         EXPECT_FALSE(popWaitShowing());
+    }
+
+    static void pointAt(const std::string& base) {
+        ::setenv("PETWATCH_SERVER", base.c_str(), 1);
+        config::reload();
     }
 
     std::shared_ptr<WishView> screen;
@@ -143,12 +151,22 @@ TEST_F(WishViewTest, ValueToReelGlyphsAndTheHandOverAtSixSeconds) {
     struct Case {
         json value;
         const char* reads;
-        std::int64_t award;
+        const char* award;  // the number the pop-up shows
     } cases[] = {
-        {0, "00000", 0},           {300, "00300", 300},       {99999, "99999", 99999},
-        {100000, "0100k", 100000}, {123456, "0123k", 123456}, {12345678, "2345k", 12345678},
-        {300.0, "00300", 300},     {nullptr, "00000", 0},     {"300", "00000", 0},
-        {-5, "00000", 0},          {2.5, "00000", 0},
+        {0, "00000", "0"},
+        {300, "00300", "300"},
+        {99999, "99999", "99999"},
+        {100000, "0100k", "100000"},
+        {123456, "0123k", "123456"},
+        {12345678, "2345k", "12345678"},
+        {300.0, "00300", "300"},
+        {nullptr, "00000", "0"},
+        {"300", "00300", "300"},  // the number reader reads the text
+        // the reels are for whole numbers from 0 up; the pop-up shows what the reader reads
+        {-5, "00000", "-5"},
+        {2.5, "00000", "2.5"},
+        {18446744073709551615u, "00000", "18446744073709551615"},
+        {1e20, "00000", "100000000000000000000"},
     };
     on("GET", "/wishing/detail", ok(detail()));
     for (auto& c : cases) {
@@ -168,7 +186,11 @@ TEST_F(WishViewTest, ValueToReelGlyphsAndTheHandOverAtSixSeconds) {
         EXPECT_FALSE(shows(panel()));
         ASSERT_EQ(awards().size(), 1u);
         EXPECT_EQ(awards()[0]->getLocalZOrder(), LayerZIndex::Dialog);
-        EXPECT_EQ(*awards()[0]->_data, json::array({{{"icon", "icon_jinbi.png"}, {"num", c.award}}}));
+        const json& items = *awards()[0]->_data;
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0]["icon"], "icon_jinbi.png");
+        EXPECT_EQ(AwardItem::numText(items[0]), c.award);
+        EXPECT_TRUE(testsupport::has(visibleTexts(), c.award));
         settle();
         EXPECT_EQ(sent("/wishing/detail"), 1u);
         EXPECT_FALSE(last("/wishing/detail").param("playerId") != std::string("7"));
@@ -179,6 +201,7 @@ TEST_F(WishViewTest, ValueToReelGlyphsAndTheHandOverAtSixSeconds) {
 }
 
 TEST_F(WishViewTest, ReelTimings) {
+    on("GET", "/wishing/detail", ok(detail()));
     json d = detail();
     open(&d);
     wish({{"value", 12345678}});  // reads 2 3 4 5 k: reel 1 ends on "k"
@@ -220,6 +243,7 @@ TEST_F(WishViewTest, ReelTimings) {
 }
 
 TEST_F(WishViewTest, NothingTapsThroughTheSpinAndClosingEndsIt) {
+    on("GET", "/wishing/detail", ok(detail()));
     json d = detail();
     open(&d);
     server->hold(path("/wishing/input"));
@@ -262,9 +286,11 @@ TEST_F(WishViewTest, OwnRefreshByOutcome) {
         {"success without data", okWithoutData(), 200, "您已完成所有许愿", false},
         {"no wish left", failed("次数已用完", ActivityView::kNoWishLeft), 200, "您已完成所有许愿", false},
         {"none today", failed("次数已用完", ActivityView::kNoWishLeftToday), 200, "您已完成所有许愿", false},
-        {"other failure", failed("服务器忙", 500), 200, "活动倒计时：3时2分", false},
-        {"not json", nullptr, 503, "活动倒计时：3时2分", false},
-        {"account taken over", failed("账号在别处登录", 4002), 200, "活动倒计时：3时2分", true},
+        // whatever the failure, it is handled here, silently, and there is no wish left
+        {"other failure", failed("服务器忙", 500), 200, "您已完成所有许愿", false},
+        {"not json", nullptr, 503, "您已完成所有许愿", false},
+        {"account taken over", failed("账号在别处登录", 4002), 200, "您已完成所有许愿", false},
+        {"server unreachable", nullptr, 0, "您已完成所有许愿", false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,11 +301,14 @@ TEST_F(WishViewTest, OwnRefreshByOutcome) {
         setDetail({{"coin", 1040}});
         if (c.status == 200)
             server->on("GET", path("/wishing/detail"), Reply::json(c.reply));
-        else
+        else if (c.status != 0)
             server->on("GET", path("/wishing/detail"), Reply::empty(c.status));
+        else
+            pointAt("http://127.0.0.1:1");  // nothing listens there
         auto toastsBefore = toasts().size();
         advance(6.01);
         settle();
+        pointAt(server->baseUrl());
         EXPECT_EQ(countdown(), c.countdown);
         EXPECT_EQ(coinLine(), "1040") << "the coin line is drawn again";
         EXPECT_EQ(toasts().size(), toastsBefore) << "no toast";

@@ -310,8 +310,20 @@ TEST(AppdfNumbers, ToInt64SaturatesAndNumberToStringIsPlain) {
         const char* out;
     };
     const TextCase texts[] = {
-        {0, "0"},           {-0.0, "0"},  {12, "12"},       {-3, "-3"},
-        {100000, "100000"}, {0.5, "0.5"}, {12.25, "12.25"}, {1e20, "1e+20"},
+        {0, "0"},
+        {-0.0, "0"},
+        {12, "12"},
+        {-3, "-3"},
+        {100000, "100000"},
+        {0.5, "0.5"},
+        {12.25, "12.25"},
+        // plain digits from 1e15 on as below it, and plain decimals however small
+        {1e15, "1000000000000000"},
+        {1e16, "10000000000000000"},
+        {1e20, "100000000000000000000"},
+        {-2.5e17, "-250000000000000000"},
+        {1e15 + 0.5, "1000000000000000.5"},
+        {1e-7, "0.0000001"},
     };
     for (const auto& c : texts) EXPECT_EQ(appdf::numberToString(c.in), c.out) << c.in;
 }

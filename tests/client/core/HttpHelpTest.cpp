@@ -451,13 +451,13 @@ TEST_F(HttpHelpTest, ALoginThatFailsOrBringsNoDataChangesNothing) {
         Json reply;
         std::vector<std::string> toasts;
     };
-    // A success that names no usable player or token fails like any failure.
+    // A success that names no usable player or token fails, with "网络错误" whatever text it carries.
     for (auto& row :
          std::vector<Row>{{{{"code", 500}, {"message", "密码错误"}}, {"密码错误"}},
                           {{{"code", 200}}, {}},
                           {{{"code", 200}, {"data", nullptr}}, {}},
                           {{{"code", 200}, {"data", {{"token", "t"}, {"id", "x"}}}}, {"网络错误"}},
-                          {{{"code", 200}, {"message", "请重试"}, {"data", Json::array()}}, {"请重试"}},
+                          {{{"code", 200}, {"message", "ok"}, {"data", Json::array()}}, {"网络错误"}},
                           {{{"code", 200}, {"data", {{"id", 5}}}}, {"网络错误"}}}) {
         SCOPED_TRACE(row.reply.dump());
         clearToasts();

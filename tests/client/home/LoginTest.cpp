@@ -106,7 +106,8 @@ TEST_F(HomeTest, AfterTheWaitIndicatorATapLogsInAgainAndOnlyTheLatestReplyCounts
     EXPECT_TRUE(toasts().empty());
 }
 
-// A success that names no player is no login: the player sees why and can tap again.
+// A success that names no player is no login: the player is told "网络错误", never the success's own
+// text, and can tap again.
 TEST_F(HomeTest, ASuccessWithoutAUsablePlayerOrTokenIsAFailedLogin) {
     struct Case {
         const char* what;
@@ -115,10 +116,10 @@ TEST_F(HomeTest, ASuccessWithoutAUsablePlayerOrTokenIsAFailedLogin) {
     };
     const Case cases[] = {
         {"id that is no number",
-         {{"code", 200}, {"message", "账号异常"}, {"data", {{"token", "t"}, {"id", "abc"}}}},
-         "账号异常"},
+         {{"code", 200}, {"message", "ok"}, {"data", {{"token", "t"}, {"id", "abc"}}}},
+         "网络错误"},
         {"data a list", {{"code", 200}, {"data", json::array({{{"token", "t"}, {"id", 5}}})}}, "网络错误"},
-        {"data a text", {{"code", 200}, {"msg", "稍后再试"}, {"data", "ok"}}, "稍后再试"},
+        {"data a text", {{"code", 200}, {"msg", "成功"}, {"data", "ok"}}, "网络错误"},
         {"no id", {{"code", 200}, {"data", {{"token", "t"}}}}, "网络错误"},
         {"id 0", {{"code", 200}, {"data", {{"token", "t"}, {"id", 0}}}}, "网络错误"},
         {"negative id", {{"code", 200}, {"data", {{"token", "t"}, {"id", -3}}}}, "网络错误"},

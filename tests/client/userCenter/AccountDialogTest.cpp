@@ -313,33 +313,25 @@ TEST_F(AccountDialogTest, AFailedSwitchKeepsEverythingAndFreesTheNextTap) {
     EXPECT_EQ(user().userInfo.playerId, 10002);
 }
 
-TEST_F(AccountDialogTest, OneSwitchAtATimeEvenAcrossDialogs) {
+TEST_F(AccountDialogTest, ASecondSwitchTapBeforeTheReplySendsAgain) {
     server->hold("/vostrel/login/codeLogin");
     typeBoth();
     ASSERT_TRUE(switchTap());
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(2)));
-    ASSERT_TRUE(switchTap());  // past the cool-down, still refused
-    EXPECT_TRUE(AccountDialog::isSwitching());
-    // close always works; a dialog opened again cannot start a second switch either
-    ASSERT_TRUE(clickNode(node("btn_close")));
-    EXPECT_FALSE(dialog());
-    openDialog();
-    typeBoth();
-    ASSERT_TRUE(switchTap());
-    settle(std::chrono::milliseconds(200));
-    EXPECT_EQ(server->heldCount(), 1u);
+    ASSERT_TRUE(switchTap());  // past the cool-down
+    ASSERT_TRUE(server->waitForHeld(2, std::chrono::seconds(2)));
     server->release("/vostrel/login/codeLogin");
     ASSERT_TRUE(settle());
-    EXPECT_EQ(switches(), 1u);
-    EXPECT_FALSE(AccountDialog::isSwitching());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(switches(), 2u);
     EXPECT_EQ(user().userInfo.playerId, 10002);
+    EXPECT_FALSE(dialog()) << "the first success closes the dialog; the second reply reaches nobody";
 }
 
-TEST_F(AccountDialogTest, ALateSwitchReplyIsStillApplied) {
+TEST_F(AccountDialogTest, ASwitchReplyAfterTheDialogClosedLeavesThePreviousAccount) {
     for (bool centreOpen : {true, false}) {
         SCOPED_TRACE(centreOpen);
         if (!dialog()) {
-            user().switchAccount(loginData, 10001);
             if (!centre()) openCentre();
             openDialog();
         }
@@ -356,14 +348,15 @@ TEST_F(AccountDialogTest, ALateSwitchReplyIsStillApplied) {
         auto centreBefore = sent("/player/getPlayerCenterInfo");
         server->release("/vostrel/login/codeLogin");
         ASSERT_TRUE(settle());
-        ASSERT_TRUE(settle());
-        EXPECT_EQ(user().userInfo.playerId, 10002);
-        EXPECT_EQ(user().token, kTokenB);
-        EXPECT_FALSE(user().userInfo.grade);
-        EXPECT_EQ(sent("/player/playerDetail"), detailsBefore + 1);
-        EXPECT_EQ(sent("/player/getPlayerCenterInfo"), centreBefore + (centreOpen ? 1 : 0));
+        advance(0.4);
+        EXPECT_EQ(user().userInfo.playerId, 10001);
+        EXPECT_EQ(user().token, "t-1");
+        EXPECT_EQ(user().userInfo.grade, 3);
+        EXPECT_EQ(sent("/player/playerDetail"), detailsBefore);
+        EXPECT_EQ(sent("/player/getPlayerCenterInfo"), centreBefore);
+        EXPECT_TRUE(toasts().empty());
         if (centreOpen) {
-            EXPECT_EQ(centreLabel("tv_account"), "10002");
+            EXPECT_EQ(centreLabel("tv_account"), "10001");
         }
         advance(3);
     }

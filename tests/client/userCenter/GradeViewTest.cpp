@@ -99,19 +99,35 @@ TEST_F(GradeViewTest, AFailedSaveChangesNothingAndTheNextTapSendsAgain) {
     EXPECT_FALSE(pickerOpen());
 }
 
-TEST_F(GradeViewTest, OneSaveAtATimeAndCloseAlwaysWorks) {
+TEST_F(GradeViewTest, EveryTapPastTheCoolDownSavesAndTheFirstReplyToArriveWins) {
+    grade() = 1;
+    // the first save is answered later than the second
+    server->on("POST", path("/player/saveGrade"), [](const testsupport::RecordedRequest& r) {
+        auto reply = testsupport::Reply::json(ok(nullptr));
+        if (r.json && (*r.json)["grade"] == 3) reply.after(std::chrono::milliseconds(600));
+        return reply;
+    });
+    openPicker(centre);
+    ASSERT_TRUE(clickNode(gradeButton(3)));
+    ASSERT_TRUE(clickNode(gradeButton(4)));  // a second later, while the first is still out
+    ASSERT_TRUE(server->waitForRequests(2, std::chrono::seconds(2)));
+    EXPECT_EQ(sent("/player/saveGrade"), 2u);
+    ASSERT_TRUE(settle());
+    advance(0.4);
+    EXPECT_EQ(grade(), 4) << "the later reply, for a picker already closed, changes nothing";
+    EXPECT_EQ(centre->refreshed, 1);
+    EXPECT_EQ(toasts(), std::vector<std::string>{"年级设置成功"});
+    EXPECT_FALSE(pickerOpen());
+}
+
+TEST_F(GradeViewTest, AReplyAfterThePickerClosedChangesNothingAndCloseAlwaysWorks) {
     grade() = 1;
     server->hold(path("/player/saveGrade"));
     openPicker(centre);
     ASSERT_TRUE(clickNode(gradeButton(3)));
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(2)));
-    ASSERT_TRUE(clickNode(gradeButton(4)));  // a second apart: past the cool-down, still refused
-    settle(std::chrono::milliseconds(200));
-    EXPECT_EQ(sent("/player/saveGrade"), 1u);
-    EXPECT_TRUE(picker->isSaving());
     ASSERT_TRUE(clickNode(in(picker, "bg/btn_close")));
     EXPECT_FALSE(pickerOpen());
-    // the reply of a picker that has closed changes nothing on the client
     server->release(path("/player/saveGrade"));
     ASSERT_TRUE(settle());
     advance(0.4);

@@ -154,53 +154,74 @@ TEST_F(UiTest, TextOutlineWidensTheTextOnEverySide) {
     EXPECT_EQ(outlined->getAutoRenderSize(), plain->getAutoRenderSize());
 }
 
-// A text from a server may be of any size; the engine draws none whose texture would pass the
-// bounds, refuses it before making any pixel, and says so once.
-TEST_F(UiTest, TextsPastTheBoundsAreNotDrawnAndTheFirstRefusalIsLogged) {
+// A text from a server may be of any size; past the bounds the engine draws its start, as many
+// lines from the top as the bounds hold, never a texture past them, and says so once.
+TEST_F(UiTest, TextsPastTheBoundsDrawTheirStartWithinTheBounds) {
     std::vector<std::string> lines;
     setLogSink([&](std::string_view l) { lines.emplace_back(l); });
     font::resetRefusedTexts();
     std::string tall;
     for (int i = 0; i < 400; ++i) tall += "行\n";
+    std::string biography;
+    while (biography.size() < 3 * 3000) biography += "小狗喜欢在草地上奔跑，";
     struct Case {
         const char* name;
         std::string text;
         Size box;
-        bool drawn;
+        bool whole;
     };
     const Case cases[] = {
         {"ordinary", "你好", {}, true},
         {"a long line that still fits", std::string(150, 'w'), {}, true},
         {"wider than the bound", std::string(20'000, 'w'), {}, false},
-        {"more bytes than the bound", std::string(100'000, ' '), {}, false},
+        {"more bytes than the bound", std::string(100'000, 'x'), {}, false},
         {"taller than the bound", tall, {}, false},
         {"wrapped past the bound's area", std::string(60'000, 'w'), {300, 0}, false},
+        {"a biography of 3000 characters", biography, {298, 0}, false},
     };
-    std::size_t refusals = 0;
+    std::size_t partial = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto l = Label::create({}, 24);
         l->setDimensions(c.box);
         l->setString(c.text);
         scene->addChild(l);
-        if (!c.drawn) ++refusals;
-        EXPECT_EQ(font::refusedTexts(), refusals);
+        if (!c.whole) ++partial;
+        EXPECT_EQ(font::refusedTexts(), partial);
         Size s = l->getTextSize();
-        if (c.drawn) {
-            EXPECT_GT(s.width, 0);
-        } else {
-            EXPECT_EQ(s.width, 0);  // nothing to draw: one empty line's height
-            EXPECT_LE(s.height, 40);
-        }
+        EXPECT_GT(s.width, 0);
+        EXPECT_GT(s.height, 20);
         EXPECT_LE(s.width, limits::kTextSide);
         EXPECT_LE(s.height, limits::kTextSide);
+        EXPECT_LE(static_cast<std::int64_t>(s.width) * static_cast<std::int64_t>(s.height),
+                  limits::kTextPixels);
+        if (c.box.width > 0) {
+            EXPECT_LE(s.width, c.box.width);
+        }
     }
     render();
     std::size_t logged = 0;
     for (const auto& line : lines)
-        logged += line.starts_with("font: ") && line.find("not drawn") != std::string::npos;
+        logged += line.starts_with("font: ") && line.find("drawn in part") != std::string::npos;
     EXPECT_EQ(logged, 1u);
     setLogSink({});
+}
+
+// The biography dialog's box: the first lines of a text past the bounds show at its top.
+TEST_F(UiTest, ALongTextInABoxShowsItsFirstLines) {
+    std::string text;
+    while (text.size() < 3 * 3000) text += "小狗喜欢在草地上奔跑，";
+    auto t = Text::create(text, 20);
+    t->setTextAreaSize({298, 280});
+    t->setTextVerticalAlignment(VAlign::Top);
+    t->setAnchorPoint({0, 0});
+    t->setPosition({10, 40});
+    scene->addChild(t);
+    render();
+    int lit = 0;
+    for (float y = 300; y < 320; ++y)
+        for (float x = 12; x < 300; x += 2) lit += pixel(x, y).r > 128;
+    EXPECT_GT(lit, 20) << "the top lines of the box hold text";
 }
 
 }  // namespace

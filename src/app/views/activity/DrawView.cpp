@@ -101,9 +101,7 @@ void DrawView::onClicked(stage::Node* ref, int) {
 }
 
 void DrawView::refresh() {
-    std::uint64_t read = ++readsSent;
-    onGetRequest("/lottery/dial", {{"playerId", playerId()}, {"type", 1}}, true, [this, read](Json& reply) {
-        if (read != readsSent) return;
+    onGetRequest("/lottery/dial", {{"playerId", playerId()}, {"type", 1}}, true, [this](Json& reply) {
         auto record = takeReplyData(reply);
         // A read without a record leaves the screen as the last one drew it.
         if (!record->is_object()) {
@@ -164,12 +162,11 @@ void DrawView::fillCell(const stage::NodePtr& cell, const Json* prize) {
 }
 
 void DrawView::openOne() {
-    if (!_data || opening.busy()) return;
+    if (!_data) return;
     const Json* dial = _data.get();
     double freeLeft = number(dial, "costFreeNum");
     if (freeLeft > 0) {
         (*_data)["costFreeNum"] = freeLeft - 1;
-        freeTakenFrom = _data;
     } else if (coins() < number(dial, "gold")) {
         return;
     }
@@ -177,7 +174,7 @@ void DrawView::openOne() {
 }
 
 void DrawView::openTen() {
-    if (!_data || opening.busy()) return;
+    if (!_data) return;
     const Json* dial = _data.get();
     if (coins() >= number(dial, "tenGold")) reward(idOf(dial, "id"), idOf(dial, "groupId"), OpenType::Ten);
 }
@@ -187,21 +184,11 @@ void DrawView::reward(const Json& lotteryId, const Json& groupId, OpenType type)
                    {"lotteryId", lotteryId},
                    {"groupId", groupId},
                    {"type", static_cast<int>(type)}};
-    opening.send(
-        *this, "post", "/lottery/draw", params, true,
-        [this](Json& reply) {
-            freeTakenFrom.reset();
-            openAwardList(takeReplyData(reply));
-            HttpHelp::getPlayInfo();
-            refresh();
-        },
-        [this](Json&) {
-            // A failed free open gives its count back, so "免费" never shows on a button that does
-            // nothing; a record read meanwhile already holds the server's own count.
-            if (auto record = freeTakenFrom.lock(); record && record == _data)
-                (*record)["costFreeNum"] = number(record.get(), "costFreeNum") + 1;
-            freeTakenFrom.reset();
-        });
+    onPostRequest("/lottery/draw", params, true, [this](Json& reply) {
+        openAwardList(takeReplyData(reply));
+        HttpHelp::getPlayInfo();
+        refresh();
+    });
 }
 
 void DrawView::openAbout() {

@@ -1,8 +1,6 @@
 #pragma once
-#include <cstdint>
 #include <string>
 
-#include "app/common/RequestGate.h"
 #include "packages/mvc/ViewBase.h"
 
 class RowBinder;
@@ -38,9 +36,4 @@ private:
 
     stage::NodePtr btn_close, btn_about, btn1, btn2;
     std::shared_ptr<RowBinder> rows;
-    RequestGate opening;
-    // Only the reply of the latest read is applied: replies may overtake each other.
-    std::uint64_t readsSent = 0;
-    // The record whose free count the running open took.
-    std::weak_ptr<Json> freeTakenFrom;
 };

@@ -10,7 +10,6 @@
 #include "app/common/ReplyData.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
-#include "app/views/activity/ActivityView.h"
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
 #include "stage/ui/Text.h"
@@ -36,16 +35,21 @@ double WishView::restingPlace(const std::string& glyph) {
 
 std::int64_t WishView::wishValue(const Json& result) {
     const Json* v = appdf::field(result, "value");
-    if (!v || !v->is_number()) return 0;
-    if (v->is_number_unsigned())
+    if (v && v->is_number_unsigned())
         return v->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
                    ? 0
                    : static_cast<std::int64_t>(v->get<std::uint64_t>());
-    if (v->is_number_integer()) return std::max<std::int64_t>(0, v->get<std::int64_t>());
-    double d = v->get<double>();
+    if (v && v->is_number_integer()) return std::max<std::int64_t>(0, v->get<std::int64_t>());
+    double d = appdf::getUserDataValue(v).value_or(0);
     // Whole numbers only, and only those a double holds exactly.
     if (!std::isfinite(d) || d < 0 || d != std::floor(d) || d > 9007199254740992.0) return 0;
     return static_cast<std::int64_t>(d);
+}
+
+JsonPtr WishView::shownValue(const Json& result) {
+    const Json* v = appdf::field(result, "value");
+    if (v && v->is_number_integer()) return std::make_shared<Json>(*v);
+    return std::make_shared<Json>(appdf::getUserDataValue(v).value_or(0));
 }
 
 bool WishView::hasRecord() const {
@@ -104,12 +108,13 @@ void WishView::wishPut() {
     if (coins() < appdf::getUserDataValue(*_data, "input").value_or(0)) return;
     wishing.send(*this, "get", "/wishing/input", {{"playerId", playerId()}, {"bizType", 1}}, true,
                  [this](Json& reply) {
-                     initWishAnim(wishValue(replyData(reply)));
+                     const Json& result = replyData(reply);
+                     initWishAnim(wishValue(result), shownValue(result));
                      HttpHelp::getPlayInfo();
                  });
 }
 
-void WishView::initWishAnim(std::int64_t value) {
+void WishView::initWishAnim(std::int64_t value, JsonPtr shown) {
     auto glyphs = appdf::reverseTable(appdf::splitNum(value));
     for (int k = 1; k <= kReels; ++k) {
         Reel& reel = reels[k - 1];
@@ -118,7 +123,7 @@ void WishView::initWishAnim(std::int64_t value) {
     }
     show(wishPanel, true);
     if (ride_.timer) unschedule(ride_.timer);
-    ride_ = {true, stage::Director::instance().getTime(), value, 0};
+    ride_ = {true, stage::Director::instance().getTime(), std::move(shown), 0};
     ride_.timer = schedule([this](float) { step(); }, 0);
 }
 
@@ -178,7 +183,8 @@ void WishView::handOver() {
     if (ride_.timer) unschedule(ride_.timer);
     ride_.timer = 0;
     show(wishPanel, false);
-    auto items = std::make_shared<Json>(Json::array({{{"icon", "icon_jinbi.png"}, {"num", ride_.value}}}));
+    auto items = std::make_shared<Json>(
+        Json::array({{{"icon", "icon_jinbi.png"}, {"num", ride_.shown ? *ride_.shown : Json(0)}}}));
     UIHelp::getInstance()->showAward(items);
     refresh();
 }
@@ -192,11 +198,9 @@ void WishView::refresh() {
             refreshView();
         },
         [this](Json& reply) {
-            // Silent but for a 4002, which the account-change notice follows; only "no wish left"
-            // clears the record, any other failure keeps what was shown.
-            auto code = appdf::getUserDataValue(reply, "code");
-            if (code != HttpHelp::OFFLINE_CODE) reply["processed"] = true;
-            if (code == ActivityView::kNoWishLeft || code == ActivityView::kNoWishLeftToday) _data.reset();
+            // Any failure, an unreachable server included, reads as no wish left, and silently.
+            reply["processed"] = true;
+            _data.reset();
             refreshView();
         });
 }

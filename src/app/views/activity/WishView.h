@@ -30,15 +30,18 @@ public:
 
     // The resting place of a reel's character ("0" to "9" or "k").
     static double restingPlace(const std::string& glyph);
-    // The coins won as a whole number; anything else counts as 0.
+    // The coins won as the reels take them: a whole number from 0 up; anything else counts as 0.
     static std::int64_t wishValue(const Json& result);
+    // The coins won as the award pop-up shows them: a whole JSON number with every digit, anything
+    // else as the number reader reads it.
+    static JsonPtr shownValue(const Json& result);
 
     void onCreate(const ViewArgs& args) override;
     void loadUI();
     void refreshView();
     void onClicked(stage::Node* ref, int tag) override;
     void wishPut();
-    void initWishAnim(std::int64_t value);
+    void initWishAnim(std::int64_t value, JsonPtr shown);
     void refresh();
 
     bool spinning() const { return ride_.running; }
@@ -52,7 +55,7 @@ private:
     struct Ride {
         bool running = false;
         double startedAt = 0;
-        std::int64_t value = 0;
+        JsonPtr shown;  // the number the award pop-up shows
         stage::ScheduleHandle timer = 0;
     };
     // Where reel k (from 1) stands `t` seconds into the ride.

@@ -8,11 +8,9 @@
 #include "FunExternal.h"
 #include "HttpHelp.h"
 #include "app/manager/GlobalUserItem.h"
-#include "app/manager/UIHelp.h"
 #include "app/views/common/CommonDialog.h"
 #include "app/views/common/InputView.h"
 #include "app/views/userCenter/Profile.h"
-#include "stage/Log.h"
 
 namespace {
 
@@ -21,13 +19,6 @@ constexpr const char* kRules =
     "如需将手表A的账号转移到手表B上，请先在手表A上获取密码，然后在手表B上输入手表A的账号（ID）和该密码，"
     "即可完成切换。请牢记您的账号，以免丢失。如果手表丢失，可以关注Pallomir官方公众号，联系客服处理。";
 constexpr float kCodeToastSeconds = 6;
-
-// Lives exactly as long as the switch request's reply handler: a request that ends in any way,
-// answered or dropped, frees the next switch.
-std::weak_ptr<bool>& switchInFlight() {
-    static std::weak_ptr<bool> marker;
-    return marker;
-}
 
 // A player id as the server gave it, without going through a double: a whole JSON number or a text
 // of decimal digits, inside the range of int64.
@@ -51,11 +42,6 @@ std::optional<std::int64_t> exactId(const Json* value) {
 }
 
 }  // namespace
-
-bool AccountDialog::isSwitching() {
-    auto marker = switchInFlight().lock();
-    return marker && *marker;
-}
 
 void AccountDialog::onCreate(const ViewArgs&) {
     loadUI();
@@ -134,45 +120,30 @@ void AccountDialog::loginWithCode() {
         toast(std::string("请输入密码"), 2);
         return;
     }
-    // A transfer code may be good for one use only: a second request would answer with a failure
-    // after the first has switched.
-    if (isSwitching()) {
-        stage::log("账号切换中");
-        return;
-    }
-    auto marker = std::make_shared<bool>(true);
-    switchInFlight() = marker;
     Json body = {{"playerId", GlobalUserItem::instance().userInfo.playerId},
                  {"authPlayerId", account},
                  {"authCode", password}};
-    std::weak_ptr<ViewBase> dialog = std::static_pointer_cast<ViewBase>(shared_from_this());
-    onRequest(
-        "post", "/login/codeLogin", body, false,
-        [marker, dialog, centre = _scene](Json& reply) {
-            *marker = false;
-            applySwitch(reply, dialog, centre);
-        },
-        [marker](Json&) { *marker = false; }, ReplyTo::EvenWhenClosed);
+    onPostRequest("/login/codeLogin", body, false, [this](Json& reply) { applySwitch(reply); });
 }
 
-void AccountDialog::applySwitch(const Json& reply, const std::weak_ptr<ViewBase>& dialog,
-                                const std::weak_ptr<ViewBase>& centre) {
+void AccountDialog::applySwitch(const Json& reply) {
     const Json& record = replyData(reply);
     auto token = appdf::getUserDataString(record, "token");
     auto id = exactId(appdf::field(record, "id"));
     if (!token || token->empty() || !id || *id <= 0) {
         // Nothing to switch to: the current account stays, and so does the dialog with what was typed.
-        UIHelp::getInstance()->showToast(std::string("网络错误"), 2);
+        toast(std::string("网络错误"), 2);
         return;
     }
-    UIHelp::getInstance()->showToast(std::string("账号切换成功"), 2);
+    toast(std::string("账号切换成功"), 2);
     GlobalUserItem::instance().switchAccount(record, *id);
     HttpHelp::getPlayInfo();
-    if (auto shown = centre.lock(); shown && shown->isRunning()) {
+    auto keep = shared_from_this();
+    if (auto shown = _scene.lock(); shown && shown->isRunning()) {
         if (auto* profile = dynamic_cast<ProfileOpener*>(shown.get())) {
             profile->refreshView();
             profile->getPlayerCenterInfo();
         }
     }
-    if (auto open = dialog.lock()) open->removeFromParent();
+    removeFromParent();
 }

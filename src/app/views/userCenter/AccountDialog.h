@@ -22,15 +22,11 @@ public:
 
     const std::string& typedAccount() const { return account; }
     const std::string& typedPassword() const { return password; }
-    // True while a switch request is under way, from this dialog or from one already closed.
-    static bool isSwitching();
 
 private:
     void openKeypad(bool forAccount);
     void openRules();
-    // The switch reply, applied whether or not the dialog is still open: the server has switched.
-    static void applySwitch(const Json& reply, const std::weak_ptr<ViewBase>& dialog,
-                            const std::weak_ptr<ViewBase>& centre);
+    void applySwitch(const Json& reply);
 
     std::string account, password;
     stage::NodePtr about, btn_account, btn_password, btn_get_password, btn_change, btn_close;

@@ -5,7 +5,6 @@
 #include "FunExternal.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/views/userCenter/Profile.h"
-#include "stage/Log.h"
 
 void GradeView::onCreate(const ViewArgs&) {
     loadUI();
@@ -34,20 +33,12 @@ void GradeView::onClicked(stage::Node* ref, int tag) {
 }
 
 void GradeView::saveGrade(int grade) {
-    if (saving) {
-        stage::log("年级保存中");
-        return;
-    }
-    saving = true;
     Json body = {{"playerId", GlobalUserItem::instance().userInfo.playerId}, {"grade", grade}};
-    onPostRequest(
-        "/player/saveGrade", body, false,
-        [this, grade](Json&) {
-            GlobalUserItem::instance().userInfo.grade = grade;
-            toast(std::string("年级设置成功"), 2);
-            auto keep = shared_from_this();
-            if (auto* centre = dynamic_cast<ProfileOpener*>(getOpener().get())) centre->refreshView();
-            removeFromParent();
-        },
-        [this](Json&) { saving = false; });
+    onPostRequest("/player/saveGrade", body, false, [this, grade](Json&) {
+        GlobalUserItem::instance().userInfo.grade = grade;
+        toast(std::string("年级设置成功"), 2);
+        auto keep = shared_from_this();
+        if (auto* centre = dynamic_cast<ProfileOpener*>(getOpener().get())) centre->refreshView();
+        removeFromParent();
+    });
 }

@@ -13,13 +13,10 @@ public:
     void loadUI();
     void onClicked(stage::Node* ref, int tag) override;
     void saveGrade(int grade);
-    bool isSaving() const { return saving; }
 
     // The button of grade N carries the tag GRADE_TAG + N.
     static constexpr int GRADE_TAG = 101;
 
 private:
     stage::NodePtr btn_close;
-    // One save at a time, so the grade the client keeps is the one the server saved last.
-    bool saving = false;
 };
