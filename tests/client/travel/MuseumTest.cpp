@@ -106,8 +106,9 @@ TEST_F(MuseumTest, TheBoardDrawsEachSquaresFirstPrizeAndTheMarker) {
         auto here = goodsAt(MuseumView::centreOf({c.row, c.column}));
         ASSERT_EQ(here.size(), 1u);
         EXPECT_FLOAT_EQ(here[0]->getScale(), MuseumView::kIconScale);
-        // A prize whose picture is missing still shows, at the cell's size.
+        // A prize whose picture is missing still shows its box, at the cell's size.
         EXPECT_EQ(here[0]->getContentSize(), (stage::Size{MuseumView::kCellSize, MuseumView::kCellSize}));
+        EXPECT_EQ(pictureOf(here[0]), "icon/g" + std::to_string(c.entry) + ".png");
         EXPECT_TRUE(logContains("缺少资源g" + std::to_string(c.entry) + ".png"));
     }
     // The start shows no prize and entry 18 is drawn nowhere.

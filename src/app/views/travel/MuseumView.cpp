@@ -12,6 +12,8 @@
 #include "app/views/common/CommonDialog.h"
 #include "app/views/pet/PlayerPet.h"
 #include "stage/Action.h"
+#include "stage/FileUtils.h"
+#include "stage/Log.h"
 #include "stage/ui/ImageView.h"
 #include "stage/ui/ScrollView.h"
 #include "stage/ui/Text.h"
@@ -148,12 +150,15 @@ void MuseumView::initGird(int row, int column, const std::string& picture, doubl
     if (!goods) return;
     stage::Vec2 at = centreOf({row, column});
     auto icon = stage::ui::ImageView::create();
-    // A found picture brings its own size; one that is missing keeps the cell's, so it still shows.
+    // A found picture brings its own size; a missing one is drawn as its box at the cell's size
+    // instead of at none.
     icon->setContentSize({kCellSize, kCellSize});
     icon->setAnchorPoint({0.5f, 0.5f});
     icon->setPosition(at);
     icon->setScale(kIconScale);
-    setPicture(icon, picture, "icon");
+    auto file = stage::FileUtils::safeJoin("icon", picture);
+    if (!file || !stage::FileUtils::instance().isFileExist(*file)) stage::log("缺少资源" + picture);
+    if (file) icon->loadTexture(*file);
     goods->addChild(icon);
     if (count > 1) {
         auto label = stage::ui::Text::create("x" + appdf::numberToString(count), 16);
