@@ -147,32 +147,38 @@ TEST_F(TitleRewardTest, AClaimShowsTheItemsAndBringsTheFirstPageBack) {
     EXPECT_FALSE(top<AwardView>());
     EXPECT_EQ(sent(kViewList), 1u);
     EXPECT_TRUE(shown(node("bg/btn_reward")));
-    EXPECT_FALSE(pool->isClaiming());
 
     list[3]["status"] = 3;
     on("GET", kViewList, ok(list));
     on("GET", kAward, ok(items(3)));
+    // A claim still out refuses no other: once the wait indicator has lifted, the next tap sends.
+    server->hold(path(kAward));
     tapIn(pool, "bg/btn_reward");
-    // Taps while the claim is out send nothing.
-    pool->GeRanktaward(1);
+    ASSERT_TRUE(server->waitForHeld(1, std::chrono::milliseconds(5000)));
+    advance(UIHelp::kPopWaitSeconds + 0.1);
+    EXPECT_FALSE(popWaitShowing());
+    tapIn(pool, "bg/btn_reward");
+    ASSERT_TRUE(server->waitForHeld(2, std::chrono::milliseconds(5000)));
+    server->release(path(kAward));
     settle();
-    EXPECT_EQ(sent(kAward), 2u);
+    EXPECT_EQ(sent(kAward), 3u);
     EXPECT_EQ(last(kAward).param("rank"), "9007199254740993");
-    EXPECT_EQ(countShown<AwardView>(), 1u);
-    EXPECT_EQ(sent(kViewList), 2u);
+    EXPECT_EQ(countShown<AwardView>(), 2u);
+    EXPECT_EQ(sent(kViewList), 3u);
     advance(TitleRewardView::kFrontDelay + 0.4);
     EXPECT_EQ(pool->curPageIndex, 0);
     EXPECT_EQ(pages()->getCurrentPageIndex(), 0);
 
-    // A claim reply that is no list opens no award list; the list is fetched again all the same.
+    // A claim reply that is no list shows the award dialog without items; the list is fetched again.
     closeAll();
     open(list);
     turnTo(2);
     on("GET", kAward, ok({{"code", "x.png"}}));
     pool->GeRanktaward(4);
     settle();
-    EXPECT_EQ(countShown<AwardView>(), 0u);
-    EXPECT_EQ(sent(kViewList), 4u);
+    ASSERT_EQ(countShown<AwardView>(), 1u);
+    EXPECT_TRUE(top<AwardView>()->itemBlocks().empty());
+    EXPECT_EQ(sent(kViewList), 5u);
 }
 
 class MatchTest : public BattleFixture {
@@ -206,7 +212,7 @@ protected:
     std::shared_ptr<MatchView> match;
 };
 
-TEST_F(MatchTest, TheStartPageIsTheFirstCurrentRankAmongTheFirstFourHeldToThePagesThatExist) {
+TEST_F(MatchTest, TheStartPageIsTheFirstCurrentRankAmongTheFirstFourElseTheFifth) {
     struct Case {
         json list;
         int start;
@@ -216,19 +222,25 @@ TEST_F(MatchTest, TheStartPageIsTheFirstCurrentRankAmongTheFirstFourHeldToThePag
         {json::array({rank(1, 5), rank(1, 5), rank(1, 5), rank(1, 5), rank(0, 0), rank(2, 1, 3)}), 5},
         {json::array({rank(1, 5), rank(1, 5), rank(1, 5), rank(1, 5), rank(1, 5), rank(1, 5), rank(2, 1, 3)}),
          5},
-        // Shorter than the default page: its last page.
-        {json::array({rank(1, 5), rank(0, 0), rank(0, 0)}), 3},
         {json::array({rank("2", 1, 1)}), 1},
-        {json::array(), 0},
-        {json({{"status", 2}}), 0},
+        // Shorter than the fifth page: the page view stays where it is, the controls as they were.
+        {json::array({rank(1, 5), rank(0, 0), rank(0, 0)}), 5},
+        {json::array(), 5},
+        {json({{"status", 2}}), 5},
+        // A status is the number sent: one that is 2 only in its low 32 bits is not current.
+        {json::array({rank(json::parse("4294967298"), 1, 1), rank(2.5, 1, 1), rank(2, 1, 1)}), 3},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.list.dump());
         EXPECT_EQ(MatchView::startPage(c.list), c.start);
         open(c.list);
         EXPECT_EQ(match->curPageIndex, c.start - 1);
-        if (c.start > 0) {
-            EXPECT_EQ(pages()->getCurrentPageIndex(), c.start - 1);
+        std::size_t count = c.list.is_array() ? c.list.size() : 0;
+        int front = count == 0 ? -1 : static_cast<std::size_t>(c.start) <= count ? c.start - 1 : 0;
+        EXPECT_EQ(pages()->getCurrentPageIndex(), front);
+        if (static_cast<std::size_t>(c.start) > count) {
+            EXPECT_FALSE(shown(node("bg/img_ok")));
+            EXPECT_FALSE(shown(node("bg/btn_match")));
         }
         match->removeFromParent();
     }
@@ -270,14 +282,50 @@ TEST_F(MatchTest, PagesShowStarsAndTheCurrentRankItsChallengesLeft) {
     settle();
     EXPECT_FALSE(top<CombatView>());
 
-    // A shorter list drops the pages left over; the kept pages take the new values.
+    // Pages are never removed: after a shorter list the pages past its end keep what they showed,
+    // and the others take the new values.
     on("GET", kList, ok(json::array({rank(2, 4, 1)})));
     match->GeRanktList();
     settle();
     advance(MatchView::kFrontDelay + 0.4);
-    ASSERT_EQ(pages()->getItemCount(), 1u);
+    ASSERT_EQ(pages()->getItemCount(), 4u);
     EXPECT_EQ(stars(0), std::vector<bool>({true, true, true, true, false}));
+    EXPECT_EQ(stars(1), std::vector<bool>({true, true, false, false, false}));
     EXPECT_EQ(textOf(node("bg/txt_free")), "剩余挑战次数:1");
+    // A page past the list's end finds no entry: the controls stay as they were.
+    match->curPageIndex = 1;
+    match->refreshPage();
+    EXPECT_EQ(textOf(node("bg/txt_free")), "剩余挑战次数:1");
+    // A reply that is no list keeps every page.
+    on("GET", kList, ok(json::object({{"status", 2}})));
+    match->GeRanktList();
+    settle();
+    advance(MatchView::kFrontDelay + 0.4);
+    EXPECT_EQ(pages()->getItemCount(), 4u);
+}
+
+TEST_F(MatchTest, AFilledStarCanBeToldFromAnEmptyOne) {
+    open(json::array({rank(2, 2, 1)}));
+    auto page = testsupport::rowInView(pages(), 0);
+    ASSERT_TRUE(page);
+    float left = -1;
+    for (int j = 1; j <= MatchView::kStars; ++j) {
+        SCOPED_TRACE(j);
+        auto star = page->findByName("star" + std::to_string(j));
+        auto filled = star->findByName("img");
+        ASSERT_TRUE(filled);
+        // Each star stands right of the one before; the filled one lies inside its empty one with
+        // room to spare, so the empty outline still shows round a filled star.
+        EXPECT_GT(star->getPositionX(), left);
+        left = star->getPositionX();
+        stage::Size outer = star->getContentSize();
+        stage::Rect inner = filled->getBoundingBox();
+        EXPECT_GT(inner.minX(), 0);
+        EXPECT_GT(inner.minY(), 0);
+        EXPECT_LT(inner.maxX(), outer.width);
+        EXPECT_LT(inner.maxY(), outer.height);
+        EXPECT_EQ(shown(filled), j <= 2);
+    }
 }
 
 TEST_F(MatchTest, AWonMatchShowsTheStarCardThenTheAwardThenTheRanksAgain) {

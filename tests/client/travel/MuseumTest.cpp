@@ -24,7 +24,7 @@ json grids(int n) {
             {{"prizes", json::array({{{"code", "g" + std::to_string(k) + ".png"}, {"value", k % 3}}})}});
     return list;
 }
-json pet(int kind, json playerPetId, int status, json score = 0, int form = 1) {
+json pet(int kind, json playerPetId, json status, json score = 0, int form = 1) {
     return {{"petId", kind},
             {"playerPetId", playerPetId},
             {"status", status},
@@ -106,6 +106,9 @@ TEST_F(MuseumTest, TheBoardDrawsEachSquaresFirstPrizeAndTheMarker) {
         auto here = goodsAt(MuseumView::centreOf({c.row, c.column}));
         ASSERT_EQ(here.size(), 1u);
         EXPECT_FLOAT_EQ(here[0]->getScale(), MuseumView::kIconScale);
+        // A prize whose picture is missing still shows its box, at the cell's size.
+        EXPECT_EQ(here[0]->getContentSize(), (stage::Size{MuseumView::kCellSize, MuseumView::kCellSize}));
+        EXPECT_EQ(pictureOf(here[0]), "icon/g" + std::to_string(c.entry) + ".png");
         EXPECT_TRUE(logContains("缺少资源g" + std::to_string(c.entry) + ".png"));
     }
     // The start shows no prize and entry 18 is drawn nowhere.
@@ -136,6 +139,15 @@ TEST_F(MuseumTest, ThePetsRowShowsEachPetsTurn) {
     EXPECT_EQ(textOf(node("bg/pet3/txt")), "锁");
     // The marker shows the pet that rolls next.
     EXPECT_TRUE(logContains("缺少资源cat1.png"));
+    museum->removeFromParent();
+
+    // A status is the number sent: one that is 1 or 2 only in its low 32 bits is rolled already.
+    open(board(0, json::array({pet(1, 5001, json::parse("4294967297"), 3),
+                               pet(2, 5002, json::parse("4294967298"), 6)})));
+    EXPECT_TRUE(node("bg/pet1")->isGrey());
+    EXPECT_EQ(textOf(node("bg/pet1/txt")), "3");
+    EXPECT_TRUE(node("bg/pet2")->isGrey());
+    EXPECT_EQ(textOf(node("bg/pet2/txt")), "6");
 }
 
 TEST_F(MuseumTest, ARollFlickersSettlesAndWalksSquareBySquareToTheAward) {
@@ -196,7 +208,8 @@ TEST_F(MuseumTest, AWalkThatWouldPassTheEndStopsThereAndANegativeRollWalksNowher
         json level, step;
         int end;
         const char* shownRoll;
-    } cases[] = {{12, 3, 15, "3"}, {15, 6, 17, "6"}, {4, -2, 4, "-2"}, {4, "2", 6, "2"}, {4, "x", 4, "0"}};
+    } cases[] = {{12, 3, 15, "3"},     {15, 6, 17, "6"},     {4, -2, 4, "-2"},  {4, "2", 6, "2"},
+                 {4, "abc", 4, "abc"}, {4, true, 4, "true"}, {4, 2.5, 6, "2.5"}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.step.dump());
         open(board(c.level, json::array({pet(1, 5001, 1)})));
@@ -237,9 +250,11 @@ TEST_F(MuseumTest, WhoRollsNextAndWhenNoOneCan) {
         {json::array({pet(1, 5001, 3), pet(2, 5002, 1), pet(3, 5003, 1)}), 5002},
         {json::array({pet(1, 5001, 3), pet(2, 5002, 3), pet(3, 5003, 2)}), nullptr},
         {json::array({pet(1, 5001, 3), pet(2, 5002, 3), pet(3, 5003, 3)}), nullptr},
-        // A pet without a usable id is passed over, so the die is not dead all day.
-        {json::array({pet(1, 0, 1), pet(2, "abc", 1), pet(3, "5003", 1)}), "5003"},
-        {json::array({pet(1, 0, 1)}), nullptr},
+        {json::array({pet(1, 5001, 3), pet(2, "5002", 1)}), "5002"},
+        // Statuses are the numbers sent: neither a 1 in the low 32 bits nor a fraction is a 1.
+        {json::array({pet(1, 5001, 3), pet(2, 5002, json::parse("4294967297")), pet(3, 5003, 1)}), 5003},
+        {json::array({pet(1, 5001, 3), pet(2, 5002, 1.5), pet(3, 5003, "1")}), "5003"},
+        {json::array({pet(1, 5001, json::parse("4294967297"))}), nullptr},
         {json::array(), nullptr},
     };
     for (auto& c : cases) {
@@ -259,6 +274,19 @@ TEST_F(MuseumTest, WhoRollsNextAndWhenNoOneCan) {
         }
         closeAll();
     }
+    // The first pet that may roll has no id to send: nothing happens, and no other pet goes instead.
+    for (json id : {json(0), json(-4), json("abc"), json(nullptr), json(true)}) {
+        SCOPED_TRACE(id.dump());
+        server->clearRequests();
+        open(board(0, json::array({pet(1, id, 1), pet(2, 5002, 1)})));
+        std::size_t toastsBefore = toasts().size();
+        tapIn(museum, "bg/btn_dice");
+        settle();
+        EXPECT_EQ(sent(kWalk), 0u);
+        EXPECT_EQ(toasts().size(), toastsBefore);
+        EXPECT_FALSE(shown(node("layout_anim")));
+        closeAll();
+    }
     // Without a board the die does nothing.
     on("GET", kDetail, failed("博物馆关门了"));
     museum = UIHelp::getInstance()->showLayer<MuseumView>();
@@ -270,29 +298,26 @@ TEST_F(MuseumTest, WhoRollsNextAndWhenNoOneCan) {
     EXPECT_EQ(sent(kWalk), 0u);
 }
 
-TEST_F(MuseumTest, OneWalkAtATimeAndAFailureFreesTheDie) {
+TEST_F(MuseumTest, AWalkStillOutRefusesNoPressAndAFailureFreesTheDie) {
     open(board(0, json::array({pet(1, 5001, 1), pet(2, 5002, 1)})));
     on("GET", kWalk, failed("走不动了"));
     server->hold(path(kWalk));
     tapIn(museum, "bg/btn_dice");
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::milliseconds(5000)));
-    // The wait indicator lifts by itself; the walk is still out.
+    // The wait indicator lifts by itself with the walk still out; the next press sends again.
     advance(UIHelp::kPopWaitSeconds + 0.1);
-    EXPECT_TRUE(museum->isWalkOut());
     EXPECT_FALSE(popWaitShowing());
     tapIn(museum, "bg/btn_dice");
-    advance(0.1);
-    EXPECT_EQ(sent(kWalk), 1u);
+    ASSERT_TRUE(server->waitForHeld(2, std::chrono::milliseconds(5000)));
     server->release(path(kWalk));
     settle();
-    EXPECT_FALSE(museum->isWalkOut());
-    EXPECT_EQ(sent(kWalk), 1u);
+    EXPECT_EQ(sent(kWalk), 2u);
     EXPECT_TRUE(has(toasts(), "走不动了"));
     EXPECT_FALSE(node("bg/pet1")->isGrey());
     on("GET", kWalk, ok({{"step", 1}}));
     tapIn(museum, "bg/btn_dice");
     settle();
-    EXPECT_EQ(sent(kWalk), 2u);
+    EXPECT_EQ(sent(kWalk), 3u);
     EXPECT_EQ(last(kWalk).param("playerPetId"), "5001");
 }
 

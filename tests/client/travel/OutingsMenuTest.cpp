@@ -118,6 +118,26 @@ TEST_F(OutingsMenuTest, EachRowOpensItsAreaByNameAboveTheMenu) {
     EXPECT_FALSE(top<TravelView>());
 }
 
+TEST_F(OutingsMenuTest, AllFiveRowsLieWholeInsideTheListInTheirOrder) {
+    openMenu();
+    auto list =
+        std::dynamic_pointer_cast<stage::ui::ScrollView>(menu->getRootNode()->findByName("ScrollView"));
+    ASSERT_TRUE(list);
+    stage::Size inner = list->getInnerContainerSize();
+    float above = inner.height;
+    for (const char* row : {"btn_travel", "btn_work", "btn_museum", "btn_tower", "btn_match"}) {
+        SCOPED_TRACE(row);
+        auto button = list->getInnerContainer()->getChildByName(row);
+        ASSERT_TRUE(button);
+        stage::Rect box = button->getBoundingBox();
+        EXPECT_GE(box.minX(), 0);
+        EXPECT_LE(box.maxX(), inner.width);
+        EXPECT_GE(box.minY(), 0);
+        EXPECT_LE(box.maxY(), above);
+        above = box.minY();
+    }
+}
+
 TEST_F(OutingsMenuTest, HomeLinkFiveOpensThePlacesList) {
     UIHelp::getInstance()->postMessage("link_layer", {{"link", 5}});
     EXPECT_EQ(countShown<TravelDetailView>(), 1u);

@@ -193,7 +193,7 @@ TEST_F(PlacesListTest, PickerChoiceStartsTheTripAndOpensItFromTheStartsReply) {
     EXPECT_FALSE(top<TakePetView>());
 }
 
-TEST_F(PlacesListTest, OnePlaceTapAtATimeUntilAnyReplyFreesIt) {
+TEST_F(PlacesListTest, ADoubleTapOpensNoSecondTripScreenAndAnyReplyFreesTheTaps) {
     openList();
     on("POST", "/player/section/customs/detail", failed("稍后再试"));
     server->hold(path("/player/section/customs/detail"));
@@ -210,6 +210,16 @@ TEST_F(PlacesListTest, OnePlaceTapAtATimeUntilAnyReplyFreesIt) {
     tapPlace(3);
     settle();
     EXPECT_EQ(sent("/player/section/customs/detail"), 2u);
+
+    // The fault it prevents: two taps before the reply opened the trip screen twice.
+    on("POST", "/player/section/customs/detail", ok(underWay()));
+    server->hold(path("/player/section/customs/detail"));
+    tapPlace(1);
+    tapPlace(1);
+    ASSERT_TRUE(server->waitForHeld(1, std::chrono::milliseconds(2000)));
+    server->release(path("/player/section/customs/detail"));
+    settle();
+    EXPECT_EQ(countShown<TravePlaceView>(), 1u);
 }
 
 TEST_F(PlacesListTest, ADetailWithoutARecordOpensNothing) {

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "PlayBattle.h"
 #include "app/views/MainScene.h"
 #include "app/views/common/AwardThreeView.h"
@@ -68,6 +70,32 @@ TEST_F(TowerTest, FloorsMarksAndPassedFloorsFollowTheLevel) {
         // Nothing usable counts as the first floor.
         {nullptr, {"1层", "2层", "3层", "4层"}, true, false, false, "已通过0层"},
         {-3, {"1层", "2层", "3层", "4层"}, true, false, false, "已通过0层"},
+        // Whatever level comes is drawn in all its digits, the floors above it included.
+        {json::parse("9007199254740993"),
+         {"9007199254740992层", "9007199254740993层", "9007199254740994层", "9007199254740995层"},
+         false,
+         true,
+         true,
+         "已通过9007199254740992层"},
+        {std::numeric_limits<std::int64_t>::max(),
+         {"9223372036854775806层", "9223372036854775807层", "9223372036854775808层", "9223372036854775809层"},
+         false,
+         true,
+         true,
+         "已通过9223372036854775806层"},
+        {std::numeric_limits<std::uint64_t>::max(),
+         {"18446744073709551614层", "18446744073709551615层", "18446744073709551616层",
+          "18446744073709551617层"},
+         false,
+         true,
+         true,
+         "已通过18446744073709551614层"},
+        {1e300,
+         {"9223372036854775806层", "9223372036854775807层", "9223372036854775808层", "9223372036854775809层"},
+         false,
+         true,
+         true,
+         "已通过9223372036854775806层"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.level.dump());
@@ -123,7 +151,7 @@ TEST_F(TowerTest, TheClaimButtonFollowsLevelStatusAndDailyReward) {
     }
 }
 
-TEST_F(TowerTest, TheDaysRewardIsClaimedThroughTheClaimDialogOnceAtATime) {
+TEST_F(TowerTest, TheDaysRewardIsClaimedThroughTheClaimDialogAndEveryClaimSends) {
     open(detail(5, 1, reward()));
     // Closed by its close button: nothing is claimed.
     tapIn(tower, "bg/btn_opeation");
@@ -141,20 +169,29 @@ TEST_F(TowerTest, TheDaysRewardIsClaimedThroughTheClaimDialogOnceAtATime) {
     settle();
     EXPECT_EQ(sent(kClaim), 1u);
     EXPECT_TRUE(has(toasts(), "领取失败"));
-    EXPECT_FALSE(tower->isClaiming());
     EXPECT_EQ(sent(kDetail), 1u);
     EXPECT_EQ(claimLabel(), "领取");
 
-    // While one claim is out, another sends nothing.
+    // A claim still out refuses no other: once the wait indicator has lifted, the next one sends.
     on("GET", kClaim, ok(nullptr));
     on("GET", kDetail, ok(detail(5, 2, reward())));
-    tower->award(1);
-    tower->award(3);
+    server->hold(path(kClaim));
+    tapIn(tower, "bg/btn_opeation");
+    tapIn(top<AwardThreeView>(), "bg/btn_one");
+    ASSERT_TRUE(server->waitForHeld(1, std::chrono::milliseconds(5000)));
+    // The details re-read after the claim bring the home's pet list, with a wait indicator of its own.
+    for (int i = 0; i < 100 && popWaitShowing(); ++i) advance(0.1);
+    EXPECT_FALSE(popWaitShowing());
+    advance(0.1);  // a dismissed indicator takes touches until the next frame
+    tapIn(tower, "bg/btn_opeation");
+    tapIn(top<AwardThreeView>(), "bg/btn_one");
+    ASSERT_TRUE(server->waitForHeld(2, std::chrono::milliseconds(5000)));
+    server->release(path(kClaim));
     settle();
-    EXPECT_EQ(sent(kClaim), 2u);
+    EXPECT_EQ(sent(kClaim), 3u);
     EXPECT_EQ(last(kClaim).param("type"), "1");
     EXPECT_EQ(last(kClaim).param("playerId"), std::to_string(kPlayer));
-    EXPECT_EQ(sent(kDetail), 2u);
+    EXPECT_EQ(sent(kDetail), 3u);
     EXPECT_EQ(claimLabel(), "明日再来");
     // The grey button takes no taps.
     tapIn(tower, "bg/btn_opeation");

@@ -227,16 +227,60 @@ TEST_F(TripTest, QuestionEventFinishesShowsTheAwardAndItsConfirmRereadsAndFetche
     EXPECT_TRUE(tripOpen());
 }
 
-TEST_F(TripTest, StoryAndUnknownEventsAreFinishedAtOnce) {
-    for (json type : {json(1), json(9), json(nullptr), json("x")}) {
-        SCOPED_TRACE(type.dump());
+TEST_F(TripTest, AnEventDueForeverSendsABoundedNumberOfRequestsWithNoInput) {
+    // A story (or an unknown kind) opens nothing and stays unfinished; a finish whose reply holds no
+    // list shows the empty award and re-reads only on its confirm. Neither may spin: the screen only
+    // draws on opening and after a re-read.
+    struct Case {
+        json event;
+        json finished;
+        std::size_t finishes;
+    } cases[] = {
+        {{{"eventId", kEventId}, {"type", 1}}, ok(nullptr), 0},
+        {{{"eventId", kEventId}, {"type", 1}}, ok(awards()), 0},
+        {{{"eventId", kEventId}, {"type", 9}}, ok(awards()), 0},
+        {{{"eventId", kEventId}, {"type", nullptr}}, ok(awards()), 0},
+        {{{"eventId", kEventId}, {"type", "x"}}, ok(awards()), 0},
+        {questionEvent(), ok(nullptr), 1},
+        {questionEvent(), ok("none"), 1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.event.dump() + " / " + c.finished.dump());
         server->clearRequests();
-        on("GET", "/player/section/getEvent", ok({{"eventId", kEventId}, {"type", type}}));
+        on("GET", "/player/section/getEvent", ok(c.event));
+        on("GET", "/player/section/finishEvent", c.finished);
+        rereadReplies(tripDetail(0, localTime(kHour)));
         openTrip(tripDetail(0, localTime(kHour)));
-        EXPECT_FALSE(top<TravelStoryView>());
+        if (auto story = top<TravelStoryView>()) {
+            tapIn(story, "center/btn1");
+            settle();
+        }
         EXPECT_FALSE(top<ChallengeView>());
-        EXPECT_EQ(last("/player/section/finishEvent").param("eventId"), "9007199254740995");
-        EXPECT_TRUE(top<AwardView>());
+        for (int i = 0; i < 600; ++i) {
+            advance(0.1);
+            if (i % 100 == 0) settle();
+        }
+        settle();
+        EXPECT_EQ(sent("/player/section/getEvent"), 1u);
+        EXPECT_EQ(sent("/player/section/finishEvent"), c.finishes);
+        EXPECT_EQ(sent("/player/section/customs/detail"), 0u);
+        EXPECT_TRUE(tripOpen());
+        auto award = top<AwardView>();
+        EXPECT_EQ(award != nullptr, c.finishes == 1);
+        if (award) {
+            EXPECT_TRUE(award->itemBlocks().empty());
+            // Its confirm re-reads, and that drawing finds the event due again.
+            tapIn(award, "bg/btn_confirm");
+            settle();
+            EXPECT_EQ(sent("/player/section/customs/detail"), 1u);
+            EXPECT_EQ(sent("/player/section/getEvent"), 2u);
+        } else {
+            // Unfinished: the next drawing that finds it due fetches it again.
+            trip->GetPlaceDetail();
+            settle();
+            EXPECT_EQ(sent("/player/section/getEvent"), 2u);
+            EXPECT_EQ(sent("/player/section/finishEvent"), 0u);
+        }
         closeAll();
     }
 }
@@ -381,14 +425,6 @@ TEST_F(TripTest, FailedOrEmptyRepliesOpenNothingAndFreeTheEvent) {
     EXPECT_FALSE(top<AwardView>());
     EXPECT_EQ(sent("/player/section/customs/detail"), 2u);
     EXPECT_FALSE(trip->eventInHand());
-    // A finish without a list opens no award and goes straight on to the re-read.
-    on("GET", "/player/section/finishEvent", ok(nullptr));
-    trip->GetPlaceDetail();
-    settle();
-    tapIn(top<TravelStoryView>(), "center/btn1");
-    settle();
-    EXPECT_FALSE(top<AwardView>());
-    EXPECT_EQ(sent("/player/section/customs/detail"), 4u);
 }
 
 TEST_F(TripTest, SpeedUpSendsOnceWithinItsGuardAndRedrawsFromTheReread) {

@@ -18,8 +18,9 @@
 namespace {
 constexpr const char* kList = "/app/rank/list";
 
-int statusOf(const Json& entry) {
-    return static_cast<int>(appdf::toInt64(appdf::getUserDataValue(entry, "status").value_or(0)));
+// Compared as the number sent: a status that only wraps round to 2 in 32 bits is no 2.
+bool hasStatus(const Json& entry, int status) {
+    return appdf::getUserDataValue(entry, "status") == static_cast<double>(status);
 }
 }  // namespace
 
@@ -71,17 +72,26 @@ int MatchView::startPage(const Json& list) {
     int count = list.is_array() ? static_cast<int>(list.size()) : 0;
     int start = kDefaultStartPage;
     for (int i = 1; i <= count; ++i)
-        if (statusOf(list[static_cast<std::size_t>(i - 1)]) == kCurrent && i < start) start = i;
-    // A list shorter than the default page shows its last page.
-    return std::min(start, count);
+        if (hasStatus(list[static_cast<std::size_t>(i - 1)], kCurrent) && i < start) start = i;
+    // Past the last page the page view stays where it is and refreshPage finds no entry.
+    return start;
 }
 
 void MatchView::UpdatePages() {
     if (!pagedata) return;
     if (!child<stage::ui::PageView>("bg/PageView") || !child("bg/page_demo")) return;
-    pages->bind(pagedata);
+    // Pages are never removed: those past the end of a shorter list keep what they showed.
+    std::size_t count = pagedata->is_array() ? pagedata->size() : 0;
+    std::size_t before = drawn && drawn->is_array() ? drawn->size() : 0;
+    if (count < before) {
+        auto kept = std::make_shared<Json>(count ? *pagedata : Json::array());
+        for (std::size_t i = count; i < before; ++i) kept->push_back((*drawn)[i]);
+        drawn = std::move(kept);
+    } else {
+        drawn = pagedata;
+    }
+    pages->bind(drawn);
     int start = startPage(*pagedata);
-    if (start == 0) return;
     scheduleOnce(
         [this, start](float) {
             if (auto pages = child<stage::ui::PageView>("bg/PageView")) pages->scrollToPage(start - 1);
@@ -99,9 +109,8 @@ void MatchView::refreshPage() {
     show(child("bg/btn_tomorrow"), false);
     show(child("bg/img_ok"), false);
     setText(child("bg/txt_free"), "");
-    int status = statusOf(*entry);
-    if (status == kFinished) show(child("bg/img_ok"), true);
-    if (status == kCurrent) {
+    if (hasStatus(*entry, kFinished)) show(child("bg/img_ok"), true);
+    if (hasStatus(*entry, kCurrent)) {
         auto time = appdf::toInt64(appdf::getUserDataValue(*entry, "time").value_or(0));
         setText(child("bg/txt_free"), "剩余挑战次数:" + std::to_string(time));
         show(child(time <= 0 ? "bg/btn_tomorrow" : "bg/btn_match"), true);

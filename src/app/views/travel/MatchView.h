@@ -29,7 +29,7 @@ public:
     void enterRank();
     void onFightResult(const Json& result);
 
-    // The page (from 1) that comes to the front after a fetch of `list`; 0 for a list without pages.
+    // The page (from 1) that comes to the front after a fetch of `list`, which may lie past its end.
     static int startPage(const Json& list);
 
     int curPageIndex = -1;
@@ -40,5 +40,7 @@ private:
     void openAbout();
 
     std::shared_ptr<const Json> pagedata;
+    // What the pages show: the last list, followed by the entries of earlier, longer ones.
+    std::shared_ptr<const Json> drawn;
     std::shared_ptr<RowBinder> pages;
 };

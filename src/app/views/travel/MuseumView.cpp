@@ -12,6 +12,8 @@
 #include "app/views/common/CommonDialog.h"
 #include "app/views/pet/PlayerPet.h"
 #include "stage/Action.h"
+#include "stage/FileUtils.h"
+#include "stage/Log.h"
 #include "stage/ui/ImageView.h"
 #include "stage/ui/ScrollView.h"
 #include "stage/ui/Text.h"
@@ -24,8 +26,9 @@ constexpr const char* kWalk = "/chess/api/walk";
 constexpr int kRightFrom = 5;
 constexpr int kRightTo = 13;
 
-int statusOf(const Json& pet) {
-    return static_cast<int>(appdf::toInt64(appdf::getUserDataValue(pet, "status").value_or(0)));
+// Compared as the number sent: a status that only wraps round to 1 in 32 bits is no 1.
+bool hasStatus(const Json& pet, int status) {
+    return appdf::getUserDataValue(pet, "status") == static_cast<double>(status);
 }
 
 std::string slotOf(const Json& pet) {
@@ -37,6 +40,12 @@ std::string slotOf(const Json& pet) {
 // A number as the server sent it, for showing; a value that reads as no number shows as 0.
 std::string numberText(const Json* value) {
     return appdf::numberToString(appdf::getUserDataValue(value).value_or(0));
+}
+
+// The roll as the reply gave it, whatever it is: a text as it stands, a boolean as its word.
+std::string rollText(const Json& step) {
+    if (step.is_boolean()) return step.get<bool>() ? "true" : "false";
+    return appdf::plainText(step);
 }
 }  // namespace
 
@@ -141,10 +150,15 @@ void MuseumView::initGird(int row, int column, const std::string& picture, doubl
     if (!goods) return;
     stage::Vec2 at = centreOf({row, column});
     auto icon = stage::ui::ImageView::create();
+    // A found picture brings its own size; a missing one is drawn as its box at the cell's size
+    // instead of at none.
+    icon->setContentSize({kCellSize, kCellSize});
     icon->setAnchorPoint({0.5f, 0.5f});
     icon->setPosition(at);
     icon->setScale(kIconScale);
-    setPicture(icon, picture, "icon");
+    auto file = stage::FileUtils::safeJoin("icon", picture);
+    if (!file || !stage::FileUtils::instance().isFileExist(*file)) stage::log("缺少资源" + picture);
+    if (file) icon->loadTexture(*file);
     goods->addChild(icon);
     if (count > 1) {
         auto label = stage::ui::Text::create("x" + appdf::numberToString(count), 16);
@@ -187,18 +201,15 @@ void MuseumView::updatePet() {
         auto picture = child(slot);
         auto txt = child(slot + "/txt");
         const Json* score = appdf::field(pet, "score");
-        switch (statusOf(pet)) {
-            case kMayRoll:
-                FunExternal::removeGray(picture);
-                setText(txt, appdf::getUserDataValue(score).value_or(0) > 0 ? numberText(score) : "");
-                break;
-            case kLocked:
-                FunExternal::setGray(picture);
-                setText(txt, "锁");
-                break;
-            default:
-                FunExternal::setGray(picture);
-                setText(txt, numberText(score));
+        if (hasStatus(pet, kMayRoll)) {
+            FunExternal::removeGray(picture);
+            setText(txt, appdf::getUserDataValue(score).value_or(0) > 0 ? numberText(score) : "");
+        } else if (hasStatus(pet, kLocked)) {
+            FunExternal::setGray(picture);
+            setText(txt, "锁");
+        } else {
+            FunExternal::setGray(picture);
+            setText(txt, numberText(score));
         }
     }
 }
@@ -206,7 +217,7 @@ void MuseumView::updatePet() {
 void MuseumView::updatePetTitle() {
     if (!_pets) return;
     for (const Json& pet : *_pets) {
-        if (statusOf(pet) != kMayRoll) continue;
+        if (!hasStatus(pet, kMayRoll)) continue;
         std::string picture = petPicture(pet);
         if (!picture.empty()) setPicture(child("bg/scrollView/panel/panel_pet/icon"), picture, "icon");
         return;
@@ -215,44 +226,39 @@ void MuseumView::updatePetTitle() {
 
 std::optional<std::size_t> MuseumView::getCurrentPetIndex() const {
     if (!_pets) return std::nullopt;
-    for (std::size_t i = 0; i < _pets->size(); ++i) {
-        const Json& pet = (*_pets)[i];
-        // A pet without an id could never be sent: the next one rolls instead.
-        auto id = appdf::getUserDataId(pet, "playerPetId");
-        if (statusOf(pet) == kMayRoll && id && id->isPositive()) return i;
-    }
+    for (std::size_t i = 0; i < _pets->size(); ++i)
+        if (hasStatus((*_pets)[i], kMayRoll)) return i;
     return std::nullopt;
 }
 
 void MuseumView::onDice() {
-    if (!boardArrived || walkOut) return;
+    if (!boardArrived) return;
     auto mover = getCurrentPetIndex();
     if (!mover) {
         toast(std::string("请明日再来"), 2);
         return;
     }
-    chessTakeOnce(kChessId, (*_pets)[*mover]["playerPetId"], *mover);
+    // The marker shows this pet: without an id it cannot be sent, and no other pet goes in its place.
+    const Json& pet = (*_pets)[*mover];
+    if (appdf::getUserDataValue(pet, "playerPetId").value_or(0) <= 0) return;
+    chessTakeOnce(kChessId, pet["playerPetId"], *mover);
 }
 
 void MuseumView::chessTakeOnce(int chessId, const Json& playerPetId, std::size_t mover) {
-    walkOut = true;
-    onGetRequest(
-        kWalk, {{"playerId", playerId()}, {"playerPetId", playerPetId}, {"chessId", chessId}}, true,
-        [this, mover](Json& reply) {
-            walkOut = false;
-            Json& data = reply["data"];
-            Json step = appdf::field(data, "step") ? data["step"] : Json();
-            const Json* given = appdf::field(data, "prizes");
-            Json prizes = given && given->is_array() ? std::move(data["prizes"]) : Json::array();
-            // The pet that was sent, whatever the list looks like now.
-            if (_pets && mover < _pets->size() && (*_pets)[mover].is_object()) {
-                (*_pets)[mover]["status"] = 3;
-                (*_pets)[mover]["score"] = step;
-            }
-            if (auto die = child<stage::ui::Widget>("bg/btn_dice")) die->setTouchEnabled(false);
-            PalyNumAnim(step, prizes);
-        },
-        [this](Json&) { walkOut = false; });
+    onGetRequest(kWalk, {{"playerId", playerId()}, {"playerPetId", playerPetId}, {"chessId", chessId}}, true,
+                 [this, mover](Json& reply) {
+                     Json& data = reply["data"];
+                     Json step = appdf::field(data, "step") ? data["step"] : Json();
+                     const Json* given = appdf::field(data, "prizes");
+                     Json prizes = given && given->is_array() ? std::move(data["prizes"]) : Json::array();
+                     // The pet that was sent, whatever the list looks like now.
+                     if (_pets && mover < _pets->size() && (*_pets)[mover].is_object()) {
+                         (*_pets)[mover]["status"] = 3;
+                         (*_pets)[mover]["score"] = step;
+                     }
+                     if (auto die = child<stage::ui::Widget>("bg/btn_dice")) die->setTouchEnabled(false);
+                     PalyNumAnim(step, prizes);
+                 });
 }
 
 void MuseumView::PalyNumAnim(const Json& step, const Json& prizes) {
@@ -270,7 +276,7 @@ void MuseumView::PalyNumAnim(const Json& step, const Json& prizes) {
             kFlickerPeriod);
     }
     int moves = movesOf(step, _routeIndex);
-    std::string shown = numberText(&step);
+    std::string shown = rollText(step);
     auto prizeList = std::make_shared<Json>(prizes);
     layer->runAction(stage::Sequence::create(
         {stage::DelayTime::create(kRollSettles), stage::CallFunc::create([this, number, shown] {

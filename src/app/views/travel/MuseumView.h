@@ -25,6 +25,8 @@ public:
     static constexpr float kJumpHeight = 20;
     static constexpr float kScrollSeconds = 0.5f;
     static constexpr float kIconScale = 0.6f;
+    // A board cell's side.
+    static constexpr float kCellSize = 45;
     // The marker stands this far above a square's centre when the board is drawn.
     static constexpr float kMarkerLift = 10;
 
@@ -66,7 +68,6 @@ public:
 
     int routeIndex() const { return _routeIndex; }
     bool isFlickering() const { return m_scheduler != 0; }
-    bool isWalkOut() const { return walkOut; }
 
 private:
     void openAbout();
@@ -78,6 +79,5 @@ private:
     bool boardArrived = false;
     int _routeIndex = 0;
     stage::ScheduleHandle m_scheduler = 0;
-    bool walkOut = false;
     std::minstd_rand dice{std::random_device{}()};
 };

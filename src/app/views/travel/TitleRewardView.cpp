@@ -112,21 +112,17 @@ void TitleRewardView::refreshPage() {
 
 void TitleRewardView::claim() {
     const Json* entry = entryOfPage(curPageIndex);
-    if (!entry || claiming) return;
+    if (!entry) return;
     GeRanktaward(appdf::field(*entry, "rank") ? (*entry)["rank"] : Json());
 }
 
 void TitleRewardView::GeRanktaward(const Json& rank) {
-    if (claiming) return;
-    claiming = true;
-    onGetRequest(
-        kAward, {{"playerId", GlobalUserItem::instance().userInfo.playerId}, {"rank", rank}}, true,
-        [this](Json& reply) {
-            claiming = false;
-            // Only a list is items to show; the list of titles is fetched again whatever came.
-            if (replyData(reply).is_array())
-                UIHelp::getInstance()->showAward(std::make_shared<Json>(std::move(reply["data"])));
-            GeRanktViewList();
-        },
-        [this](Json&) { claiming = false; });
+    onGetRequest(kAward, {{"playerId", GlobalUserItem::instance().userInfo.playerId}, {"rank", rank}}, true,
+                 [this](Json& reply) {
+                     // A reply without a list shows the dialog without items.
+                     Json& given = reply["data"];
+                     UIHelp::getInstance()->showAward(
+                         std::make_shared<Json>(given.is_array() ? std::move(given) : Json::array()));
+                     GeRanktViewList();
+                 });
 }

@@ -34,12 +34,10 @@ public:
     const Json* entryOfPage(int page) const;
 
     int curPageIndex = -1;
-    bool isClaiming() const { return claiming; }
 
 private:
     void claim();
 
     std::shared_ptr<const Json> pagedata;
     std::shared_ptr<RowBinder> items;
-    bool claiming = false;
 };

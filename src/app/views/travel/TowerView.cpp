@@ -43,10 +43,28 @@ void TowerView::refresh() {
     });
 }
 
-std::int64_t TowerView::levelOf(const Json& d) {
-    auto level = appdf::toInt64(appdf::getUserDataValue(d, "level").value_or(1));
+TowerView::Floor TowerView::levelOf(const Json& d) {
+    const Json* given = appdf::field(d, "level");
+    Floor level = 0;
+    if (given && given->is_number_unsigned())
+        level = given->get<std::uint64_t>();
+    else if (given && given->is_number_integer())
+        level = given->get<std::int64_t>();
+    else
+        level = appdf::toInt64(appdf::getUserDataValue(given).value_or(1));
     // Floor 0 or below would draw a floor 0 and a passed floor -1.
     return level < 1 ? 1 : level;
+}
+
+std::string TowerView::floorText(Floor floor) {
+    bool negative = floor < 0;
+    std::string digits;
+    do {
+        int digit = static_cast<int>(floor % 10);
+        digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -digit : digit)));
+        floor /= 10;
+    } while (floor != 0);
+    return negative ? "-" + digits : digits;
 }
 
 const Json* TowerView::dayDropsOf(const Json& d) {
@@ -63,15 +81,15 @@ TowerView::ClaimButton TowerView::claimButtonFor(const Json& d) {
 void TowerView::updateView() {
     if (!detail) return;
     const Json& d = *detail;
-    std::int64_t level = levelOf(d);
+    Floor level = levelOf(d);
     // From level 2 the lowest slot is the floor passed last.
-    std::int64_t lowest = level == 1 ? 1 : level - 1;
+    Floor lowest = level == 1 ? 1 : level - 1;
     for (int slot = 1; slot <= kFloorSlots; ++slot)
-        setText(child("bg/panel/Text_" + std::to_string(slot)), std::to_string(lowest + slot - 1) + "层");
+        setText(child("bg/panel/Text_" + std::to_string(slot)), floorText(lowest + slot - 1) + "层");
     show(child("bg/panel/Image_1"), level == 1);
     show(child("bg/panel/Image_2"), level > 1);
     show(child("bg/panel/Node_1"), level > 1);
-    setText(child("bg/tip"), "已通过" + std::to_string(level - 1) + "层");
+    setText(child("bg/tip"), "已通过" + floorText(level - 1) + "层");
 
     const Json* drops = dayDropsOf(d);
     // The heading shares its name with the claim button's label: found as a child of bg itself.
@@ -102,7 +120,7 @@ void TowerView::updateView() {
 }
 
 void TowerView::openClaim() {
-    if (!claimable || claiming || !detail) return;
+    if (!claimable || !detail) return;
     const Json* drops = dayDropsOf(*detail);
     if (!drops) return;
     ViewArgs args = ViewArgs::withData(std::make_shared<Json>(*drops));
@@ -117,16 +135,8 @@ void TowerView::openClaim() {
 }
 
 void TowerView::award(int takeNumber) {
-    // A second claim while the first is out would be refused by the server at best.
-    if (claiming) return;
-    claiming = true;
-    onGetRequest(
-        kDayAword, {{"playerId", playerId()}, {"type", takeNumber}}, true,
-        [this](Json&) {
-            claiming = false;
-            refresh();
-        },
-        [this](Json&) { claiming = false; });
+    onGetRequest(kDayAword, {{"playerId", playerId()}, {"type", takeNumber}}, true,
+                 [this](Json&) { refresh(); });
 }
 
 void TowerView::openChallenge() {

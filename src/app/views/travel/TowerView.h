@@ -23,12 +23,15 @@ public:
     // What the claim button shows for a detail.
     enum class ClaimButton { Hidden, Claim, Tomorrow };
     static ClaimButton claimButtonFor(const Json& detail);
-    // The floor the next challenge fights, 1 at least.
-    static std::int64_t levelOf(const Json& detail);
+    // Wide enough for every floor drawn around any level the server can send: a JSON integer goes up
+    // to 2^64 - 1, and the highest slot is two floors above it.
+    using Floor = __int128;
+    // The floor the next challenge fights, 1 at least: a JSON integer exactly, anything else as the
+    // lenient reading gives it.
+    static Floor levelOf(const Json& detail);
+    static std::string floorText(Floor floor);
     // `dayDrops` when it is a list with an item, else null.
     static const Json* dayDropsOf(const Json& detail);
-
-    bool isClaiming() const { return claiming; }
 
 private:
     void openClaim();
@@ -37,5 +40,4 @@ private:
 
     JsonPtr detail;  // the last TowerDetail, replaced whole; null before the first
     bool claimable = false;
-    bool claiming = false;
 };

@@ -158,8 +158,9 @@ void TravePlaceView::GetEvent() {
                     break;
                 }
                 default:
-                    // A story carries nothing to show: it is finished at once, so the trip goes on.
-                    completeTraveEvent(eventId, customsId, std::nullopt);
+                    // A story, or a kind this client does not know, has nothing to present: it stays
+                    // unfinished until a later drawing finds it due and fetches it again.
+                    break;
             }
         },
         [this](Json&) { eventRequest = false; });
@@ -193,12 +194,10 @@ void TravePlaceView::completeTraveEvent(const Json& eventId, const Json& playerC
                 if (s && s->isRunning()) s->GetPlaceDetail();
             };
             if (won) {
-                auto list = std::make_shared<Json>(std::move(reply["data"]));
-                if (!list->is_array()) {
-                    // Nothing to show: go straight on to the next drawing.
-                    GetPlaceDetail();
-                    return;
-                }
+                // Only the award's confirm re-reads, also when the reply holds no list: re-reading at
+                // once would fetch the next event with no tap in between.
+                Json& given = reply["data"];
+                auto list = std::make_shared<Json>(given.is_array() ? std::move(given) : Json::array());
                 auto award = UIHelp::getInstance()->showLayer<AwardView>(ViewArgs::withData(list),
                                                                          LayerZIndex::Dialog);
                 award->setConfirmCallBack(reread);

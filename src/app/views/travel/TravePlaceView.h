@@ -26,7 +26,7 @@ public:
     void GetPlaceDetail();
     void AddSpeed();
     void GetEvent();
-    // `result`: the battle's outcome; none for a question or a story.
+    // `result`: the battle's outcome; none for a question.
     void completeTraveEvent(const Json& eventId, const Json& playerCustomsId, std::optional<Json> result);
 
     // An event is fetched, presented, being finished or its award or failure dialog is open.

@@ -35,5 +35,8 @@ private:
 
     JsonPtr places;  // the last list received, replaced whole on each load
     std::shared_ptr<RowBinder> rows;
-    bool asking = false;  // a place's detail or a start is under way
+    // A place's detail or a start is under way. The place buttons have no cool-down and the detail
+    // shows no wait indicator, so without it a double tap would open two trip screens (or pickers)
+    // over each other for one place, each fetching and finishing the same events.
+    bool asking = false;
 };
