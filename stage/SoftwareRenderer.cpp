@@ -713,20 +713,6 @@ public:
         drawTexture(*it->second, tq, UvQuad::fromPixels(*it->second, px), {90, 100, 120, opacity}, false);
     }
 
-    std::size_t recordedDraws() const override { return ops_.size(); }
-    std::size_t lastCoverAt() const override { return lastCover_; }
-    void dropDrawsFrom(std::size_t position) override {
-        if (position == 0 || position >= ops_.size()) return;  // the clear stays
-        ops_.resize(position);
-        if (lastCover_ < position) return;
-        lastCover_ = 0;
-        for (std::size_t i = position; i-- > 0;)
-            if (ops_[i].covers) {
-                lastCover_ = i;
-                break;
-            }
-    }
-
     void pushClip(Rect r) override {
         // Node geometry holds whatever a layout or a reply put there: edges far off the screen act as
         // the screen's own, and a rectangle without a number in it (NaN) hides everything.
