@@ -83,18 +83,14 @@ public:
     };
     virtual FrameStats lastFrameStats() const = 0;
 
-    // What composites upright pictures and fills: pixman's SIMD paths (the default), or SDL's
-    // blitters alone, kept so that one can be measured beside the other on the same screens.
-    enum class Compositing { Pixman, Sdl };
-    virtual void useCompositing(Compositing) = 0;
-
     // The last finished frame.
     virtual bool saveScreenshot(const std::string& path) const = 0;
     virtual Color4B pixelAt(int x, int yFromTop) const = 0;
     virtual SDL_Surface* frameSurface() const = 0;
 };
 
-// SDL2's software renderer on an offscreen surface of the design size. Windows show that surface.
+// Pictures composited by pixman (SDL2's software renderer for the rest) on an offscreen surface of the
+// design size. Windows show that surface. Its parts are in stage/render/.
 std::unique_ptr<Renderer> createSoftwareRenderer(Size design);
 
 }  // namespace stage
