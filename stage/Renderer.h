@@ -55,6 +55,7 @@ public:
     virtual TexturePtr adoptTexture(const std::string& fullPath, std::shared_ptr<SDL_Surface> pixels) = 0;
     // Wraps pixels made by the engine (text). Takes ownership of the surface.
     virtual TexturePtr textureFromSurface(SDL_Surface* surface) = 0;
+    // Forgets every picture it holds for reuse (those still shown stay with their nodes).
     virtual void dropCachedTextures() = 0;
 
     virtual void drawTexture(const Texture& tex, const Quad& quad, const UvQuad& uv, Color4B tint,

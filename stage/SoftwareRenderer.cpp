@@ -88,7 +88,11 @@ public:
     TexturePtr textureFromSurface(SDL_Surface* s) override {
         return s ? cache_.wrap(PicturePixels(s, SDL_FreeSurface)) : nullptr;
     }
-    void dropCachedTextures() override { cache_.clear(); }
+    // The placeholders' names go too: their tinted copies would hold kept bytes past the reset.
+    void dropCachedTextures() override {
+        cache_.clear();
+        placeholders_.clear();
+    }
 
     void drawTexture(const Texture& tex, const Quad& q, const UvQuad& uv, Color4B tint, bool grey) override {
         const auto& p = static_cast<const render::Picture&>(tex);
