@@ -85,7 +85,7 @@ struct Figure {
 
 constexpr const char* kFloor = "BM_Frame_Floor";
 
-// The same operation or frame composited by SDL's blitters and by pixman, measured side by side.
+// The same operation composited by SDL's blitters and by pixman, measured side by side.
 std::vector<Figure> sideBySide() {
     static const std::pair<const char*, std::string> kCompared[] = {
         {"BM_Composite_Copy", "opaque 200x150 copied"},
@@ -95,10 +95,6 @@ std::vector<Figure> sideBySide() {
         {"BM_Composite_Nearest_0_75", "200x150 over, nearest at 0.75x"},
         {"BM_Composite_Nearest_1_5", "200x150 over, nearest at 1.5x"},
         {"BM_Composite_Bilinear_1_5", "200x150 over at 1.5x, pixman bilinear"},
-        {"BM_Compositing_Home", "frame: home"},
-        {"BM_Compositing_Home_ArtLarger", "frame: home, art at 0.75x"},
-        {"BM_Compositing_SwitchKeypad", "frame: account switch keypad"},
-        {"BM_Compositing_SignIn", "frame: sign-in calendar"},
     };
     std::vector<Figure> rows;
     for (const auto& [bench, what] : kCompared)

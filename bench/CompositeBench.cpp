@@ -1,6 +1,7 @@
 // What composites a picture fastest: SDL's blitters (what the renderer had) beside pixman's, one
-// operation at a time on the 320x360 frame, and whole frames of the busiest screens drawn both ways.
-// Each pair runs side by side in one process, in alternating blocks.
+// operation at a time on the 320x360 frame. Each pair runs side by side in one process, in
+// alternating blocks. (Whole frames drawn both ways were measured while the renderer could still
+// draw them with SDL alone: docs/renderer.md.)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>

@@ -139,44 +139,6 @@ void BM_Frame_SwitchKeypad(benchmark::State& state) {
     frames(state, switchKeypad(), "switch-keypad");
 }
 
-// Whole frames drawn by SDL's blitters alone and by pixman, side by side on the same screen.
-void compositing(benchmark::State& state, bench::World& world) {
-    auto& director = stage::Director::instance();
-    auto& renderer = director.getRenderer();
-    using C = stage::Renderer::Compositing;
-    // Both ways keep their scaled copies warm.
-    for (C c : {C::Sdl, C::Pixman}) {
-        renderer.useCompositing(c);
-        world.warmUp(60);
-    }
-    auto frame = [&] { director.frame(1.0 / 60, true); };
-    bench::sideBySide(
-        state, "sdl",
-        [&] {
-            renderer.useCompositing(C::Sdl);
-            frame();
-        },
-        "pixman",
-        [&] {
-            renderer.useCompositing(C::Pixman);
-            frame();
-        });
-    renderer.useCompositing(C::Pixman);
-}
-
-void BM_Compositing_Home(benchmark::State& state) {
-    compositing(state, bench::homeAfterLogin());
-}
-void BM_Compositing_Home_ArtLarger(benchmark::State& state) {
-    compositing(state, withArtDrawnAt(0.75, bench::homeAfterLogin));
-}
-void BM_Compositing_SwitchKeypad(benchmark::State& state) {
-    compositing(state, switchKeypad());
-}
-void BM_Compositing_SignIn(benchmark::State& state) {
-    compositing(state, bench::signInCalendar());
-}
-
 // The pet screen over the home: three skeleton pages, the chosen pet's panel with its materials.
 void BM_Frame_PetScreen(benchmark::State& state) {
     auto& world = bench::homeAfterLogin();
@@ -199,10 +161,6 @@ void BM_Frame_PetScreen(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Compositing_Home)->Iterations(25)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Compositing_Home_ArtLarger)->Iterations(25)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Compositing_SwitchKeypad)->Iterations(25)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Compositing_SignIn)->Iterations(25)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame_Home_Tinted)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.3)

@@ -34,12 +34,21 @@ void picture(const std::string& name, int w, int h) {
 }  // namespace
 
 const std::string& folder() {
-    static const std::string dir = [] {
-        std::string pattern = (fs::temp_directory_path() / "petwatch-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("fuzz: no temporary folder");
-        return pattern + "/";
-    }();
-    return dir;
+    // Made before anything that writes into it, so gone after all of it when the run ends (libFuzzer
+    // ends a bounded run through exit); a crash leaves it beside its input.
+    struct Folder {
+        std::string path;
+        Folder() : path((fs::temp_directory_path() / "petwatch-fuzz-XXXXXX").string()) {
+            if (!::mkdtemp(path.data())) throw std::runtime_error("fuzz: no temporary folder");
+            path += "/";
+        }
+        ~Folder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    };
+    static const Folder dir;
+    return dir.path;
 }
 
 void setUp() {

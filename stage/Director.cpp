@@ -1,9 +1,6 @@
 #include "stage/Director.h"
 
 #include <SDL.h>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -384,85 +381,15 @@ int Director::runWindowed(const RunOptions& options) {
         ++frames;
     }
     SDL_DestroyWindow(window);
-    presented_.clear();
-    presentedW_ = presentedH_ = -1;
+    presenter_.forget();
     return 0;
 }
 
 bool Director::presentTo(SDL_Surface* win, bool force) {
     SDL_Surface* frame = getRenderer().frameSurface();
     if (!win || !frame) return false;
-    const auto* pixels = static_cast<const std::uint32_t*>(frame->pixels);
-    const std::size_t count = static_cast<std::size_t>(frame->pitch / 4) * static_cast<std::size_t>(frame->h);
-    bool resized = win->w != presentedW_ || win->h != presentedH_;
-    // A frame like the last one costs a comparison instead of a copy to the window and the display
-    // server: most frames of a still screen are.
-    if (!force && !resized && presented_.size() == count &&
-        std::equal(pixels, pixels + count, presented_.data()))
-        return false;
-    presented_.assign(pixels, pixels + count);
-    presentedW_ = win->w;
-    presentedH_ = win->h;
-    Placement at = placeInWindow(win->w, win->h);
-    if (force || resized) {
-        // Only the bars around the frame: the frame's own pixels are all written below.
-        const Uint32 black = SDL_MapRGB(win->format, 0, 0, 0);
-        const SDL_Rect bars[4] = {{0, 0, win->w, at.y},
-                                  {0, at.y + at.h, win->w, win->h - at.y - at.h},
-                                  {0, at.y, at.x, at.h},
-                                  {at.x + at.w, at.y, win->w - at.x - at.w, at.h}};
-        for (const SDL_Rect& bar : bars)
-            if (bar.w > 0 && bar.h > 0) SDL_FillRect(win, &bar, black);
-    }
-    // The frame's pixels are 0xAARRGGBB; a window of the same layout (alpha or not) takes them as
-    // they are, each one widened into a block of whole pixels.
-    const SDL_PixelFormat* f = win->format;
-    bool sameLayout =
-        f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 && f->Bmask == 0x000000ff;
-    if (at.scale < 1 || !sameLayout) {
-        SDL_Rect dst{at.x, at.y, at.w, at.h};
-        SDL_BlitScaled(frame, nullptr, win, &dst);
-        return true;
-    }
-    if (SDL_MUSTLOCK(win)) SDL_LockSurface(win);
-    const int n = at.scale;
-    for (int y = 0; y < frame->h; ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const Uint8*>(frame->pixels) + static_cast<std::ptrdiff_t>(y) * frame->pitch);
-        auto* first =
-            reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(win->pixels) +
-                                             static_cast<std::ptrdiff_t>(at.y + y * n) * win->pitch) +
-            at.x;
-        if (n == 1) {
-            std::copy(src, src + frame->w, first);
-        } else if (n == 2) {
-            // Both rows of the block written at once from the frame's row, four pixels at a time:
-            // the window's rows are never read back.
-            auto* second = reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(first) + win->pitch);
-            int x = 0;
-#ifdef __SSE2__
-            for (; x + 4 <= frame->w; x += 4) {
-                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-                __m128i lo = _mm_unpacklo_epi32(v, v), hi = _mm_unpackhi_epi32(v, v);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x), lo);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x + 4), hi);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 2 * x), lo);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 2 * x + 4), hi);
-            }
-#endif
-            for (; x < frame->w; ++x)
-                first[2 * x] = first[2 * x + 1] = second[2 * x] = second[2 * x + 1] = src[x];
-            continue;
-        } else {
-            for (int x = 0; x < frame->w; ++x) std::fill(first + x * n, first + (x + 1) * n, src[x]);
-        }
-        for (int k = 1; k < n; ++k)
-            std::copy(first, first + frame->w * n,
-                      reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(first) +
-                                                       static_cast<std::ptrdiff_t>(k) * win->pitch));
-    }
-    if (SDL_MUSTLOCK(win)) SDL_UnlockSurface(win);
-    return true;
+    const Placement at = placeInWindow(win->w, win->h);
+    return presenter_.present(*frame, *win, {at.x, at.y, at.w, at.h, at.scale}, force);
 }
 
 void Director::present(SDL_Window* window, bool force) {

@@ -10,6 +10,7 @@
 #include "stage/Renderer.h"
 #include "stage/Scheduler.h"
 #include "stage/Touch.h"
+#include "stage/render/Present.h"
 
 struct SDL_Window;
 
@@ -180,9 +181,7 @@ private:
     std::shared_ptr<Label> stats_;
     int statsFrames_ = 0;
     double statsSeconds_ = 0;
-    // The frame last presented and the size of the surface it went to.
-    std::vector<std::uint32_t> presented_;
-    int presentedW_ = -1, presentedH_ = -1;
+    render::Presenter presenter_;
 };
 
 }  // namespace stage

@@ -34,6 +34,31 @@ inline constexpr std::int64_t kPicturePixels = 4 << 20;        // shipped files:
 inline constexpr std::int64_t kRemotePicturePixels = 1 << 18;  // downloads: 512 x 512
 // Decoded pictures the renderer keeps for reuse once no node shows them, in bytes.
 inline constexpr std::size_t kTextureCacheBytes = 8u << 20;
+// What the renderer keeps and how long it looks, so that a screen of many pictures, each drawn at a
+// steady size, tint or angle, stays within the memory budget and a frame within its time.
+// Kept copies of pictures (scaled, put together from pieces, turned, tinted, mirrored), in bytes:
+// some 15 full frames' worth.
+inline constexpr std::size_t kKeptCopyBytes = 7u << 20;
+// Copies one picture keeps of each kind; at the bound the one drawn longest ago goes. A nine-slice
+// picture asks for up to five scaled pieces per size it is drawn at.
+inline constexpr std::size_t kScaledCopiesPerPicture = 24;
+inline constexpr std::size_t kTurnedCopiesPerPicture = 24;
+// Frames a kept copy stays without being drawn (a second at 60 frames a second).
+inline constexpr std::uint64_t kKeptCopyIdleFrames = 60;
+// The largest side of a copy put together from pieces or turned, in pixels.
+inline constexpr int kKeptCopySide = 2048;
+// Pieces of one picture put together into one copy (a nine-slice has nine).
+inline constexpr int kPiecesPerCopy = 16;
+// Pictures of at most this many pixels, drawn at their own size, are searched for an opaque core.
+inline constexpr long long kCoreSearchPixels = 512 * 512;
+// Looks at each pixel the search for an opaque core may take, and the edges it may peel or cut,
+// before it gives up: a picture speckled with clear pixels would be scanned again for each.
+inline constexpr long long kCoreLooksPerPixel = 8;
+inline constexpr int kCoreSearchSteps = 512;
+// Picture files refused once (not pictures, past the bounds) and not read again while unchanged.
+inline constexpr std::size_t kRefusedFilesRemembered = 256;
+// Rendered names of missing pictures kept for their placeholder boxes.
+inline constexpr std::size_t kPlaceholderLabels = 512;
 // The downloaded pictures kept on disk ("remote/" under the writable path), in bytes; the least
 // recently used files go first.
 inline constexpr std::uint64_t kPictureCacheBytes = 32u << 20;

@@ -381,40 +381,15 @@ void Node::visit(Renderer& renderer, const DrawState& parentState) {
         std::size_t base;
         ~Unwind() { kids.resize(base); }
     } unwind{base};
-    // What was hidden belonged to the old list of children.
-    if (sortDirty_) hiddenItems_ = 0;
     appendDrawnChildren(kids);
-    // In drawing order: the children below (z < 0), the node itself, the rest.
+    // In drawing order: the children below (z < 0), the node itself, the rest. What a later draw
+    // hides is the renderer's to leave out.
     const std::size_t count = kids.size() - base;
     std::size_t below = 0;
     while (below < count && kids[base + below]->zOrder_ < 0) ++below;
-    const std::size_t items = count + 1;
-    std::size_t hidden = 0;  // items under the last draw of this visit that hides the whole frame
-    auto drawFrom = [&](std::size_t from) {
-        // The node's own drawing runs even when it lies hidden: it may arrange what its children show
-        // (a list lays out its items there).
-        if (from > below) draw(renderer, state);
-        for (std::size_t item = from; item < items; ++item) {
-            const std::size_t before = renderer.recordedDraws();
-            if (item == below)
-                draw(renderer, state);
-            else
-                kids[base + (item < below ? item : item - 1)]->visit(renderer, state);
-            // Outside a frame (nothing recorded, not even the clear) nothing hides anything.
-            if (before > 0 && renderer.lastCoverAt() >= before) hidden = item;
-        }
-    };
-    // Items hidden on the last frame are left out, unless nothing drawn after them hides them now:
-    // then what was drawn is taken back and everything is drawn in order after all.
-    const std::size_t mark = renderer.recordedDraws();
-    const std::size_t skip = mark == 0 ? 0 : std::min(hiddenItems_, items - 1);
-    drawFrom(skip);
-    if (skip > 0 && renderer.lastCoverAt() < mark) {
-        renderer.dropDrawsFrom(mark);
-        hidden = 0;
-        drawFrom(0);
-    }
-    hiddenItems_ = hidden;
+    for (std::size_t i = 0; i < below; ++i) kids[base + i]->visit(renderer, state);
+    draw(renderer, state);
+    for (std::size_t i = below; i < count; ++i) kids[base + i]->visit(renderer, state);
     if (clip) renderer.popClip();
 }
 

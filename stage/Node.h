@@ -209,9 +209,6 @@ private:
     std::vector<NodePtr> children_;
     std::vector<NodePtr> sorted_;
     bool sortDirty_ = true;
-    // Leading items of the drawing order (children and the node itself) that a later draw hid on the
-    // last frame: left out while something still hides them.
-    std::size_t hiddenItems_ = 0;
     std::vector<std::function<void(NodeEvent)>> eventListeners_;
     std::vector<ScheduleHandle> timers_;
     // Kept here rather than in one list of the scene, so that a node's comings and goings cost its own

@@ -55,6 +55,7 @@ public:
     virtual TexturePtr adoptTexture(const std::string& fullPath, std::shared_ptr<SDL_Surface> pixels) = 0;
     // Wraps pixels made by the engine (text). Takes ownership of the surface.
     virtual TexturePtr textureFromSurface(SDL_Surface* surface) = 0;
+    // Forgets every picture it holds for reuse (those still shown stay with their nodes).
     virtual void dropCachedTextures() = 0;
 
     virtual void drawTexture(const Texture& tex, const Quad& quad, const UvQuad& uv, Color4B tint,
@@ -63,22 +64,15 @@ public:
     // A thin box with a label, for pictures that are not there.
     virtual void drawPlaceholder(const Quad& quad, std::string_view label, std::uint8_t opacity) = 0;
 
-    // Draws recorded so far this frame, the position of the last of them that hides the whole frame
-    // (the frame's clear, at 0, counts as one), and a way to take back the draws from a position on.
-    // A node that found what it drew first hidden on the last frame leaves it out, and draws it after
-    // all when nothing above hides it any more.
-    virtual std::size_t recordedDraws() const = 0;
-    virtual std::size_t lastCoverAt() const = 0;
-    virtual void dropDrawsFrom(std::size_t position) = 0;
-
     // Axis-aligned world rectangle; nested clips intersect.
     virtual void pushClip(Rect worldRect) = 0;
     virtual void popClip() = 0;
 
     // What the last finished frame cost: draws done, draws left out because a later draw hid the
-    // whole frame, pictures copied without blending, pictures drawn from a copy scaled once, runs of
-    // pieces of a picture (nine-slices) drawn from one copy put together once, turned pictures drawn
-    // from a copy turned once, and the memory all such kept copies hold.
+    // whole frame (decided here from the draws recorded: the scene graph knows nothing of it), pictures
+    // copied without blending, pictures drawn from a copy scaled once, runs of pieces of a picture
+    // (nine-slices) drawn from one copy put together once, turned pictures drawn from a copy turned once, and
+    // the memory all such kept copies hold.
     struct FrameStats {
         int drawn = 0;
         int hidden = 0;
@@ -90,18 +84,14 @@ public:
     };
     virtual FrameStats lastFrameStats() const = 0;
 
-    // What composites upright pictures and fills: pixman's SIMD paths (the default), or SDL's
-    // blitters alone, kept so that one can be measured beside the other on the same screens.
-    enum class Compositing { Pixman, Sdl };
-    virtual void useCompositing(Compositing) = 0;
-
     // The last finished frame.
     virtual bool saveScreenshot(const std::string& path) const = 0;
     virtual Color4B pixelAt(int x, int yFromTop) const = 0;
     virtual SDL_Surface* frameSurface() const = 0;
 };
 
-// SDL2's software renderer on an offscreen surface of the design size. Windows show that surface.
+// Pictures composited by pixman (SDL2's software renderer for the rest) on an offscreen surface of the
+// design size. Windows show that surface. Its parts are in stage/render/.
 std::unique_ptr<Renderer> createSoftwareRenderer(Size design);
 
 }  // namespace stage

@@ -122,9 +122,10 @@ TEST_F(OcclusionTest, AnOpaqueFullScreenNodeHidesWhatLiesUnderIt) {
     }
 }
 
-// What an opaque page hid on the last frame is not even visited while the page still hides it; the
-// frame in which the page stops hiding it (faded, hidden, moved, taken away) already shows it.
-TEST_F(OcclusionTest, WhatAnOpaquePageHidIsLeftOutUntilItShowsAgain) {
+// What an opaque page hides is left out by the renderer from the draws recorded, on every frame: the
+// scene graph visits every node as it is, so the frame in which the page stops hiding it (faded,
+// hidden, moved, taken away) already shows it.
+TEST_F(OcclusionTest, WhatAnOpaquePageHidesIsLeftOutOnEveryFrameAndShowsAtOnce) {
     struct Counting : Node {
         int draws = 0;
         void draw(Renderer&, const DrawState&) override { ++draws; }
@@ -154,16 +155,16 @@ TEST_F(OcclusionTest, WhatAnOpaquePageHidIsLeftOutUntilItShowsAgain) {
         scene->addChild(layer);
         auto page = ColorLayer::create({10, 20, 30, 255}, 320, 360);
         layer->addChild(page);
-        render();
-        EXPECT_EQ(counted->draws, 1);
-        EXPECT_EQ(stats().hidden, 2) << "the clear and the picture, recorded once";
-        for (int i = 0; i < 3; ++i) render();
-        EXPECT_EQ(counted->draws, 1) << "not visited while the page hides it";
-        EXPECT_EQ(stats().hidden, 1) << "only the clear";
+        for (int i = 0; i < 4; ++i) {
+            render();
+            EXPECT_EQ(stats().hidden, 2) << "the clear and the picture, frame " << i;
+            EXPECT_EQ(stats().drawn, 1) << "only the page";
+        }
+        EXPECT_EQ(counted->draws, 4) << "visited on every frame";
         EXPECT_TRUE(nearColor(pixel(120, 100), {10, 20, 30, 255}));
         c.uncover(*page);
         render();
-        EXPECT_EQ(counted->draws, 2);
+        EXPECT_EQ(counted->draws, 5);
         EXPECT_FALSE(nearColor(pixel(120, 100), {10, 20, 30, 255})) << "the picture shows at once";
         EXPECT_TRUE(nearColor(pixel(120, 100), {255, 0, 0, 255}) ||
                     nearColor(pixel(120, 100), {133, 10, 15, 255}));

@@ -110,6 +110,21 @@ TEST_F(ScaledPictureTest, ANineSliceCopyGoesWhenTheSizeChanges) {
 
 // Many large nine-slices at once: the copies stay within their memory bound, and what does not fit
 // is drawn piece by piece with the same pixels.
+// The names drawn in the boxes of missing pictures keep tinted copies; dropping the cached pictures
+// (as each test's set-up does) lets them go, so that the kept bytes count only what is shown.
+TEST_F(ScaledPictureTest, DroppingCachedPicturesLetsGoOfThePlaceholdersCopies) {
+    auto missing = Sprite::create("icon/none.png");
+    missing->setContentSize({60, 40});
+    missing->setPosition(200, 200);
+    scene->addChild(missing);
+    for (int i = 0; i < 3; ++i) render();
+    ASSERT_GT(stats().keptBytes, 0u) << "the name, tinted, is kept";
+    missing->removeFromParent();
+    director().getRenderer().dropCachedTextures();
+    for (int i = 0; i < 2; ++i) render();
+    EXPECT_EQ(stats().keptBytes, 0u);
+}
+
 TEST_F(ScaledPictureTest, KeptCopiesStayWithinTheirBound) {
     scene->addChild(ColorLayer::create({30, 60, 90, 255}, 320, 360));
     const int count = 24;  // some 9.3 MiB of copies if all were kept

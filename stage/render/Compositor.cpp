@@ -1,0 +1,129 @@
+#include "stage/render/Compositor.h"
+
+namespace stage::render {
+
+Compositor::Compositor(SDL_Surface* frame, SDL_Renderer* sdl, std::shared_ptr<CopyBudget> budget)
+    : sdl_(sdl), image_(frame), budget_(std::move(budget)) {}
+
+void Compositor::useClip(const Clip& c) {
+    if (c == set_) return;
+    set_ = c;
+    SDL_RenderSetClipRect(sdl_, c.on ? &c.rect : nullptr);
+}
+
+void Compositor::flushSdl() {
+    if (sdlDrawn_) SDL_RenderFlush(sdl_);
+    sdlDrawn_ = false;
+}
+
+void Compositor::compose(std::vector<Draw>& draws, std::uint64_t frame, Renderer::FrameStats& stats) {
+    frame_ = frame;
+    stats_ = &stats;
+    stats.drawn = static_cast<int>(draws.size());
+    set_.on = true;  // unknown: set on the first draw
+    set_.rect = {-1, -1, -1, -1};
+    sdlDrawn_ = false;
+    // Draws before this one were tried as a run of pieces and are drawn one by one.
+    std::size_t pieceless = 0;
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        Draw& d = draws[i];
+        useClip(d.clip);
+        switch (d.kind) {
+            case Draw::Kind::Clear:
+                clear(d);
+                break;
+            case Draw::Kind::Fill:
+                flushSdl();
+                image_.fill(d);
+                break;
+            case Draw::Kind::Copy:
+                if (i >= pieceless) {
+                    const std::size_t end = pieceRun(draws, i);
+                    if (end > i) {
+                        flushSdl();
+                        i = end - 1;
+                        break;
+                    }
+                    pieceless = piecesEnd_;
+                }
+                if (!copyByPixman(d)) copyBySdl(d);
+                break;
+            case Draw::Kind::Geometry:
+                geometry(d);
+                break;
+        }
+    }
+    useClip({});
+    flushSdl();
+    stats.keptBytes = budget_->used();
+}
+
+void Compositor::clear(const Draw& d) {
+    SDL_SetRenderDrawColor(sdl_, d.color.r, d.color.g, d.color.b, d.color.a);
+    SDL_RenderClear(sdl_);
+}
+
+bool Compositor::copyByPixman(Draw& d) {
+    if (d.blend == SDL_BLENDMODE_NONE) ++stats_->copied;
+    if (d.grey || !d.picture || !d.picture->premultiplied()) return false;
+    const bool scaledDraw = d.dst.w != d.src.w || d.dst.h != d.src.h;
+    const bool tinted = d.color.r != 255 || d.color.g != 255 || d.color.b != 255;
+    const Premultiplied* from = nullptr;
+    SDL_Rect src{0, 0, d.dst.w, d.dst.h};
+    if (scaledDraw || tinted || d.flip != 0) {
+        const Piece one{d.src, {0, 0, d.dst.w, d.dst.h}, d.flip};
+        from = d.picture->copies().scaled(d.picture->surface(), &one, 1, d.dst.w, d.dst.h, d.color, frame_);
+        if (from) {
+            budget_->holds(d.picture);
+            if (scaledDraw) ++stats_->prescaled;
+        }
+    }
+    if (from) {
+        flushSdl();
+        image_.copy(d, *from, src, false, 0);
+        return true;
+    }
+    if (scaledDraw) return false;
+    // Tinted and mirrored on the way, until they have held for a frame.
+    flushSdl();
+    image_.copy(d, *d.picture->premultiplied(), d.src, tinted, d.flip);
+    return true;
+}
+
+void Compositor::copyBySdl(Draw& d) {
+    sdlDrawn_ = true;
+    SDL_Texture* texture = d.picture ? d.picture->sdlTexture(d.grey) : nullptr;
+    if (!texture) return;
+    SDL_SetTextureBlendMode(texture, d.blend);
+    SDL_SetTextureColorMod(texture, d.color.r, d.color.g, d.color.b);
+    SDL_SetTextureAlphaMod(texture, d.color.a);
+    if (d.flip == 0)
+        SDL_RenderCopy(sdl_, texture, &d.src, &d.dst);
+    else
+        SDL_RenderCopyEx(sdl_, texture, &d.src, &d.dst, 0, nullptr, static_cast<SDL_RendererFlip>(d.flip));
+}
+
+void Compositor::geometry(Draw& d) {
+    if (!d.split && !d.grey && d.picture && d.picture->premultiplied() && turned(d)) {
+        sdlDrawn_ = false;
+        return;
+    }
+    sdlDrawn_ = true;
+    SDL_Texture* texture = d.picture ? d.picture->sdlTexture(d.grey) : nullptr;
+    if (d.picture && !texture) return;
+    if (texture) {
+        // The corners carry the tint.
+        SDL_SetTextureBlendMode(texture, d.blend);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    if (d.split) {
+        SDL_RenderGeometry(sdl_, texture, d.v, 4, idx, 3);
+        SDL_RenderGeometry(sdl_, texture, d.v, 4, idx + 3, 3);
+    } else {
+        SDL_RenderGeometry(sdl_, texture, d.v, 4, idx, 6);
+    }
+}
+
+}  // namespace stage::render

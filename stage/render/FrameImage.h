@@ -1,0 +1,50 @@
+#pragma once
+#include <SDL.h>
+#include <pixman.h>
+
+#include <vector>
+
+#include "stage/render/DrawList.h"
+#include "stage/render/Premultiplied.h"
+
+namespace stage::render {
+
+// The frame as pixman draws on it: fills, pictures copied or blended (opacity as a solid mask), kept
+// copies with their opaque cores copied, pictures sampled through a transform.
+class FrameImage {
+public:
+    explicit FrameImage(SDL_Surface* frame);
+    ~FrameImage();
+    FrameImage(const FrameImage&) = delete;
+    FrameImage& operator=(const FrameImage&) = delete;
+    bool ok() const { return image_ != nullptr; }
+
+    // Where a draw lands: its rectangle within the frame and its clip.
+    SDL_Rect visible(const SDL_Rect& dst, const Clip& clip) const;
+    void fill(const Draw& d);
+    // A picture at its own size (or a kept copy made for the draw), mirrored and tinted as asked: an
+    // opaque one copied, the rest composited over the frame. A tint or a mirror that has not held long
+    // enough to be kept is applied on the way, into a scratch rectangle of the visible part.
+    void copy(const Draw& d, const Premultiplied& from, const SDL_Rect& src, bool tinted, int flip);
+    // A kept copy whose pixel (0, 0) lands on the frame's (x, y), blended over `at` (within the frame
+    // and the clip): its opaque core copied, only the edge around it blended. Copying a pixel is
+    // about twice as fast as blending it, even an opaque one.
+    void blendKept(const Premultiplied& from, pixman_image_t* mask, int x, int y, const SDL_Rect& at);
+    // The w x h rectangle of `from` at (ox, oy), sampled at the nearest pixel through `toPicture`
+    // (frame pixel to picture pixel) over `at`; false when pixman cannot take it.
+    bool sample(const Premultiplied& from, int ox, int oy, int w, int h, const pixman_transform_t& toPicture,
+                pixman_image_t* mask, const SDL_Rect& at);
+
+private:
+    void scratchCopy(const Draw& d, const Premultiplied& from, const SDL_Rect& at, int sx, int sy,
+                     bool tinted, int flip);
+
+    SDL_Surface* frame_;
+    pixman_image_t* image_ = nullptr;
+    std::vector<Uint32> scratch_;
+};
+
+// A solid mask of the opacity, or null at full opacity.
+pixman_image_t* opacityMask(Uint8 alpha);
+
+}  // namespace stage::render

@@ -1,0 +1,101 @@
+#include "stage/render/Present.h"
+
+#include <SDL.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+
+namespace stage::render {
+
+namespace {
+
+// Both rows of a 2x block written at once from the frame's row, four pixels at a time: the window's
+// rows are never read back.
+void widenRowTwice(const std::uint32_t* src, int w, std::uint32_t* first, std::uint32_t* second) {
+    int x = 0;
+#ifdef __SSE2__
+    for (; x + 4 <= w; x += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        __m128i lo = _mm_unpacklo_epi32(v, v), hi = _mm_unpackhi_epi32(v, v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(first + 2 * x + 4), hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 2 * x), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(second + 2 * x + 4), hi);
+    }
+#endif
+    for (; x < w; ++x) first[2 * x] = first[2 * x + 1] = second[2 * x] = second[2 * x + 1] = src[x];
+}
+
+}  // namespace
+
+void Presenter::forget() {
+    presented_.clear();
+    presentedW_ = presentedH_ = -1;
+}
+
+bool Presenter::present(const SDL_Surface& frame, SDL_Surface& win, const Placement& at, bool force) {
+    const auto* pixels = static_cast<const std::uint32_t*>(frame.pixels);
+    const std::size_t count = static_cast<std::size_t>(frame.pitch / 4) * static_cast<std::size_t>(frame.h);
+    const bool resized = win.w != presentedW_ || win.h != presentedH_;
+    if (!force && !resized && presented_.size() == count &&
+        std::equal(pixels, pixels + count, presented_.data()))
+        return false;
+    presented_.assign(pixels, pixels + count);
+    presentedW_ = win.w;
+    presentedH_ = win.h;
+    if (force || resized) blackBars(win, at);
+    // The frame's pixels are 0xAARRGGBB; a window of the same layout (alpha or not) takes them as
+    // they are, each one widened into a block of whole pixels.
+    const SDL_PixelFormat* f = win.format;
+    const bool sameLayout =
+        f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 && f->Bmask == 0x000000ff;
+    if (at.scale < 1 || !sameLayout) {
+        SDL_Rect dst{at.x, at.y, at.w, at.h};
+        SDL_BlitScaled(const_cast<SDL_Surface*>(&frame), nullptr, &win, &dst);
+        return true;
+    }
+    if (SDL_MUSTLOCK(&win)) SDL_LockSurface(&win);
+    widen(frame, win, at);
+    if (SDL_MUSTLOCK(&win)) SDL_UnlockSurface(&win);
+    return true;
+}
+
+// Only the bars around the frame: the frame's own pixels are all written after.
+void Presenter::blackBars(SDL_Surface& win, const Placement& at) {
+    const Uint32 black = SDL_MapRGB(win.format, 0, 0, 0);
+    const SDL_Rect bars[4] = {{0, 0, win.w, at.y},
+                              {0, at.y + at.h, win.w, win.h - at.y - at.h},
+                              {0, at.y, at.x, at.h},
+                              {at.x + at.w, at.y, win.w - at.x - at.w, at.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(&win, &bar, black);
+}
+
+void Presenter::widen(const SDL_Surface& frame, SDL_Surface& win, const Placement& at) {
+    const int n = at.scale;
+    for (int y = 0; y < frame.h; ++y) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const Uint8*>(frame.pixels) + static_cast<std::ptrdiff_t>(y) * frame.pitch);
+        auto* first =
+            reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(win.pixels) +
+                                             static_cast<std::ptrdiff_t>(at.y + y * n) * win.pitch) +
+            at.x;
+        if (n == 2) {
+            widenRowTwice(src, frame.w, first,
+                          reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(first) + win.pitch));
+            continue;
+        }
+        if (n == 1)
+            std::copy(src, src + frame.w, first);
+        else
+            for (int x = 0; x < frame.w; ++x) std::fill(first + x * n, first + (x + 1) * n, src[x]);
+        for (int k = 1; k < n; ++k)
+            std::copy(first, first + frame.w * n,
+                      reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(first) +
+                                                       static_cast<std::ptrdiff_t>(k) * win.pitch));
+    }
+}
+
+}  // namespace stage::render
