@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "tour/Walker.h"
 
 // The tour's areas. Each starts on the home with no screen over it, reaches its screens by taps as a
@@ -13,5 +15,9 @@ bool tourPets(Walker& w);        // the pet screen, evolution, the atlas and its
 bool tourOutings(Walker& w);     // trips, the museum, the tower, the contest
 bool tourHouse(Walker& w);       // work, the family home and its furnishings
 bool tourActivities(Walker& w);  // the activities: sign-in, draw, wish, limited offers
+
+// From the home, the user centre's account switch to `account` with its transfer code `code`; back
+// on the home, the switch's notice gone.
+bool switchFromHome(Walker& w, const std::string& account, const std::string& code);
 
 }  // namespace tour

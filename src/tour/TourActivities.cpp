@@ -39,6 +39,12 @@ bool walkWish(Walker& w) {
     w.pass(1);
     if (!w.shot("WishView", "spinning")) return false;
     if (!takeAward(w, "wish", "WishView") || !w.shotTop("wished")) return false;
+    // The wishes left today, until the pool has no record to show.
+    for (int wishes = 1; shownInTop(w, "bg/btn1"); ++wishes) {
+        if (wishes >= 3) return w.fail("could not reach WishView without a record: the wishes never ran out");
+        if (!tapTop(w, "bg/btn1", "WishView") || !takeAward(w, "wish", "WishView")) return false;
+    }
+    if (!w.shotTop("empty")) return false;
     return closeBy(w, "bg/btn_close", "WishView");
 }
 
@@ -57,6 +63,28 @@ bool walkMembersPrizes(Walker& w) {
     return closeBy(w, "bg/btn_close", "LimitVipView");
 }
 
+// The second account is no member: the members' prizes of the sign-in and the tiers are not its to
+// take, and the blind box offers it the members' free opens once its own are spent. Its first read
+// of the blind box fails (the development server answers it so): the box opened again reads.
+bool walkAsNonMember(Walker& w) {
+    if (!switchFromHome(w, "10002", "270914")) return false;
+    if (!openFromHome(w, "btn_activity", "ActivityView")) return false;
+    if (!openBy(w, "bg/btn_sign", "SignView") || !w.shotTop("nonmember")) return false;
+    if (!closeBy(w, "bg/btn_close", "SignView") || !w.expect("ActivityView")) return false;
+
+    if (!openBy(w, "bg/btn_draw", "DrawView") || !w.shotTop("failed")) return false;
+    if (!closeBy(w, "bg/btn_close", "DrawView") || !w.expect("ActivityView")) return false;
+    if (!openBy(w, "bg/btn_draw", "DrawView")) return false;
+    if (!tapTop(w, "bg/btn1", "AwardView") || !takeAward(w, "draw", "DrawView")) return false;
+    if (!w.shotTop("nonmember")) return false;
+    if (!closeBy(w, "bg/btn_close", "DrawView") || !w.expect("ActivityView")) return false;
+
+    if (!openBy(w, "bg/btn_vip", "LimitVipView") || !w.shotTop("nonmember")) return false;
+    if (!closeBy(w, "bg/btn_close", "LimitVipView") || !w.expect("ActivityView")) return false;
+    if (!closeBy(w, "bg/btn_close", "ActivityView")) return false;
+    return switchFromHome(w, "10001", "583027");
+}
+
 }  // namespace
 
 bool tourActivities(Walker& w) {
@@ -64,7 +92,8 @@ bool tourActivities(Walker& w) {
     if (!w.shotTop()) return false;
     for (auto walk : {walkSignIn, walkDraw, walkWish, walkMembersPrizes})
         if (!walk(w) || !w.expect("ActivityView")) return false;
-    return closeBy(w, "bg/btn_close", "ActivityView");
+    if (!closeBy(w, "bg/btn_close", "ActivityView")) return false;
+    return walkAsNonMember(w);
 }
 
 }  // namespace tour

@@ -19,9 +19,28 @@ int workPlace(Walker& w, bool held) {
     return 0;
 }
 
+// Whether the work list shows, on the same frame, a free place's recruit tag between its blinks and
+// a held place's pay wholly faded in (it rises, fades out and starts again).
+bool payAndTagShown(Walker& w) {
+    bool tag = false, pay = false;
+    for (int i = 1; i <= 3; ++i) {
+        auto place = "bg/btn" + std::to_string(i);
+        if (!shownInTop(w, place)) continue;
+        tag = tag || shownInTop(w, place + "/tag");
+        auto coin = inTop(w, place + "/txt_coin");
+        pay = pay || (coin && coin->isVisibleInTree() && coin->getOpacity() == 255);
+    }
+    return tag && pay;
+}
+
 bool walkWork(Walker& w) {
     if (!openBy(w, "ScrollView/btn_work", "WorkView")) return false;
     if (!w.shotTop()) return false;
+    if (workPlace(w, true) && workPlace(w, false)) {
+        if (!w.until([&] { return payAndTagShown(w); }))
+            return w.fail("could not reach WorkView with both its pay and its recruit tag shown");
+        if (!w.shot("WorkView", "paying")) return false;
+    }
 
     if (int held = workPlace(w, true)) {
         if (!openBy(w, "bg/btn" + std::to_string(held), "WorkDetailView")) return false;
@@ -104,6 +123,9 @@ bool walkFurnishings(Walker& w) {
         // The upgrade's notice says what it brought.
         if (!tapTop(w, "bg/panel/bottom/btn_opeation", "EquipDetailView") || !w.settle(0)) return false;
         if (!w.shot("EquipDetailView", "upgraded")) return false;
+        // The next upgrade lacks its materials: the question where to get them, declined.
+        w.pass(2);
+        if (!commonDialog(w, "bg/panel/bottom/btn_opeation", "equipment", "bg/btn_cancel")) return false;
     }
     if (!closeBy(w, "bg/btn_close", "EquipDetailView") || !w.expect("FamilyDetailView")) return false;
 
@@ -116,6 +138,7 @@ bool walkFurnishings(Walker& w) {
     // A piece not owned yet: its preview, then unlocked here.
     if (!turnTo(w, "获取"))
         return w.fail("could not reach AnimationView: no furnishing to get on FamilyDetailView");
+    if (!w.shotTop("unowned")) return false;
     if (!tapOnPage(w, "top/img", "AnimationView") || !w.expect("AnimationView")) return false;
     if (!w.shotTop()) return false;
     if (!closeBy(w, "bg/btn_close", "AnimationView") || !w.expect("FamilyDetailView")) return false;

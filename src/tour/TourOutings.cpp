@@ -166,6 +166,7 @@ bool afterBattle(Walker& w, const std::string& back, const std::string& state) {
 bool walkTower(Walker& w) {
     if (!openBy(w, "ScrollView/btn_tower", "TowerView")) return false;
     if (!w.shotTop()) return false;
+    if (!commonDialog(w, "bg/btn_about", "tower")) return false;
     if (shownInTop(w, "bg/btn_opeation") && textIn(inTop(w, "bg/btn_opeation/txt")) == "领取") {
         if (!openBy(w, "bg/btn_opeation", "AwardThreeView")) return false;
         if (!w.shotTop("tower")) return false;
@@ -189,6 +190,7 @@ bool walkTower(Walker& w) {
 bool walkContest(Walker& w) {
     if (!openBy(w, "ScrollView/btn_match", "MatchView")) return false;
     if (!w.shotTop()) return false;
+    if (!commonDialog(w, "bg/btn_about", "contest")) return false;
     if (shownInTop(w, "bg/btn_match")) {
         if (!tapTop(w, "bg/btn_match", "CombatView")) return false;
         if (!fightThrough(w, "contest")) return false;

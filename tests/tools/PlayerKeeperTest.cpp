@@ -287,6 +287,16 @@ TEST_F(PlayerKeeperTest, DrawsAndWishesSpendAndWinCoins) {
     EXPECT_EQ(call("GET", "/wishing/input", {{"bizType", 1}})["code"], 6033);
 }
 
+// The second account's first read of the blind box fails, as its folder says; every later read, and
+// every read of the first account, is the box.
+TEST_F(PlayerKeeperTest, TheSecondAccountsFirstBlindBoxReadFails) {
+    json first = call("GET", "/lottery/dial", {{"type", 1}}, "10002");
+    EXPECT_EQ(first["code"], 500);
+    EXPECT_TRUE(first["data"].is_null());
+    EXPECT_EQ(data("GET", "/lottery/dial", {{"type", 1}}, "10002")["costFreeNum"], 1);
+    EXPECT_EQ(data("GET", "/lottery/dial", {{"type", 1}}, "10001")["costFreeNum"], 1);
+}
+
 TEST_F(PlayerKeeperTest, APetWorksEarnsAndLeaves) {
     EXPECT_NE(call("GET", "/player/hold/hold", {{"holdId", 2}, {"playerPetId", 5001}})["code"],
               200);  // at place 1

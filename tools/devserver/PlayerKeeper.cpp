@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,7 @@ struct Player {
     std::optional<std::int64_t> shownPet;
     std::int64_t nextHoldId = 9101;
     int wishesMade = 0;
+    bool dialRead = false;
 };
 
 struct State {
@@ -752,7 +754,18 @@ Reply vipAward(State& s, Player& p, const RecordedRequest& r) {
     return ok(drops);
 }
 
+// An account's folder may hold a failed reply to its first read of the blind box
+// (`lottery/dial.first.json`, a whole envelope): the run's first read gets it and every later read the
+// box, so that a walk meets a box that could not be read and, opening it again, the box itself.
 Reply dial(State& s, Player& p, const RecordedRequest& r) {
+    std::string first = s.dataDir + "/players/" + std::to_string(p.id) + "/lottery/dial.first.json";
+    bool firstRead = !p.dialRead;
+    p.dialRead = true;
+    if (firstRead && isFile(first)) {
+        std::ifstream in(first, std::ios::binary);
+        json envelope = json::parse(in, nullptr, false);
+        if (envelope.is_object()) return Reply::json(envelope);
+    }
     return kept(s, p, r, "lottery/dial.json");
 }
 
