@@ -442,17 +442,11 @@ void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
 
 void loginIn(const std::string& account, const std::string& pwd, std::function<void()> callback,
              std::function<void()> finished) {
-    static std::uint64_t latestLogin = 0;
-    const std::uint64_t login = ++latestLogin;
     UIHelp::getInstance()->showPopWait();
     Json params = {{"account", account}, {"pwd", pwd}, {"type", 1}};
-    onHttpJsionTable(HTTP_URL() + "/login/login", "post", params, [login, callback, finished](Json& reply) {
-        // A login sent again after the wait has its own reply to wait for; an earlier one coming late
-        // would log in a second time over it.
-        if (login != latestLogin) {
-            reply["processed"] = true;
-            return;
-        }
+    // Every successful reply logs in, a late one of an earlier tap included: the record is the last
+    // one the server sent.
+    onHttpJsionTable(HTTP_URL() + "/login/login", "post", params, [callback, finished](Json& reply) {
         UIHelp::getInstance()->dismissPopWait();
         if (finished) finished();
         if (!flag(reply, "success") || appdf::isnil(reply, "data")) return;

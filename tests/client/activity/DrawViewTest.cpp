@@ -203,7 +203,7 @@ TEST_F(DrawViewTest, AFailedFreeOpenKeepsTheCountLoweredAndASuccessReadsAgain) {
     EXPECT_EQ(sent("/lottery/dial"), 7u);
 }
 
-TEST_F(DrawViewTest, TheLastReadReplyToArriveWinsAndAReadWithoutRecordChangesNothing) {
+TEST_F(DrawViewTest, TheLastReadReplyToArriveWinsAndEveryReadRedraws) {
     open(dial(0));
     std::atomic<int> reads{0};
     server->on("GET", path("/lottery/dial"), [&](const testsupport::RecordedRequest&) {
@@ -221,11 +221,26 @@ TEST_F(DrawViewTest, TheLastReadReplyToArriveWinsAndAReadWithoutRecordChangesNot
     EXPECT_EQ(freeInRecord(), 7);
     EXPECT_EQ(textOf(node("txt_free")), "免费剩余次数:7次");
 
-    on("GET", "/lottery/dial", ok(nullptr));
-    UIHelp::getInstance()->postMessage("refreshUserInfo");
-    settle();
-    EXPECT_EQ(freeInRecord(), 7);
-    EXPECT_EQ(list()->getItemCount(), 2u);
+    // A read whose data is no record replaces the record all the same, and draws as one without
+    // fields; it leaves no pool to open.
+    setDetail({{"coin", 100000}, {"isVip", 0}});
+    for (const json& data : {json(nullptr), json::array({dial(4)}), json("dial")}) {
+        SCOPED_TRACE(data.dump());
+        on("GET", "/lottery/dial", ok(data));
+        UIHelp::getInstance()->postMessage("refreshUserInfo");
+        settle();
+        EXPECT_EQ(*screen->record(), data);
+        EXPECT_EQ(list()->getItemCount(), 0u);
+        EXPECT_FALSE(shows(node("txt_free")));
+        EXPECT_EQ(textOf(node("txt_vip")), "VIP每天免费抽0次");
+        EXPECT_EQ(textOf(node("btn1/txt_coin")), "x0");
+        EXPECT_EQ(textOf(node("btn2/txt_coin")), "x0");
+        server->clearRequests();
+        ASSERT_TRUE(clickNode(node("btn1")));
+        ASSERT_TRUE(clickNode(node("btn2")));
+        settle();
+        EXPECT_EQ(sent("/lottery/draw"), 0u);
+    }
 }
 
 TEST_F(DrawViewTest, BeforeARecordTapsSendNothing) {

@@ -139,20 +139,20 @@ TEST_F(LimitVipViewTest, ClaimShowsTheAwardAndTheDetailsRebuildTheRows) {
     open(json::array({tier(1, 1, 2), tier(2, 2, 1)}));
     on("GET", "/player/vip/drop/award", ok(json::array({{{"code", "icon_jinbi.png"}, {"value", 100}}})));
     on("GET", "/player/vip/drop/list", ok(json::array({tier(1, 1, 3), tier(2, 2, 2)})));
-    // one claim at a time, also once the wait indicator has lifted
+    // once the wait indicator has lifted, a tap on another row claims while the first claim runs
     server->hold(path("/player/vip/drop/award"));
     press(0, 0);
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(2)));
     advance(5.1);
     press(1, 0);
-    EXPECT_EQ(server->heldCount(), 1u);
+    EXPECT_TRUE(server->waitForHeld(2, std::chrono::seconds(2)));
     server->release(path("/player/vip/drop/award"));
     settle();
     settle();
-    EXPECT_EQ(sent("/player/vip/drop/award"), 1u);
-    EXPECT_EQ(awards().size(), 1u);
-    EXPECT_EQ(sent("/player/playerDetail"), 1u);
-    EXPECT_EQ(sent("/player/vip/drop/list"), 1u) << "read again once the details arrive";
+    EXPECT_EQ(sent("/player/vip/drop/award"), 2u);
+    EXPECT_EQ(awards().size(), 2u);
+    EXPECT_EQ(sent("/player/playerDetail"), 2u);
+    EXPECT_EQ(sent("/player/vip/drop/list"), 2u) << "read again once the details arrive";
     EXPECT_TRUE(logContains("LimitVipView refreshUserInfo"));
     EXPECT_EQ(textOf(part(0, "btn/txt")), "已领取");
     EXPECT_EQ(textOf(part(1, "tip")), "需要VIP2");
@@ -165,8 +165,8 @@ TEST_F(LimitVipViewTest, ClaimShowsTheAwardAndTheDetailsRebuildTheRows) {
     settle();
     settle();
     EXPECT_TRUE(awards().empty());
-    EXPECT_EQ(sent("/player/playerDetail"), 2u);
-    EXPECT_EQ(sent("/player/vip/drop/list"), 2u);
+    EXPECT_EQ(sent("/player/playerDetail"), 3u);
+    EXPECT_EQ(sent("/player/vip/drop/list"), 3u);
     EXPECT_EQ(list()->getItemCount(), 0u) << "a null list reads as empty";
 }
 

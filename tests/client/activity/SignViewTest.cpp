@@ -186,7 +186,7 @@ TEST_F(SignViewTest, ClaimsForMembersAndOrdinaryPlayers) {
     }
 }
 
-TEST_F(SignViewTest, ClaimFailuresOddSuccessesAndOneClaimAtATime) {
+TEST_F(SignViewTest, ClaimFailuresOddSuccessesAndATapAfterTheWaitClaimsAgain) {
     json record = {{"loginNum", 0}, {"prizes", json::array({prize(11, 0, 1, 2), prize(21, 1, 1, 2)})}};
     open(record);
     // a failed claim: the toast, no pop-up, no reload, and the cell can be claimed again
@@ -198,26 +198,29 @@ TEST_F(SignViewTest, ClaimFailuresOddSuccessesAndOneClaimAtATime) {
     EXPECT_EQ(sent("/permit/list"), 0u);
     EXPECT_EQ(sent("/player/playerDetail"), 0u);
 
-    // taps while a claim runs send nothing, also once the wait indicator has lifted
+    // a tap while a claim runs lands on the wait indicator; once it has lifted, a tap claims again
     on("GET", "/permit/draw", okWithoutData());
     on("GET", "/permit/list", ok(nullptr));
     server->hold(path("/permit/draw"));
     server->clearRequests();
     ASSERT_TRUE(tapNode(cell(0, false)));
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::seconds(2)));
+    ASSERT_TRUE(popWaitShowing());
+    tapNode(cell(0, false));
     advance(5.1);
+    EXPECT_EQ(server->heldCount(), 1u);
     EXPECT_FALSE(popWaitShowing());
     ASSERT_TRUE(tapNode(cell(0, false)));
-    EXPECT_EQ(server->heldCount(), 1u);
+    EXPECT_TRUE(server->waitForHeld(2, std::chrono::seconds(2)));
     // a success without a list opens no pop-up but still fetches the details and reloads; the null
     // record reads as one without prizes
     server->release(path("/permit/draw"));
     settle();
     settle();
-    EXPECT_EQ(sent("/permit/draw"), 1u);
+    EXPECT_EQ(sent("/permit/draw"), 2u);
     EXPECT_TRUE(awards().empty());
-    EXPECT_EQ(sent("/player/playerDetail"), 1u);
-    EXPECT_EQ(sent("/permit/list"), 1u);
+    EXPECT_EQ(sent("/player/playerDetail"), 2u);
+    EXPECT_EQ(sent("/permit/list"), 2u);
     EXPECT_EQ(columns(), 0u);
 }
 

@@ -246,6 +246,56 @@ TEST_F(FamilyDetailViewTest, AnEmptyOrFailedListLeavesNoPagesAndClosingFetchesTh
     }
 }
 
+// Replies of the wrong type on the equipment pages: a record for the list, entries that are no
+// records, texts and true where numbers are. Each reads through the lenient readers (true is -1, so
+// no dot), and the requests carry the ids as the server gave them.
+TEST_F(FamilyDetailViewTest, WrongTypesReadLenientlyAndSendOnlyTheIdsGiven) {
+    struct Case {
+        const char* what;
+        json list;
+        std::size_t pages;
+    } lists[] = {
+        {"a record for the list", {{"id", 1}, {"status", 1}}, 0},
+        {"a text for the list", "x", 0},
+    };
+    for (const auto& c : lists) {
+        SCOPED_TRACE(c.what);
+        list(c.list);
+        openSlot(2);
+        EXPECT_EQ(v->pageView->getItemCount(), c.pages);
+        v->removeFromParent();
+        advance(0.01);
+    }
+    list(json::array({5,
+                      {{"id", "e1"}, {"status", "1"}, {"redStatus", true}, {"score", "7"}},
+                      {{"id", true}, {"status", 0}, {"link", "abc"}, {"score", true}}}));
+    openSlot(2);
+    ASSERT_EQ(v->pageView->getItemCount(), 3u);
+    auto ear = listen("link_layer");
+    struct Page {
+        const char* label;
+        bool dot;
+        const char* title;
+    } pages[] = {{"获取", false, "学识:0"}, {"使用", false, "学识:7"}, {"获取", false, "学识:-1"}};
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        turnTo(i - 1);
+        EXPECT_EQ(textOf(page(i)->findPath("btn_opeation/txt")), pages[i - 1].label);
+        EXPECT_EQ(shown(page(i)->findPath("top/hot")), pages[i - 1].dot);
+        EXPECT_EQ(title(), pages[i - 1].title);
+    }
+    // An entry that is no record and one whose link spells no number: link 0 goes out, no unlock.
+    for (int i : {1, 3}) {
+        turnTo(i - 1);
+        touch(page(i)->findPath("btn_opeation"));
+    }
+    EXPECT_EQ(sent("/player/equipage/unlock"), 0u);
+    EXPECT_EQ(ear->heard, (std::vector<json>{{{"link", 0}}, {{"link", 0}}}));
+    turnTo(1);
+    touch(page(2)->findPath("btn_opeation"));
+    EXPECT_EQ(sentValue("/player/equipage/fit", "equipageId"), "e1");
+}
+
 TEST_F(FamilyDetailViewTest, Screenshot) {
     writePng("icon/it.png", 120, 120);
     list(json::array({item(1, 0, 6, 10), item(2, 1, 6, 20)}));

@@ -61,9 +61,9 @@ TEST_F(HomeTest, TapsWithinTheWaitIndicatorsTimeSendNothing) {
     EXPECT_TRUE(home()->isBuilt());
 }
 
-// Once the wait indicator has gone the player may try again; whichever reply comes last, only the
-// latest login's counts, so two replies never race.
-TEST_F(HomeTest, AfterTheWaitIndicatorATapLogsInAgainAndOnlyTheLatestReplyCounts) {
+// Once the wait indicator has gone the player may try again; every successful reply logs in, so the
+// one that comes last leaves its record, and each posts "login_login".
+TEST_F(HomeTest, AfterTheWaitIndicatorATapLogsInAgainAndEverySuccessfulReplyLogsIn) {
     std::promise<void> firstMayAnswer;
     auto firstAnswers = firstMayAnswer.get_future().share();
     std::atomic<int> logins{0};
@@ -75,7 +75,7 @@ TEST_F(HomeTest, AfterTheWaitIndicatorATapLogsInAgainAndOnlyTheLatestReplyCounts
             data["token"] = "t-first";
         } else {
             data["id"] = 222;
-            data["token"] = "t-latest";
+            data["token"] = "t-second";
         }
         return testsupport::Reply::json(ok(data));
     });
@@ -86,23 +86,29 @@ TEST_F(HomeTest, AfterTheWaitIndicatorATapLogsInAgainAndOnlyTheLatestReplyCounts
     ASSERT_FALSE(popWaitShowing());
     ASSERT_TRUE(click("LoginView/btn_login"));
     EXPECT_FALSE(logContains("正在登录中..."));
-    // The latest reply comes first and closes the login screen.
+    // The second login's reply comes first and closes the login screen.
     for (int i = 0; i < 250 && loginView(); ++i) {
         stage::HttpClient::instance().waitForResults(std::chrono::milliseconds(20));
         director().frame(0, false);
     }
     EXPECT_FALSE(loginView());
+    advance(0.15);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return server->requestsTo("/vostrel/player/playerDetail").size() == 1; },
+                               std::chrono::seconds(5)));
+    // The first login's reply comes late, and logs in again.
     firstMayAnswer.set_value();
     ASSERT_TRUE(settle());
     advance(0.15);
     ASSERT_TRUE(settle());
     EXPECT_EQ(sent("/login/login"), 2u);
-    EXPECT_EQ(GlobalUserItem::instance().userInfo.playerId, 222);
-    EXPECT_EQ(GlobalUserItem::instance().token, "t-latest");
+    EXPECT_EQ(GlobalUserItem::instance().userInfo.playerId, 111);
+    EXPECT_EQ(GlobalUserItem::instance().token, "t-first");
     EXPECT_TRUE(home()->isBuilt());
     auto details = server->requestsTo("/vostrel/player/playerDetail");
-    ASSERT_EQ(details.size(), 1u) << "one login_login, from the latest login";
+    ASSERT_EQ(details.size(), 2u) << "a login_login for each successful reply";
     EXPECT_EQ(details[0].param("playerId"), "222");
+    EXPECT_EQ(details[1].param("playerId"), "111");
     EXPECT_TRUE(toasts().empty());
 }
 

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <functional>
 
 #include "PetFixture.h"
 #include "app/views/KnowledgeView.h"
@@ -590,6 +591,63 @@ TEST_F(AtlasTest, ReachedFromTheKnowledgeMenu) {
     EXPECT_EQ(gridTitle(), "学识50");
     ASSERT_TRUE(click(grid, "btn_close"));
     EXPECT_EQ(UIHelp::getInstance()->shownViews().back(), menu);
+}
+
+}  // namespace
+
+namespace {
+
+// Replies of the wrong type on the atlas grid and detail: texts where numbers are, true, records
+// where lists are, entries that are no records. Counts read as the lenient reader reads them (true
+// is -1), ownership is any status but 0, and no request goes out with an id the server never gave.
+TEST_F(AtlasTest, WrongTypesReadAsTheLenientReaderReadsThem) {
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    } cases[] = {
+        {"grid: a record for the list, then entries of every kind",
+         [&] {
+             lists["2"] = ok({{"score", "abc"}, {"playerPets", {{"status", 1}}}});
+             openGrid(2);
+             EXPECT_EQ(grid->tableView->numberOfCells(), 0);
+             EXPECT_EQ(gridTitle(), "学识0");
+             grid->removeFromParent();
+             lists["2"] =
+                 ok({{"score", true},
+                     {"playerPets", json::array({5,
+                                                 {{"status", true}, {"level", true}, {"redStatus", true}},
+                                                 {{"status", "1"}, {"level", "12"}, {"redStatus", "1"}}})}});
+             openGrid(2);
+             EXPECT_EQ(gridTitle(), "学识-1");
+             ASSERT_EQ(grid->tableView->numberOfCells(), 1);
+             EXPECT_TRUE(shows(cell(0, 1)->findByName("lock"))) << "an entry that is no record";
+             EXPECT_TRUE(shows(cell(0, 2)->findByName("tag"))) << "status true reads -1: owned";
+             EXPECT_EQ(textOf(cell(0, 2)->findPath("tag/num")), "-1");
+             EXPECT_FALSE(shows(cell(0, 2)->findByName("hot")));
+             EXPECT_EQ(textOf(cell(0, 3)->findPath("tag/num")), "12");
+             EXPECT_TRUE(shows(cell(0, 3)->findByName("hot")));
+         }},
+        {"detail: counts as true and texts, an id that is no number",
+         [&] {
+             openDetail({{"playerPetId", "abc"},
+                         {"status", true},
+                         {"level", true},
+                         {"score", true},
+                         {"ingredients", json::array({mat(true, "2"), mat("3", json::object())})}});
+             EXPECT_EQ(sent("/player/pet/detail"), 0u) << "no read with an id that is none";
+             EXPECT_EQ(textOf(dn("btn_opeation/txt")), "升级");
+             EXPECT_EQ(textOf(dn("txt_level")), "Lv.-1");
+             EXPECT_EQ(textOf(dn("top/title")), "学识:-1");
+             EXPECT_EQ(slotTexts(), (std::vector<std::string>{"-1/2", "3/-1"}));
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->clearRequests();
+        c.run();
+        for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
+        advance(0.01);
+    }
 }
 
 }  // namespace

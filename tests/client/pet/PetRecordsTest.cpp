@@ -67,7 +67,7 @@ TEST(PetRecordsTest, StageTextByLevel) {
     } cases[] = {{0, "胎儿期 Lv.0"},       {5, "胎儿期 Lv.5"},      {6, "婴儿期 Lv.6"},
                  {10, "婴儿期 Lv.10"},     {11, "幼儿期 Lv.11"},    {12, "幼儿期 Lv.12"},
                  {20, "少年期 Lv.20"},     {21, "成年期 Lv.21"},    {"30", "成年期 Lv.30"},
-                 {nullptr, "胎儿期 Lv.0"}, {"many", "胎儿期 Lv.0"}, {true, "胎儿期 Lv.0"}};
+                 {nullptr, "胎儿期 Lv.0"}, {"many", "胎儿期 Lv.0"}, {true, "胎儿期 Lv.-1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level.dump());
         EXPECT_EQ(petStageText(PlayerPet::read({{"level", c.level}}).level), c.text);
@@ -117,7 +117,9 @@ TEST(PetRecordsTest, MaterialsSufficeWhenEveryEntryIsHeld) {
         {"one short", json::array({{{"num", 3}, {"useNum", 5}}}), true, false},
         {"second short", json::array({{{"num", 9}, {"useNum", 5}}, {{"num", "1"}, {"useNum", "2"}}}), true,
          false},
-        {"counts no numbers", json::array({{{"num", true}, {"useNum", "many"}}}), true, true},
+        // The lenient reader: true held is -1, "many" needed is 0.
+        {"counts no numbers", json::array({{{"num", true}, {"useNum", "many"}}}), true, false},
+        {"a record needed", json::array({{{"num", 0}, {"useNum", json::object()}}}), true, true},
         {"entry no record", json::array({3}), true, true},
     };
     for (const auto& c : cases) {

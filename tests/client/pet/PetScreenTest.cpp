@@ -295,8 +295,10 @@ TEST_F(PetScreenTest, FeedingRoads) {
         {"short 3 of 5", json::array({material(3, 5)}), nullptr, {}, false},
         {"no ingredient", json::array(), nullptr, {}, false},
         {"ingredient without pack", json::array({{{"num", 1}, {"useNum", 1}}}), nullptr, {}, false},
-        {"counts no numbers",
-         json::array({material(true, "lots")}),
+        // The lenient reader reads true as -1 held and "lots" as 0 needed: short by one.
+        {"counts no numbers", json::array({material(true, "lots")}), nullptr, {}, false},
+        {"a text count",
+         json::array({material("7", "lots")}),
          ok({{"status", 1}, {"bizData", 1}}),
          {"喂养成功,学识增加+1"},
          true},

@@ -12,7 +12,6 @@
 #include "app/views/common/AwardSeam.h"
 #include "app/views/common/CommonDialog.h"
 #include "extensions/UIImageViewEx.h"
-#include "stage/Log.h"
 #include "stage/ui/ListView.h"
 
 namespace {
@@ -102,13 +101,9 @@ void DrawView::onClicked(stage::Node* ref, int) {
 
 void DrawView::refresh() {
     onGetRequest("/lottery/dial", {{"playerId", playerId()}, {"type", 1}}, true, [this](Json& reply) {
-        auto record = takeReplyData(reply);
-        // A read without a record leaves the screen as the last one drew it.
-        if (!record->is_object()) {
-            stage::log("lottery dial without a record");
-            return;
-        }
-        _data = std::move(record);
+        // Whatever the read brings replaces the record; the lenient readers draw a non-record as one
+        // without fields.
+        _data = takeReplyData(reply);
         refreshView();
         updateListView();
     });
@@ -161,8 +156,13 @@ void DrawView::fillCell(const stage::NodePtr& cell, const Json* prize) {
     UIImageViewEx::setSpriteFrameEx(cell, members ? "img_block_1.png" : "img_block_2.png");
 }
 
+// A read that brought no record leaves no pool to open: no ids to send.
+bool DrawView::hasRecord() const {
+    return _data && _data->is_object();
+}
+
 void DrawView::openOne() {
-    if (!_data) return;
+    if (!hasRecord()) return;
     const Json* dial = _data.get();
     double freeLeft = number(dial, "costFreeNum");
     if (freeLeft > 0) {
@@ -174,7 +174,7 @@ void DrawView::openOne() {
 }
 
 void DrawView::openTen() {
-    if (!_data) return;
+    if (!hasRecord()) return;
     const Json* dial = _data.get();
     if (coins() >= number(dial, "tenGold")) reward(idOf(dial, "id"), idOf(dial, "groupId"), OpenType::Ten);
 }

@@ -25,10 +25,11 @@ public:
     void updateListView();
     void reward(const Json& lotteryId, const Json& groupId, OpenType type);
 
-    // The last record read (LotteryDial); null before the first.
+    // The `data` of the last read (LotteryDial), whatever its kind; null before the first.
     const JsonPtr& record() const { return _data; }
 
 private:
+    bool hasRecord() const;
     void openOne();
     void openTen();
     void openAbout();

@@ -106,9 +106,9 @@ void LimitVipView::refresh() {
 
 void LimitVipView::reward(const Json& vipDropId) {
     // The rows are read again once the details arrive ("refreshUserInfo").
-    claim.send(*this, "get", "/player/vip/drop/award", {{"playerId", playerId()}, {"vipDropId", vipDropId}},
-               true, [](Json& reply) {
-                   openAwardList(takeReplyData(reply));
-                   HttpHelp::getPlayInfo();
-               });
+    onGetRequest("/player/vip/drop/award", {{"playerId", playerId()}, {"vipDropId", vipDropId}}, true,
+                 [](Json& reply) {
+                     openAwardList(takeReplyData(reply));
+                     HttpHelp::getPlayInfo();
+                 });
 }

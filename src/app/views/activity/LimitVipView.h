@@ -1,7 +1,6 @@
 #pragma once
 #include <string>
 
-#include "app/common/RequestGate.h"
 #include "packages/mvc/ViewBase.h"
 
 class RowBinder;
@@ -32,5 +31,4 @@ private:
     void fillRow(stage::Node& row, const Json& drop);
 
     std::shared_ptr<RowBinder> rows;
-    RequestGate claim;
 };

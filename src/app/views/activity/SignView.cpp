@@ -139,10 +139,11 @@ void SignView::refresh() {
 }
 
 void SignView::reward(const Json& prizeId) {
-    claim.send(*this, "get", "/permit/draw", {{"playerId", playerId()}, {"prizeId", prizeId}}, true,
-               [this](Json& reply) {
-                   openAwardList(takeReplyData(reply));
-                   HttpHelp::getPlayInfo();
-                   refresh();
-               });
+    // A second tap while the claim runs lands on the wait indicator; once it has lifted, a tap claims
+    // again and the server answers.
+    onGetRequest("/permit/draw", {{"playerId", playerId()}, {"prizeId", prizeId}}, true, [this](Json& reply) {
+        openAwardList(takeReplyData(reply));
+        HttpHelp::getPlayInfo();
+        refresh();
+    });
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include <string>
 
-#include "app/common/RequestGate.h"
 #include "packages/mvc/ViewBase.h"
 
 class RowBinder;
@@ -23,8 +22,6 @@ public:
     void refresh();
     void reward(const Json& prizeId);
 
-    bool claiming() const { return claim.busy(); }
-
 private:
     // A column's entry holds the places in `prizes` of its two prizes ("lower" null when the members'
     // row is shorter), so the rows read the record itself.
@@ -33,5 +30,4 @@ private:
     void tapCell(const Json& column, bool members);
 
     std::shared_ptr<RowBinder> rows;
-    RequestGate claim;
 };

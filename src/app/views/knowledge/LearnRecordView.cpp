@@ -48,7 +48,6 @@ void LearnRecordView::refresh() {
                      const Json* list = appdf::getUserDataTable(data, "progressBOS");
                      *taskData = list && list->is_array() ? *list : Json::array();
                      progress = appdf::getUserDataValue(data, "progress").value_or(0);
-                     claiming.clear();
                      loadRecord();
                  });
 }
@@ -107,15 +106,10 @@ void LearnRecordView::clickItemCell(const Json& data, int) {
 }
 
 void LearnRecordView::GetReward(const Json& progressId) {
-    // One claim per milestone at a time: the button stays until the path is drawn again.
-    std::string key = progressId.dump();
-    if (!claiming.insert(key).second) return;
-    onGetRequest(
-        "/general/task/record/progressAward", {{"playerId", playerId()}, {"progressId", progressId}}, false,
-        [this](Json& reply) {
-            // Still claimed until the path is drawn again from the server's new state.
-            openAwardList(std::make_shared<Json>(replyData(reply)));
-            refresh();
-        },
-        [this, key](Json&) { claiming.erase(key); });
+    // Every accepted tap claims: the server tells whether the reward is still there.
+    onGetRequest("/general/task/record/progressAward", {{"playerId", playerId()}, {"progressId", progressId}},
+                 false, [this](Json& reply) {
+                     openAwardList(std::make_shared<Json>(replyData(reply)));
+                     refresh();
+                 });
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <set>
 #include <string>
 
 #include "packages/mvc/ViewBase.h"
@@ -31,6 +30,4 @@ private:
 
     stage::NodePtr txtNum;
     std::shared_ptr<RowBinder> rows;
-    // Milestones whose claim is under way.
-    std::set<std::string> claiming;
 };

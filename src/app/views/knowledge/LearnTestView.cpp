@@ -65,7 +65,6 @@ void LearnTestView::refresh() {
                  [this](Json& reply) {
                      const Json* list = appdf::getUserDataTable(replyData(reply));
                      *taskData = list && list->is_array() ? *list : Json::array();
-                     busy.clear();
                      loadRecord();
                  });
 }
@@ -104,65 +103,39 @@ void LearnTestView::clickItemCell(int index, stage::ui::TableViewCell*) {
     if (!task || statusOf(*task) != kStatusNotStarted) return;
     if (!isOpenTo(*task, GlobalUserItem::instance().isVip())) return;
     const Json* id = appdf::field(*task, "id");
-    Json taskId = id ? *id : Json();
-    // One quiz per task until the list tells the task's new state.
-    if (!busy.insert(taskId.dump()).second) return;
-    GetQuestion(taskId);
-}
-
-void LearnTestView::release(const Json& id) {
-    busy.erase(id.dump());
+    GetQuestion(id ? *id : Json());
 }
 
 void LearnTestView::GetQuestion(const Json& id) {
-    onGetRequest(
-        "/question/getOneQuestion", {{"num", 5}, {"playerId", playerId()}}, true,
-        [this, id](Json& reply) {
-            const Json* group = appdf::getUserDataTable(replyData(reply));
-            const Json* questions = appdf::getUserDataTable(group, "questions");
-            const Json* gid = appdf::field(group, "id");
-            Json groupId = gid ? *gid : Json();
-            if (!questions || !questions->is_array() || questions->empty()) {
-                // Nothing to ask gives no share to report; the task stays open.
-                release(id);
-                return;
-            }
-            double count = static_cast<double>(questions->size());
-            ViewArgs args;
-            args.data = std::make_shared<Json>(*questions);
-            std::weak_ptr<stage::Node> weak = weak_from_this();
-            args.callbacks["cb"] = [weak, id, groupId, count](const Json& right) {
-                auto self = std::static_pointer_cast<LearnTestView>(weak.lock());
-                if (!self || !self->isRunning()) return;
-                self->finishedTask(appdf::getUserDataValue(right).value_or(0) / count, id, groupId);
-            };
-            UIHelp::getInstance()->showLayer<TopicView>(std::move(args));
-        },
-        [this, id](Json&) { release(id); });
+    onGetRequest("/question/getOneQuestion", {{"num", 5}, {"playerId", playerId()}}, true,
+                 [this, id](Json& reply) {
+                     const Json* group = appdf::getUserDataTable(replyData(reply));
+                     const Json* questions = appdf::getUserDataTable(group, "questions");
+                     const Json* gid = appdf::field(group, "id");
+                     Json groupId = gid ? *gid : Json();
+                     // Nothing to ask gives no share to report; the task stays open.
+                     if (!questions || !questions->is_array() || questions->empty()) return;
+                     double count = static_cast<double>(questions->size());
+                     ViewArgs args;
+                     args.data = std::make_shared<Json>(*questions);
+                     std::weak_ptr<stage::Node> weak = weak_from_this();
+                     args.callbacks["cb"] = [weak, id, groupId, count](const Json& right) {
+                         auto self = std::static_pointer_cast<LearnTestView>(weak.lock());
+                         if (!self || !self->isRunning()) return;
+                         self->finishedTask(appdf::getUserDataValue(right).value_or(0) / count, id, groupId);
+                     };
+                     UIHelp::getInstance()->showLayer<TopicView>(std::move(args));
+                 });
 }
 
 void LearnTestView::finishedTask(double ratio, const Json& id, const Json& groupId) {
     Json params = {{"awardRatio", ratio}, {"taskRecordId", id}};
-    std::weak_ptr<stage::Node> weak = weak_from_this();
-    // Heard even when the player has closed the screen meanwhile: once the server has granted the
-    // reward, the group is saved and the details fetched.
-    auto open = [weak] {
-        auto self = std::static_pointer_cast<LearnTestView>(weak.lock());
-        return self && self->isRunning() ? self : nullptr;
-    };
-    onRequest(
-        "post", "/general/task/record/finish", params, false,
-        [open, groupId](Json& reply) {
-            auto self = open();
-            if (self) openAwardList(std::make_shared<Json>(replyData(reply)));
-            saveQuestion(groupId);
-            HttpHelp::getPlayInfo();
-            if (self) self->refresh();
-        },
-        [open, id](Json&) {
-            if (auto self = open()) self->release(id);
-        },
-        ReplyTo::EvenWhenClosed);
+    onPostRequest("/general/task/record/finish", params, false, [this, groupId](Json& reply) {
+        openAwardList(std::make_shared<Json>(replyData(reply)));
+        saveQuestion(groupId);
+        HttpHelp::getPlayInfo();
+        refresh();
+    });
 }
 
 void LearnTestView::saveQuestion(const Json& groupId) {

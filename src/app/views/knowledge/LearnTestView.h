@@ -1,5 +1,4 @@
 #pragma once
-#include <set>
 #include <string>
 
 #include "packages/mvc/ViewBase.h"
@@ -34,9 +33,6 @@ public:
 
 private:
     static void fillRow(stage::Node& item, const Json& task);
-    void release(const Json& id);
 
     std::shared_ptr<RowBinder> rows;
-    // Tasks whose quiz is under way or finished since the list last arrived.
-    std::set<std::string> busy;
 };

@@ -33,8 +33,7 @@ std::optional<std::int64_t> wholeNumber(std::optional<double> v) {
 }  // namespace
 
 double countOf(const Json& record, std::string_view key) {
-    // A boolean or a record is no count; the lenient reader would make it -1.
-    return appdf::tonumber(record, key).value_or(0);
+    return appdf::getUserDataValue(record, key).value_or(0);
 }
 
 std::int64_t wholeCountOf(const Json& record, std::string_view key) {

@@ -14,7 +14,8 @@
 #include "app/views/pet/PetSkeleton.h"
 #include "app/views/pet/PetTypes.h"
 
-// A count or score as the screens compare and show it: a number or numeric text; anything else is 0.
+// A count or score as the screens compare and show it, through the lenient number reader: absent,
+// null or a text that spells no number is 0; a boolean, a list or a record is -1.
 double countOf(const Json& record, std::string_view key);
 // A count as a whole number for "%d" texts, held inside int64.
 std::int64_t wholeCountOf(const Json& record, std::string_view key);
