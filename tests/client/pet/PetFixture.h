@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -12,6 +15,7 @@
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "packages/mvc/ViewBase.h"
+#include "stage/FileUtils.h"
 #include "stage/ui/Button.h"
 #include "stage/ui/ImageView.h"
 #include "stage/ui/Text.h"
@@ -107,6 +111,33 @@ protected:
         return "<none>";
     }
     static bool shows(const stage::NodePtr& n) { return n && n->isVisible(); }
+
+    // The egg and the first hatched form of every kind, in a data folder of the test's own.
+    void addPetSkeletons() {
+        auto dir = tempDir / "res";
+        std::filesystem::create_directories(dir);
+        stage::FileUtils::instance().addSearchPath(dir.string());
+        res = dir.string() + "/";
+        skeleton("dan", {"goudan", "maodan", "konglongdan"});
+        for (const char* s : {"gou2", "mao2", "konglong2"}) skeleton(s, {"animation"});
+    }
+    void writeFile(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(res + name).parent_path());
+        std::ofstream(res + name) << text;
+    }
+    void skeleton(const std::string& name, std::vector<std::string> animations) {
+        std::ifstream in(PETWATCH_TEST_DATA "/spine/pet/pet.json");
+        json doc = json::parse(in);
+        json anims = json::object();
+        for (auto& a : animations) anims[a] = doc["animations"]["idle"];
+        doc["animations"] = anims;
+        writeFile("spine/" + name + "/" + name + ".json", doc.dump());
+        std::ifstream atlas(PETWATCH_TEST_DATA "/spine/pet/pet.atlas");
+        writeFile("spine/" + name + "/" + name + ".atlas",
+                  std::string(std::istreambuf_iterator<char>(atlas), {}));
+    }
+
+    std::string res;
 
     std::int64_t wall = 1'000'000;
 };

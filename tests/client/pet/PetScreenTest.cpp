@@ -29,12 +29,7 @@ class PetScreenTest : public PetFixture {
 protected:
     void SetUp() override {
         PetFixture::SetUp();
-        auto dir = tempDir / "res";
-        std::filesystem::create_directories(dir);
-        stage::FileUtils::instance().addSearchPath(dir.string());
-        res = dir.string() + "/";
-        skeleton("dan", {"goudan", "maodan", "konglongdan"});
-        for (const char* s : {"gou2", "mao2", "konglong2"}) skeleton(s, {"animation"});
+        addPetSkeletons();
         // Details by id: level 12 with one material, unless a test scripts its own.
         on("GET", "/player/pet/detail", [this](const testsupport::RecordedRequest& r) {
             std::string id = r.param("playerPetId").value_or("");
@@ -57,22 +52,6 @@ protected:
         d["evolutionItems"] = json::array({material(1, 1, 90)});
         d.update(extra);
         return d;
-    }
-
-    void writeFile(const std::string& name, const std::string& text) {
-        std::filesystem::create_directories(std::filesystem::path(res + name).parent_path());
-        std::ofstream(res + name) << text;
-    }
-    void skeleton(const std::string& name, std::vector<std::string> animations) {
-        std::ifstream in(PETWATCH_TEST_DATA "/spine/pet/pet.json");
-        json doc = json::parse(in);
-        json anims = json::object();
-        for (auto& a : animations) anims[a] = doc["animations"]["idle"];
-        doc["animations"] = anims;
-        writeFile("spine/" + name + "/" + name + ".json", doc.dump());
-        std::ifstream atlas(PETWATCH_TEST_DATA "/spine/pet/pet.atlas");
-        writeFile("spine/" + name + "/" + name + ".atlas",
-                  std::string(std::istreambuf_iterator<char>(atlas), {}));
     }
 
     std::shared_ptr<PetView> open(const json& list) {
@@ -109,7 +88,6 @@ protected:
     }
     bool press(const std::string& p) { return click(screen, "panel/" + p); }
 
-    std::string res;
     std::map<std::string, json> details;
     std::map<std::string, std::chrono::milliseconds> slow;
     std::shared_ptr<PetView> screen;

@@ -47,6 +47,11 @@ void drawPet(stage::Node& page, const std::optional<PetSkeleton>& look) {
     tapArea->setContentSize(kPageSize);
     page.addChild(tapArea);
 }
+// The gain as the server sent it; a flag shows as its word rather than as nothing.
+std::string gainText(const Json& gain) {
+    if (gain.is_boolean()) return gain.get<bool>() ? "true" : "false";
+    return appdf::plainText(gain);
+}
 }  // namespace
 
 void PetView::onCreate(const ViewArgs&) {
@@ -304,7 +309,7 @@ void PetView::SendPetLeveUp() {
         auto result = PetUpgradeResult::read(replyData(reply));
         if (!result.done()) return;
         if (!result.bizData.is_null())
-            self->toast("喂养成功,学识增加+" + appdf::plainText(&result.bizData));
+            self->toast("喂养成功,学识增加+" + gainText(result.bizData));
         else if (result.remind)
             self->toast(*result.remind);
         UIHelp::getInstance()->postMessage("refreshPetDetail");
@@ -341,6 +346,10 @@ void PetView::SendPetEquip() {
         return;
     }
     if (!pet_detail || detailPage != curPageIndex) return;
+    // A detail naming another record than the page's entry is not this pet's: nothing to show.
+    const Json* entry = cachedPet(curPageIndex);
+    const Json* listed = entry ? appdf::field(*entry, "playerPetId") : nullptr;
+    if (!listed || !sameId(PlayerPet::read(*pet_detail).playerPetId, *listed)) return;
     int page = curPageIndex;
     std::weak_ptr<stage::Node> weak = weak_from_this();
     onGetRequest("/player/pet/equip", Json{{"playerPetId", PlayerPet::read(*pet_detail).playerPetId}}, false,
