@@ -10,6 +10,7 @@
 #include "HostBridge.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/manager/UiMessage.h"
 #include "config.h"
 #include "stage/Host.h"
 #include "stage/HttpClient.h"
@@ -135,7 +136,7 @@ std::string jsonText(const Json& v) {
 void defaultHandling(const Json& reply) {
     if (!reply.is_object() || flag(reply, "success") || flag(reply, "processed")) return;
     if (reply.contains("code") && reply["code"] == OFFLINE_CODE) {
-        UIHelp::getInstance()->postMessage("change_account", Json::object());
+        UIHelp::getInstance()->postMessage(UiMessage::kChangeAccount, Json::object());
         return;
     }
     // A present field counts even when it is empty or null; the toast then shows nothing.
@@ -440,6 +441,21 @@ void deliverReply(const stage::HttpResponse& res, const std::string& loggedUrl,
     defaultHandling(ready.reply);
 }
 
+const Json& replyData(const Json& reply) {
+    static const Json none;
+    if (!reply.is_object()) return none;
+    auto it = reply.find("data");
+    return it == reply.end() ? none : *it;
+}
+
+Json& replyData(Json& reply) {
+    if (reply.is_object()) return reply["data"];
+    // The envelope is always an object; this only keeps a caller's move off a shared value.
+    static Json none;
+    none = nullptr;
+    return none;
+}
+
 void loginIn(const std::string& account, const std::string& pwd, std::function<void()> callback,
              std::function<void()> finished) {
     UIHelp::getInstance()->showPopWait();
@@ -449,8 +465,8 @@ void loginIn(const std::string& account, const std::string& pwd, std::function<v
     onHttpJsionTable(HTTP_URL() + "/login/login", "post", params, [callback, finished](Json& reply) {
         UIHelp::getInstance()->dismissPopWait();
         if (finished) finished();
-        if (!flag(reply, "success") || appdf::isnil(reply, "data")) return;
-        if (!GlobalUserItem::isUsableLogin(reply["data"])) {
+        if (!flag(reply, "success") || replyData(reply).is_null()) return;
+        if (!GlobalUserItem::isUsableLogin(replyData(reply))) {
             // Takes the road of a failed reply, but the text of a success ("ok") would tell the child
             // nothing: it reads "网络错误", and the login stays.
             reply["success"] = false;
@@ -458,9 +474,9 @@ void loginIn(const std::string& account, const std::string& pwd, std::function<v
             reply.erase("msg");
             return;
         }
-        GlobalUserItem::instance().init(reply["data"]);
+        GlobalUserItem::instance().init(replyData(reply));
         if (callback) callback();
-        UIHelp::getInstance()->postMessage("login_login", Json::object());
+        UIHelp::getInstance()->postMessage(UiMessage::kLoginLogin, Json::object());
     });
 }
 
@@ -469,9 +485,9 @@ void getPlayInfo() {
     Json params = {{"playerId", GlobalUserItem::instance().userInfo.playerId}};
     onHttpJsionTable(HTTP_URL() + "/player/playerDetail", "get", params, [](Json& reply) {
         UIHelp::getInstance()->dismissPopWait();
-        if (flag(reply, "success") && !appdf::isnil(reply, "data")) {
-            GlobalUserItem::instance().initDetail(std::move(reply["data"]));
-            UIHelp::getInstance()->postMessage("refreshUserInfo", Json::object());
+        if (flag(reply, "success") && !replyData(reply).is_null()) {
+            GlobalUserItem::instance().initDetail(std::move(replyData(reply)));
+            UIHelp::getInstance()->postMessage(UiMessage::kRefreshUserInfo, Json::object());
         }
     });
 }
@@ -479,17 +495,17 @@ void getPlayInfo() {
 void getPlayHoldList() {
     Json params = {{"playerId", GlobalUserItem::instance().userInfo.playerId}};
     onHttpJsionTable(HTTP_URL() + "/player/hold/list", "get", params, [](Json& reply) {
-        if (flag(reply, "success") && !appdf::isnil(reply, "data")) {
+        if (flag(reply, "success") && !replyData(reply).is_null()) {
             auto& user = GlobalUserItem::instance();
-            Json& data = reply["data"];
+            Json& data = replyData(reply);
             if (!data.is_array()) {
                 user.setWorkData(data);
-                UIHelp::getInstance()->postMessage("player_hold_list", data);
+                UIHelp::getInstance()->postMessage(UiMessage::kPlayerHoldList, data);
                 return;
             }
             // The record takes the list and the listeners read it there.
             user.setWorkData(std::move(data));
-            UIHelp::getInstance()->postMessage("player_hold_list", *user.getWorkData());
+            UIHelp::getInstance()->postMessage(UiMessage::kPlayerHoldList, *user.getWorkData());
         }
     });
 }

@@ -17,6 +17,12 @@ namespace HttpHelp {
 
 inline constexpr int OFFLINE_CODE = 4002;
 
+// The `data` of a reply; JSON null when it has none.
+const Json& replyData(const Json& reply);
+// The same, for a callback that keeps the data or hands it on and so moves it out: the reply is done
+// with once its callback has run. A reply without data gets a null one.
+Json& replyData(Json& reply);
+
 // The base address: the server setting and the context path.
 std::string HTTP_URL();
 // The channel code; on Android the host's answer replaces the setting once, at load.

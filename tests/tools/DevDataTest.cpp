@@ -30,11 +30,13 @@ protected:
 
 TEST_F(DevDataTest, EachKindOfBattleEnds) {
     struct Case {
-        int type;
+        CombatView::FightType type;
         bool won;
-    } cases[] = {{1, true}, {2, true}, {3, false}};
+    } cases[] = {{CombatView::FIGHT_TYPE_TRAVEL, true},
+                 {CombatView::FIGHT_TYPE_TOWER, true},
+                 {CombatView::FIGHT_TYPE_MATCH, false}};
     for (auto& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(static_cast<int>(c.type));
         std::vector<json> outcomes;
         ViewArgs args;
         args.values = std::make_shared<json>(json{{"fromPage", c.type}});

@@ -4,9 +4,11 @@
 
 #include "packages/mvc/ViewBase.h"
 
-// One request of a kind at a time on a screen (a claim, an open, a wish): a tap while it runs sends
-// nothing, because the wait indicator lifts after 5 s whether or not the reply has come. Its reply,
-// a failure included, opens the gate again. The gate is a member of the screen, and a screen hears
+// One request of a kind at a time on a screen (a wish, a place's detail or a trip's start, a trip's
+// event): while it runs, another through the same gate sends nothing, since neither the wait
+// indicator (it lifts after 5 s whether or not the reply has come) nor a list item's tap stops a
+// second one. Its reply, a failure included, opens the gate again before the callback runs, so the
+// callback may send the next. The gate is a member of the screen, and a screen hears
 // its replies only while it is open, so the callbacks never outlive it.
 class RequestGate {
 public:

@@ -44,26 +44,31 @@ CombatView::Hit readHit(const Json& record, bool isWatch) {
 
 void CombatView::onCreate(const ViewArgs& args) {
     const Json* page = args.value("fromPage");
-    fromPage = page ? static_cast<int>(appdf::toInt64(appdf::getUserDataValue(page).value_or(0))) : 0;
+    std::int64_t kind = page ? appdf::toInt64(appdf::getUserDataValue(page).value_or(0)) : 0;
+    fromPage.reset();
+    for (FightType t : {FIGHT_TYPE_TRAVEL, FIGHT_TYPE_TOWER, FIGHT_TYPE_MATCH})
+        if (kind == static_cast<int>(t)) fromPage = t;
     callback = args.callback("cb");
-    combatResult = 0;
+    combatResult = CombatResult::None;
     ended = false;
     stored = std::make_shared<Json>(Json::object());
     groupId = std::make_shared<Json>();
     loadUI();
-    switch (fromPage) {
-        case FIGHT_TYPE_TRAVEL:
+    if (!fromPage) {
+        stage::log("CombatView: unknown fromPage " + std::to_string(kind));
+        closeAfterFailure();
+        return;
+    }
+    switch (*fromPage) {
+        case FightType::Travel:
             enterFightWithTrave();
             break;
-        case FIGHT_TYPE_TOWER:
+        case FightType::Tower:
             enterFightWithTower();
             break;
-        case FIGHT_TYPE_MATCH:
+        case FightType::Match:
             enterFightWithMatch();
             break;
-        default:
-            stage::log("CombatView: unknown fromPage " + std::to_string(fromPage));
-            closeAfterFailure();
     }
 }
 
@@ -176,7 +181,7 @@ void CombatView::initFight(const Json& data) {
     showScore(fight, fight.score);
     makeFigure(my, watchRole);
     makeFigure(fight, fightRole);
-    toast(std::string("开始答题比拼"), 2);
+    toast("开始答题比拼", 2);
     startTopic(2);
 }
 
@@ -210,20 +215,19 @@ void CombatView::GetQuestion() {
 void CombatView::doFight(bool isWatch) {
     std::string path;
     Json params = {{"playerId", playerId()}, {"watchFirst", isWatch}};
-    switch (fromPage) {
-        case FIGHT_TYPE_TRAVEL:
+    if (!fromPage) return;
+    switch (*fromPage) {
+        case FightType::Travel:
             path = "/player/section/boutEvent";
             for (const char* key : {"playerCustomsId", "eventId"})
                 if (const Json* v = appdf::field(_data.get(), key)) params[key] = *v;
             break;
-        case FIGHT_TYPE_TOWER:
+        case FightType::Tower:
             path = "/player/tower/api/boutTower";
             break;
-        case FIGHT_TYPE_MATCH:
+        case FightType::Match:
             path = "/app/rank/boutChallenge";
             break;
-        default:
-            return;
     }
     onPostRequest(
         path, params, true, [this, isWatch](Json& reply) { parseFight(isWatch, replyData(reply)); },
@@ -258,15 +262,22 @@ std::vector<std::vector<CombatView::Hit>> CombatView::buildHitList(const Json& s
     return list;
 }
 
+CombatView::CombatResult CombatView::combatResultOf(const Json& boutResult) {
+    double v = appdf::getUserDataValue(boutResult, "combatResult").value_or(0);
+    for (CombatResult r : {CombatResult::Won, CombatResult::Lost, CombatResult::GoesOn})
+        if (v == static_cast<int>(r)) return r;
+    return CombatResult::None;
+}
+
 void CombatView::parseFight(bool isWatch, const Json& data) {
-    combatResult = appdf::getUserDataValue(data, "combatResult").value_or(0);
+    combatResult = combatResultOf(data);
     const Json* bout = appdf::field(data, "boutNum");
     boutNum = bout ? std::make_shared<Json>(*bout) : nullptr;
-    if (combatResult == 1 || combatResult == 2) {
+    if (combatResult == CombatResult::Won || combatResult == CombatResult::Lost) {
         *stored = Json::object();
         for (const auto& [from, to] : kRewardFields)
             if (const Json* v = appdf::getUserDataTable(data, from)) (*stored)[to] = *v;
-        if (combatResult == 2)
+        if (combatResult == CombatResult::Lost)
             if (const Json* s = appdf::field(data, "suggest")) (*stored)["suggest"] = *s;
         ended = true;
     }
@@ -276,7 +287,7 @@ void CombatView::parseFight(bool isWatch, const Json& data) {
     entryIndex = 1;
     hitIndex = 0;
     currentHit.reset();
-    toast(std::string(isWatch ? "答题正确学识+20%" : "答题错误"), 2);
+    toast(isWatch ? "答题正确学识+20%" : "答题错误", 2);
     if (isWatch) showScore(my, std::floor(my.score * 6 / 5));
     startRound();
 }
@@ -422,16 +433,18 @@ void CombatView::bloodMoveAnimator(bool isMe, std::int64_t harm, std::optional<f
 }
 
 void CombatView::endFight() {
-    if (combatResult == 3) {
+    if (combatResult == CombatResult::GoesOn) {
         showScore(my, my.score);
         startTopic(0.5);
         return;
     }
-    if (combatResult == 2 && (fromPage == FIGHT_TYPE_TOWER || fromPage == FIGHT_TYPE_MATCH)) {
+    if (combatResult == CombatResult::Lost &&
+        (fromPage == FIGHT_TYPE_TOWER || fromPage == FIGHT_TYPE_MATCH)) {
         ViewArgs args;
         if (stored->contains("suggest")) args.data = std::make_shared<Json>((*stored)["suggest"]);
         UIHelp::getInstance()->showLayer<ChallengeFailView>(std::move(args));
-    } else if (combatResult == 1 && fromPage == FIGHT_TYPE_TOWER && stored->contains("drops")) {
+    } else if (combatResult == CombatResult::Won && fromPage == FIGHT_TYPE_TOWER &&
+               stored->contains("drops")) {
         openAwardList(std::make_shared<Json>((*stored)["drops"]));
     }
     // A win, a loss, or a result the client does not know: the battle can go no further.
@@ -449,9 +462,20 @@ void CombatView::postLeave() {
     handedOver = true;
     Json outcome = *stored;
     outcome.erase("suggest");
-    outcome["combatResult"] = combatResult == 1;
-    outcome["from"] = fromPage;
+    outcome["combatResult"] = combatResult == CombatResult::Won;
+    // Only a battle of a known kind gets as far as an end.
+    if (fromPage) outcome["from"] = static_cast<int>(*fromPage);
     if (boutNum) outcome["boutNum"] = *boutNum;
-    if (combatResult == 2 && stored->contains("suggest")) outcome["suggest"] = (*stored)["suggest"];
+    if (combatResult == CombatResult::Lost && stored->contains("suggest"))
+        outcome["suggest"] = (*stored)["suggest"];
     if (callback) callback(outcome);
+}
+
+CombatOutcome CombatOutcome::read(const Json& outcome) {
+    CombatOutcome o;
+    const Json* won = appdf::field(outcome, "combatResult");
+    o.won = won && *won == true;
+    o.suggest = appdf::field(outcome, "suggest");
+    o.showDrops = appdf::field(outcome, "showDrops");
+    return o;
 }

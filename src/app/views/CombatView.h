@@ -11,9 +11,15 @@
 // outcome goes back to the opener only when the screen leaves after a win or a loss.
 class CombatView : public ViewBase {
 public:
-    static constexpr int FIGHT_TYPE_TRAVEL = 1;
-    static constexpr int FIGHT_TYPE_TOWER = 2;
-    static constexpr int FIGHT_TYPE_MATCH = 3;
+    // The kind of battle, as the opener gives it in `fromPage` (and the outcome's `from`).
+    enum class FightType : int { Travel = 1, Tower = 2, Match = 3 };
+    static constexpr FightType FIGHT_TYPE_TRAVEL = FightType::Travel;
+    static constexpr FightType FIGHT_TYPE_TOWER = FightType::Tower;
+    static constexpr FightType FIGHT_TYPE_MATCH = FightType::Match;
+    // `combatResult` of a bout reply. None before the first bout reply, and for a number that is none
+    // of the three: such a reply ends nothing and hands nothing back.
+    enum class CombatResult { None = 0, Won = 1, Lost = 2, GoesOn = 3 };
+    static CombatResult combatResultOf(const Json& boutResult);
     // Between two ticks of the replay.
     static constexpr float kRoundSeconds = 3.5f;
     // The striking figure's z-order, in front of its side; the book over it one higher.
@@ -63,7 +69,8 @@ public:
     static std::vector<std::vector<Hit>> buildHitList(const Json& sessions);
 
     bool isRoundRunning() const { return roundTimer != 0; }
-    int getFromPage() const { return fromPage; }
+    // None for a `fromPage` that names no kind.
+    std::optional<FightType> getFromPage() const { return fromPage; }
 
 private:
     struct Side {
@@ -78,10 +85,10 @@ private:
     void makeFigure(Side& side, const Json* role);
     void onEnterReply(Json& reply);
 
-    int fromPage = 0;
+    std::optional<FightType> fromPage;
     std::function<void(const Json&)> callback;
     Side my, fight;
-    double combatResult = 0;
+    CombatResult combatResult = CombatResult::None;
     JsonPtr boutNum;  // absent when the last bout reply had none
     bool ended = false;
     bool handedOver = false;
@@ -93,4 +100,13 @@ private:
     std::size_t hitIndex = 0;    // from 1; 0 before the first tick
     std::optional<Hit> currentHit;
     stage::ScheduleHandle roundTimer = 0;
+};
+
+// What an opener reads of the `CombatOutcome` map that the battle hands to its callback.
+struct CombatOutcome {
+    bool won = false;                 // `combatResult` is true
+    const Json* suggest = nullptr;    // the advice after a loss, when the server sent one
+    const Json* showDrops = nullptr;  // the award list to show after a won contest match, when sent
+
+    static CombatOutcome read(const Json& outcome);
 };

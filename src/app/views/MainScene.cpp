@@ -9,6 +9,7 @@
 #include "app/common/RowBinder.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/manager/UiMessage.h"
 #include "app/views/LoginView.h"
 #include "app/views/common/CommonDialog.h"
 #include "app/views/family/Equipage.h"
@@ -73,13 +74,13 @@ void MainScene::loadUI() {
     FunExternal::setGray(vip);
     addClickListener(child("btn_close"), [this] {
         openExitDialog();
-        if (!GlobalUserItem::instance().isLogin()) toast(std::string("正在登录中..."), 2);
+        if (!GlobalUserItem::instance().isLogin()) toast("正在登录中...", 2);
     });
     // Every way into an area waits for the login.
     for (auto [button, view] : HomeButtons) {
         addClickListener(child(std::string(button)), [this, view = view] {
             if (!GlobalUserItem::instance().isLogin()) {
-                toast(std::string("正在登录中..."), 2);
+                toast("正在登录中...", 2);
                 return;
             }
             openView(view);
@@ -108,19 +109,19 @@ void MainScene::fetchDetailsSoon() {
 }
 
 void MainScene::onListenEvent(const std::string& msg, const Json& data) {
-    if (msg == "login_login") {
+    if (msg == UiMessage::kLoginLogin) {
         // Built once: a later login (another account) only brings the details of that account.
         if (built)
             fetchDetailsSoon();
         else
             loadUI();
-    } else if (msg == "refreshUserInfo") {
+    } else if (msg == UiMessage::kRefreshUserInfo) {
         stage::log("--刷新界面");
         petList();
         updateView();
-    } else if (msg == "link_layer") {
+    } else if (msg == UiMessage::kLinkLayer) {
         routeLink(data);
-    } else if (msg == "change_account") {
+    } else if (msg == UiMessage::kChangeAccount) {
         openTakenOverDialog();
     }
 }
@@ -183,14 +184,14 @@ void MainScene::openTakenOverDialog() {
 }
 
 void MainScene::petList() {
-    Json params = {{"playerId", GlobalUserItem::instance().userInfo.playerId}, {"species", 1}};
+    Json params = {{"playerId", playerId()}, {"species", 1}};
     std::weak_ptr<stage::Node> weak = weak_from_this();
     onPostRequest("/player/pet/list", params, true, [weak](Json& reply) {
         auto self = std::static_pointer_cast<MainScene>(weak.lock());
         const Json* pets = appdf::getUserDataTable(replyData(reply), "playerPets");
         if (!self || !pets || !pets->is_array()) return;
         auto& user = GlobalUserItem::instance();
-        user.setPlayerPets(std::move(reply["data"]["playerPets"]));
+        user.setPlayerPets(std::move(replyData(reply)["playerPets"]));
         self->playerPets = user.sharedPlayerPets();
         self->loadPets();
     });

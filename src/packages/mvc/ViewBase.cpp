@@ -163,10 +163,11 @@ Json ViewBase::playerId() {
 }
 
 const Json& ViewBase::replyData(const Json& reply) {
-    static const Json none;
-    if (!reply.is_object()) return none;
-    auto it = reply.find("data");
-    return it == reply.end() ? none : *it;
+    return HttpHelp::replyData(reply);
+}
+
+Json& ViewBase::replyData(Json& reply) {
+    return HttpHelp::replyData(reply);
 }
 
 void ViewBase::onGetRequest(const std::string& name, const Json& params, bool showPop,
@@ -200,12 +201,8 @@ void ViewBase::onRequest(const std::string& method, const std::string& name, con
         });
 }
 
-void ViewBase::toast(const std::string& message, float delaytime) {
+void ViewBase::toast(std::string_view message, float delaytime) {
     showToast(Json(message), delaytime);
-}
-
-void ViewBase::toast(const Json& message, float delaytime) {
-    showToast(message, delaytime);
 }
 
 ViewBase* ViewBase::showWithScene() {

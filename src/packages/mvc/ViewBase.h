@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Json.h"
 #include "packages/mvc/ViewArgs.h"
@@ -56,8 +57,10 @@ public:
     void addCloseButton(const stage::NodePtr& button);
     // The player logged in, as the server gave the id (for the requests that name the player).
     static Json playerId();
-    // The `data` of a reply; JSON null when it has none.
+    // The `data` of a reply; JSON null when it has none. A callback that keeps the data or hands it
+    // on moves it out of the second form: the reply is done with once its callback has run.
     static const Json& replyData(const Json& reply);
+    static Json& replyData(Json& reply);
 
     void onGetRequest(const std::string& name, const Json& params, bool showPop,
                       ReplyCallback onCallBack = {}, ReplyCallback onError = {});
@@ -70,8 +73,7 @@ public:
     void onRequest(const std::string& method, const std::string& name, const Json& params, bool showPop,
                    ReplyCallback onCallBack, ReplyCallback onError, ReplyTo to = ReplyTo::OpenScreen);
 
-    void toast(const std::string& message, float delaytime = 2);
-    void toast(const Json& message, float delaytime = 2);
+    void toast(std::string_view message, float delaytime = 2);
 
     // Runs this screen as the only content of a new scene (start-up).
     ViewBase* showWithScene();

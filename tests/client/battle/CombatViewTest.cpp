@@ -19,8 +19,10 @@ namespace {
 
 constexpr double kRound = CombatView::kRoundSeconds;
 
+using FightType = CombatView::FightType;
+
 struct Kind {
-    int type;
+    FightType type;
     const char* enterMethod;
     const char* enterPath;
     bool enterWait;
@@ -32,8 +34,8 @@ const Kind kKinds[] = {
      "/player/tower/api/boutTower"},
     {CombatView::FIGHT_TYPE_MATCH, "GET", "/app/rank/enterRank", true, "/app/rank/boutChallenge"},
 };
-const Kind& kind(int type) {
-    return kKinds[type - 1];
+const Kind& kind(FightType type) {
+    return kKinds[static_cast<int>(type) - 1];
 }
 
 json hit(double s, double e, double l = 100) {
@@ -63,7 +65,7 @@ protected:
         return ok({{"bizData", {{"watchRole", watch}, {"fightRole", fight}}}});
     }
     // Scripts enter, question and save replies, and the bout replies in turn (the last one repeats).
-    void script(int type, std::vector<json> bouts, bool icons = true) {
+    void script(FightType type, std::vector<json> bouts, bool icons = true) {
         const Kind& k = kind(type);
         on(k.enterMethod, k.enterPath, roles(icons));
         on("GET", "/question/getOneQuestion",
@@ -77,7 +79,7 @@ protected:
             return Reply::json((*turns)[i]);
         });
     }
-    std::shared_ptr<CombatView> open(int type) {
+    std::shared_ptr<CombatView> open(FightType type) {
         ViewArgs args;
         args.values = std::make_shared<json>(json{{"fromPage", type}});
         args.data = std::make_shared<json>(json{{"eventId", 31}, {"playerCustomsId", 52}});
@@ -187,15 +189,18 @@ TEST_F(CombatViewTest, EndStepOfEachResultAndKind) {
                     {"drops", json::array({{{"code", "a.png"}, {"value", 3}}})},
                     {"showDrops", 5},
                     {"suggest", "多读书"}};
+    constexpr FightType kTravel = CombatView::FIGHT_TYPE_TRAVEL, kTower = CombatView::FIGHT_TYPE_TOWER,
+                        kMatch = CombatView::FIGHT_TYPE_MATCH;
     struct Case {
-        int type, result;
+        FightType type;
+        int result;
         bool failDialog, awardList;
     } cases[] = {
-        {1, 1, false, false}, {2, 1, false, true}, {3, 1, false, false},
-        {1, 2, false, false}, {2, 2, true, false}, {3, 2, true, false},
+        {kTravel, 1, false, false}, {kTower, 1, false, true}, {kMatch, 1, false, false},
+        {kTravel, 2, false, false}, {kTower, 2, true, false}, {kMatch, 2, true, false},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.result));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + "/" + std::to_string(c.result));
         outcomes.clear();
         logLines.clear();
         script(c.type, {bout(c.result, json::array(), rewards)});
@@ -564,6 +569,32 @@ TEST_F(CombatViewTest, ScreenshotMidHit) {
     answerTurn(true);
     advance(kRound * 2 + 1.75);  // the second hit's text rising, the first hit's bar at 30
     screenshot("battle_mid_hit.png");
+}
+
+// The bout reply's number is read once: only exactly 1, 2 and 3 are results; the outcome's boolean is
+// what its openers read.
+TEST(CombatRecords, ResultsAndOutcomesReadOnce) {
+    using R = CombatView::CombatResult;
+    const std::pair<json, R> results[] = {
+        {{{"combatResult", 1}}, R::Won},    {{{"combatResult", 2}}, R::Lost},
+        {{{"combatResult", 3}}, R::GoesOn}, {{{"combatResult", 0}}, R::None},
+        {{{"combatResult", 7}}, R::None},   {{{"combatResult", 1.5}}, R::None},
+        {json::object(), R::None},
+    };
+    for (auto& [reply, want] : results) EXPECT_EQ(CombatView::combatResultOf(reply), want) << reply.dump();
+
+    const json outcomes[] = {{{"combatResult", true}, {"showDrops", json::array()}},
+                             {{"combatResult", false}, {"suggest", "多读书"}},
+                             {{"combatResult", 1}},
+                             json::object()};
+    const bool won[] = {true, false, false, false};
+    for (std::size_t i = 0; i < std::size(outcomes); ++i) {
+        SCOPED_TRACE(outcomes[i].dump());
+        auto o = CombatOutcome::read(outcomes[i]);
+        EXPECT_EQ(o.won, won[i]);
+        EXPECT_EQ(o.suggest != nullptr, outcomes[i].contains("suggest"));
+        EXPECT_EQ(o.showDrops != nullptr, outcomes[i].contains("showDrops"));
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "app/manager/UIHelp.h"
+#include "app/manager/UiMessage.h"
 #include "packages/mvc/ViewBase.h"
 #include "stage/ui/Button.h"
 #include "stage/ui/Text.h"
@@ -84,6 +86,33 @@ TEST(ReplyData, IsTheDataFieldOrNull) {
     EXPECT_EQ(ViewBase::replyData(json{{"data", json::array({1})}}), json::array({1}));
     for (const json& none : {json::object(), json{{"code", 0}}, json(), json::array({1}), json("data")})
         EXPECT_TRUE(ViewBase::replyData(none).is_null()) << none.dump();
+}
+
+// A callback that keeps the data takes it out of the reply it holds rather than copying it.
+TEST(ReplyData, MovesOutOfAReplyACallbackHolds) {
+    using nlohmann::json;
+    struct Case {
+        json reply, data;
+    } cases[] = {
+        {{{"code", 200}, {"data", {{"list", json::array({1, 2})}}}}, {{"list", json::array({1, 2})}}},
+        {{{"code", 200}}, json()},
+        {json::array({1}), json()},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.reply.dump());
+        json kept = std::move(ViewBase::replyData(c.reply));
+        EXPECT_EQ(kept, c.data);
+        EXPECT_TRUE(ViewBase::replyData(std::as_const(c.reply)).is_null());
+    }
+}
+
+TEST(UiMessage, NamesAreTheBusTexts) {
+    const std::pair<const char*, const char*> names[] = {
+        {UiMessage::kLoginLogin, "login_login"},       {UiMessage::kRefreshUserInfo, "refreshUserInfo"},
+        {UiMessage::kChangeAccount, "change_account"}, {UiMessage::kPlayerHoldList, "player_hold_list"},
+        {UiMessage::kLinkLayer, "link_layer"},         {UiMessage::kRefreshPetDetail, "refreshPetDetail"},
+    };
+    for (auto [name, text] : names) EXPECT_STREQ(name, text);
 }
 
 }  // namespace

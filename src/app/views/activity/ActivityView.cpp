@@ -4,7 +4,6 @@
 
 #include "Appdf.h"
 #include "FunExternal.h"
-#include "app/common/ReplyData.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "packages/mvc/AppBase.h"
@@ -56,8 +55,9 @@ void ActivityView::onClicked(stage::Node* ref, int) {
 }
 
 void ActivityView::onSign() {
-    onGetRequest("/permit/list", {{"playerId", playerId()}}, true,
-                 [](Json& reply) { open(kSignView, ViewArgs::withData(takeReplyData(reply))); });
+    onGetRequest("/permit/list", {{"playerId", playerId()}}, true, [](Json& reply) {
+        open(kSignView, ViewArgs::withData(std::make_shared<Json>(std::move(replyData(reply)))));
+    });
 }
 
 void ActivityView::onDraw() {
@@ -67,7 +67,9 @@ void ActivityView::onDraw() {
 void ActivityView::onWish() {
     onGetRequest(
         "/wishing/detail", {{"playerId", playerId()}, {"bizType", 1}}, true,
-        [](Json& reply) { open(kWishView, ViewArgs::withData(takeReplyData(reply))); },
+        [](Json& reply) {
+            open(kWishView, ViewArgs::withData(std::make_shared<Json>(std::move(replyData(reply)))));
+        },
         [](Json& reply) {
             auto code = appdf::getUserDataValue(reply, "code");
             if (code != kNoWishLeft && code != kNoWishLeftToday) return;
@@ -77,6 +79,7 @@ void ActivityView::onWish() {
 }
 
 void ActivityView::onLimit() {
-    onGetRequest("/player/vip/drop/list", {{"playerId", playerId()}}, true,
-                 [](Json& reply) { open(kLimitVipView, ViewArgs::withData(takeReplyData(reply))); });
+    onGetRequest("/player/vip/drop/list", {{"playerId", playerId()}}, true, [](Json& reply) {
+        open(kLimitVipView, ViewArgs::withData(std::make_shared<Json>(std::move(replyData(reply)))));
+    });
 }

@@ -5,10 +5,10 @@
 #include "Appdf.h"
 #include "FunExternal.h"
 #include "HttpHelp.h"
-#include "app/common/ReplyData.h"
 #include "app/common/RowBinder.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/manager/UiMessage.h"
 #include "app/views/common/AwardSeam.h"
 #include "app/views/common/CommonDialog.h"
 #include "extensions/UIImageViewEx.h"
@@ -85,7 +85,7 @@ void DrawView::onExit() {
 }
 
 void DrawView::onListenEvent(const std::string& msg, const Json&) {
-    if (msg == "refreshUserInfo") refresh();
+    if (msg == UiMessage::kRefreshUserInfo) refresh();
 }
 
 void DrawView::onClicked(stage::Node* ref, int) {
@@ -103,7 +103,7 @@ void DrawView::refresh() {
     onGetRequest("/lottery/dial", {{"playerId", playerId()}, {"type", 1}}, true, [this](Json& reply) {
         // Whatever the read brings replaces the record; the lenient readers draw a non-record as one
         // without fields.
-        _data = takeReplyData(reply);
+        _data = std::make_shared<Json>(std::move(replyData(reply)));
         refreshView();
         updateListView();
     });
@@ -185,7 +185,7 @@ void DrawView::reward(const Json& lotteryId, const Json& groupId, OpenType type)
                    {"groupId", groupId},
                    {"type", static_cast<int>(type)}};
     onPostRequest("/lottery/draw", params, true, [this](Json& reply) {
-        openAwardList(takeReplyData(reply));
+        openAwardList(std::make_shared<Json>(std::move(replyData(reply))));
         HttpHelp::getPlayInfo();
         refresh();
     });

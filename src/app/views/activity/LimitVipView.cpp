@@ -5,10 +5,10 @@
 #include "Appdf.h"
 #include "FunExternal.h"
 #include "HttpHelp.h"
-#include "app/common/ReplyData.h"
 #include "app/common/RowBinder.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/manager/UiMessage.h"
 #include "app/views/common/AwardSeam.h"
 #include "stage/Log.h"
 #include "stage/ui/ListView.h"
@@ -52,7 +52,7 @@ void LimitVipView::onExit() {
 }
 
 void LimitVipView::onListenEvent(const std::string& msg, const Json&) {
-    if (msg != "refreshUserInfo") return;
+    if (msg != UiMessage::kRefreshUserInfo) return;
     stage::log("LimitVipView refreshUserInfo");
     refresh();
 }
@@ -99,7 +99,7 @@ void LimitVipView::clickItemCell(const Json& data, int) {
 
 void LimitVipView::refresh() {
     onGetRequest("/player/vip/drop/list", {{"playerId", playerId()}}, false, [this](Json& reply) {
-        _data = takeReplyData(reply);
+        _data = std::make_shared<Json>(std::move(replyData(reply)));
         updateListView();
     });
 }
@@ -108,7 +108,7 @@ void LimitVipView::reward(const Json& vipDropId) {
     // The rows are read again once the details arrive ("refreshUserInfo").
     onGetRequest("/player/vip/drop/award", {{"playerId", playerId()}, {"vipDropId", vipDropId}}, true,
                  [](Json& reply) {
-                     openAwardList(takeReplyData(reply));
+                     openAwardList(std::make_shared<Json>(std::move(replyData(reply))));
                      HttpHelp::getPlayInfo();
                  });
 }

@@ -8,7 +8,6 @@
 #include "Appdf.h"
 #include "FunExternal.h"
 #include "HttpHelp.h"
-#include "app/common/ReplyData.h"
 #include "app/common/RowBinder.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/views/common/AwardSeam.h"
@@ -123,7 +122,7 @@ void SignView::tapCell(const Json& column, bool members) {
     const Json* prize = prizeAt(column, members ? "lower" : "upper");
     if (!prize) return;
     if (members && !GlobalUserItem::instance().isVip()) {
-        toast(std::string("需要开通会员才能领取"), 2);
+        toast("需要开通会员才能领取", 2);
         return;
     }
     if (!claimable(*prize)) return;
@@ -133,7 +132,7 @@ void SignView::tapCell(const Json& column, bool members) {
 
 void SignView::refresh() {
     onGetRequest("/permit/list", {{"playerId", playerId()}}, true, [this](Json& reply) {
-        _data = takeReplyData(reply);
+        _data = std::make_shared<Json>(std::move(replyData(reply)));
         updateListView();
     });
 }
@@ -142,7 +141,7 @@ void SignView::reward(const Json& prizeId) {
     // A second tap while the claim runs lands on the wait indicator; once it has lifted, a tap claims
     // again and the server answers.
     onGetRequest("/permit/draw", {{"playerId", playerId()}, {"prizeId", prizeId}}, true, [this](Json& reply) {
-        openAwardList(takeReplyData(reply));
+        openAwardList(std::make_shared<Json>(std::move(replyData(reply))));
         HttpHelp::getPlayInfo();
         refresh();
     });

@@ -7,7 +7,6 @@
 #include "Appdf.h"
 #include "FunExternal.h"
 #include "HttpHelp.h"
-#include "app/common/ReplyData.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "stage/Director.h"
@@ -194,7 +193,7 @@ void WishView::refresh() {
         "/wishing/detail", {{"playerId", playerId()}, {"bizType", 1}}, false,
         [this](Json& reply) {
             // A success without a record is the last wish done.
-            _data = takeReplyData(reply);
+            _data = std::make_shared<Json>(std::move(replyData(reply)));
             refreshView();
         },
         [this](Json& reply) {

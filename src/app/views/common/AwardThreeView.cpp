@@ -31,7 +31,7 @@ void AwardThreeView::loadUI() {
     addClickListener(btn_one, [this] { take(1); });
     addClickListener(btn_three, [this] {
         if (!GlobalUserItem::instance().isVip()) {
-            toast(std::string("需要开通vip才可领取"), 2);
+            toast("需要开通vip才可领取", 2);
             return;
         }
         take(3);

@@ -65,9 +65,9 @@ void PolicyDialog::showReader(bool userAgreement) {
 
 void PolicyDialog::confirm() {
     if (!readUser) {
-        toast(std::string("请阅读《用户协议》..."), 2);
+        toast("请阅读《用户协议》...", 2);
     } else if (!readPrivacy) {
-        toast(std::string("请阅读《隐私政策》..."), 2);
+        toast("请阅读《隐私政策》...", 2);
     } else {
         if (confirmCb) confirmCb();
         removeFromParent();

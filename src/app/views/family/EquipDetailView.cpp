@@ -7,6 +7,7 @@
 #include "Appdf.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/manager/UiMessage.h"
 #include "app/views/common/CommonDialog.h"
 #include "app/views/pet/PlayerPet.h"
 #include "stage/Director.h"
@@ -125,7 +126,7 @@ void EquipDetailView::askForMaterials(const Json& link) {
     auto dialog = buildWithOpener<CommonDialog>(this);
     dialog->setNormal("", "材料不足，是否前往获取");
     dialog->setConfirmCallBack([link] {
-        UIHelp::getInstance()->postMessage("link_layer", Json{{"link", link}});
+        UIHelp::getInstance()->postMessage(UiMessage::kLinkLayer, Json{{"link", link}});
     });
     addChild(dialog, 1, std::string("material_dialog"));
 }
@@ -148,11 +149,11 @@ void EquipDetailView::refresh() {
                  Json{{"playerId", playerId()}, {"equipageId", EquipageDetail::read(*_data).id}}, true,
                  [weak](Json& reply) {
                      auto self = std::static_pointer_cast<EquipDetailView>(weak.lock());
-                     if (!self || !reply.is_object()) return;
-                     auto data = reply.find("data");
+                     if (!self) return;
+                     Json& data = replyData(reply);
                      // A re-read without the record keeps the one drawn.
-                     if (data == reply.end() || !data->is_object()) return;
-                     *self->_data = std::move(*data);
+                     if (!data.is_object()) return;
+                     *self->_data = std::move(data);
                      self->updateView();
                  });
 }

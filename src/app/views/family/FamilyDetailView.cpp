@@ -5,9 +5,9 @@
 #include "Appdf.h"
 #include "FunExternal.h"
 #include "HttpHelp.h"
-#include "app/common/ReplyData.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/manager/UiMessage.h"
 #include "app/views/common/AnimationView.h"
 #include "app/views/family/EquipDetailView.h"
 #include "app/views/family/Equipage.h"
@@ -67,7 +67,7 @@ void FamilyDetailView::refresh(int type) {
                      auto self = std::static_pointer_cast<FamilyDetailView>(weak.lock());
                      if (!self) return;
                      // Moved out, not copied: a list of thousands of furnishings is held once.
-                     auto data = takeReplyData(reply);
+                     auto data = std::make_shared<Json>(std::move(replyData(reply)));
                      // What is no list leaves the pages as they were.
                      if (!data->is_array()) return;
                      self->list = std::move(data);
@@ -206,7 +206,7 @@ void FamilyDetailView::clickOpeation(const Json& entry, int) {
         if (item.link == Equipage::kUnlockHere)
             buyItem(item.id);
         else
-            UIHelp::getInstance()->postMessage("link_layer", Json{{"link", item.link}});
+            UIHelp::getInstance()->postMessage(UiMessage::kLinkLayer, Json{{"link", item.link}});
     }
 }
 
@@ -225,7 +225,7 @@ void FamilyDetailView::fitItem(const Json& equipageId) {
                  [weak](Json&) {
                      auto self = std::static_pointer_cast<FamilyDetailView>(weak.lock());
                      if (!self) return;
-                     self->toast(std::string("使用成功 家园已更新"), 2);
+                     self->toast("使用成功 家园已更新", 2);
                      self->refresh(self->index);
                  });
 }

@@ -5,6 +5,7 @@
 #include "Appdf.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/manager/UiMessage.h"
 #include "app/views/family/FamilyDetailView.h"
 
 namespace {
@@ -48,7 +49,7 @@ void FamilyView::onExit() {
 }
 
 void FamilyView::onListenEvent(const std::string& msg, const Json&) {
-    if (msg == "refreshUserInfo") updatefamily();
+    if (msg == UiMessage::kRefreshUserInfo) updatefamily();
 }
 
 void FamilyView::onClicked(stage::Node* ref, int tag) {

@@ -13,6 +13,17 @@
 #include "stage/ui/ImageView.h"
 
 namespace {
+
+// A milestone's `status`, read once per row: every code above 1 looks reached, but only exactly 2 can be
+// claimed and only exactly 3 counts as claimed.
+struct MilestoneStatus {
+    bool reached = false, claimable = false, claimed = false;
+
+    static MilestoneStatus of(const Json& milestone) {
+        double code = appdf::getUserDataValue(milestone, "status").value_or(0);
+        return {code > 1, code == 2, code == 3};
+    }
+};
 std::string counterText(double progress) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "累计做题:%lld道", static_cast<long long>(appdf::toInt64(progress)));
@@ -82,14 +93,14 @@ void LearnRecordView::fillRow(stage::Node& row, const Json& milestone, std::size
     }
     show(claim, false);
     show(line4, false);
-    double status = appdf::getUserDataValue(milestone, "status").value_or(0);
-    if (status > 1) {
+    auto status = MilestoneStatus::of(milestone);
+    if (status.reached) {
         for (auto& l : {line1, line2}) UIImageViewEx::setSpriteFrameEx(l, "ui_line_2.png");
         show(line4, true);
         UIImageViewEx::setSpriteFrameEx(mid, "ui_circle_2.png");
     }
-    if (status == 2) show(claim, true);
-    if (status == 3 && i == 1) {
+    if (status.claimable) show(claim, true);
+    if (status.claimed && i == 1) {
         show(box, false);
         show(firstTip, true);
     }
@@ -100,7 +111,7 @@ void LearnRecordView::fillRow(stage::Node& row, const Json& milestone, std::size
 }
 
 void LearnRecordView::clickItemCell(const Json& data, int) {
-    if (appdf::getUserDataValue(data, "status").value_or(0) != 2) return;
+    if (!MilestoneStatus::of(data).claimable) return;
     const Json* id = appdf::field(data, "progressId");
     GetReward(id ? *id : Json());
 }

@@ -7,6 +7,7 @@
 #include "app/common/RowBinder.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/manager/UiMessage.h"
 #include "app/views/common/CommonDialog.h"
 #include "app/views/pet/IntroView.h"
 #include "app/views/pet/PlayerPet.h"
@@ -137,7 +138,7 @@ void AtlasDetailView::askForMaterials(const Json& link) {
     auto dialog = buildWithOpener<CommonDialog>(this);
     dialog->setNormal("", "材料不足，是否前往获取");
     dialog->setConfirmCallBack([link] {
-        UIHelp::getInstance()->postMessage("link_layer", Json{{"link", link}});
+        UIHelp::getInstance()->postMessage(UiMessage::kLinkLayer, Json{{"link", link}});
     });
     addChild(dialog, 1, std::string("material_dialog"));
 }
@@ -162,7 +163,7 @@ void AtlasDetailView::hatch(const Json& packId) {
                  [weak](Json& reply) {
                      auto self = std::static_pointer_cast<AtlasDetailView>(weak.lock());
                      if (!self) return;
-                     self->toast(std::string("激活成功"), 2);
+                     self->toast("激活成功", 2);
                      const Json* id = appdf::field(replyData(reply), "playerPetId");
                      if (id && isRecordId(*id)) {
                          self->refresh(*id);
@@ -196,7 +197,7 @@ void AtlasDetailView::evolutionUp(const Json& playerPetId) {
                  [weak, playerPetId](Json& reply) {
                      auto self = std::static_pointer_cast<AtlasDetailView>(weak.lock());
                      if (!self) return;
-                     self->toast(std::string("强化成功"), 2);
+                     self->toast("强化成功", 2);
                      const Json* id = appdf::field(replyData(reply), "playerPetId");
                      // Without the reply's id, the record strengthened is this one.
                      self->refresh(id && isRecordId(*id) ? *id : playerPetId);

@@ -33,16 +33,16 @@ void AtlasView::onEnter() {
 }
 
 void AtlasView::refresh() {
-    Json params = {{"playerId", GlobalUserItem::instance().userInfo.playerId}, {"species", *specie}};
+    Json params = {{"playerId", playerId()}, {"species", *specie}};
     std::weak_ptr<stage::Node> weak = weak_from_this();
     onPostRequest("/player/pet/list", params, true, [weak](Json& reply) {
         auto self = std::static_pointer_cast<AtlasView>(weak.lock());
         if (!self) return;
-        const Json& data = replyData(reply);
+        Json& data = replyData(reply);
         Json* list = nullptr;
         if (data.is_object()) {
-            auto it = reply["data"].find("playerPets");
-            if (it != reply["data"].end() && it->is_array()) list = &*it;
+            auto it = data.find("playerPets");
+            if (it != data.end() && it->is_array()) list = &*it;
         }
         // Moved out of the reply: the list can be long, and the reply is done with.
         *self->tableData = list ? std::move(*list) : Json::array();
@@ -87,7 +87,7 @@ void AtlasView::fillCell(const stage::NodePtr& cell, int index) {
         auto file = stage::FileUtils::safeJoin("icon", item.icon);
         picture->loadTexture(file ? *file : std::string());
     }
-    show(cell->findByName("hot"), item.redStatus == 1);
+    show(cell->findByName("hot"), item.gridDot());
     bool owned = item.collected();
     show(cell->findByName("lock"), !owned);
     show(cell->findByName("tag"), owned);

@@ -9,6 +9,7 @@
 #include "app/common/RowBinder.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/manager/UiMessage.h"
 #include "app/views/pet/PetEvolutionView.h"
 #include "app/views/pet/PlayerPet.h"
 #include "stage/Log.h"
@@ -217,7 +218,7 @@ std::string PetView::getPetDescByLv(double level) {
 void PetView::updatePetInfo(const Json& data) {
     if (!data.is_object()) return;
     auto pet = PlayerPet::read(data);
-    bool owned = pet.status > 0;
+    bool owned = pet.owned();
     show(btn_show, true);
     show(btn_evolution, owned && pet.needEvolution);
     show(btn_feed, owned && !pet.needEvolution);
@@ -225,7 +226,7 @@ void PetView::updatePetInfo(const Json& data) {
     show(img_max, false);
     setText(child("panel/top/txt_score"), "学识:" + appdf::numberToString(pet.score));
     show(img_remind, pet.stepRedStatus() > 0);
-    if (pet.status >= 1) {
+    if (owned) {
         setText(child("panel/layout_info/txt_lv"), getPetDescByLv(pet.level));
         if (pet.level < kMaxLevel) {
             const Json* list =
@@ -312,7 +313,7 @@ void PetView::SendPetLeveUp() {
             self->toast("喂养成功,学识增加+" + gainText(result.bizData));
         else if (result.remind)
             self->toast(*result.remind);
-        UIHelp::getInstance()->postMessage("refreshPetDetail");
+        UIHelp::getInstance()->postMessage(UiMessage::kRefreshPetDetail);
     });
 }
 
@@ -335,14 +336,14 @@ void PetView::SendPetEvolution() {
                          ViewArgs::withData(std::make_shared<Json>(data)));
                      // Without the new form the pet keeps the one it has; the egg would be a wrong guess.
                      if (result.hasBizData) self->updatePetAnim(page, result.evolutionType);
-                     UIHelp::getInstance()->postMessage("refreshPetDetail");
+                     UIHelp::getInstance()->postMessage(UiMessage::kRefreshPetDetail);
                  });
 }
 
 void PetView::SendPetEquip() {
     if (curPageIndex < 1) return;
     if (readShowPetIndex() == curPageIndex) {
-        toast(std::string("已经展示中..."), 2);
+        toast("已经展示中...", 2);
         return;
     }
     if (!pet_detail || detailPage != curPageIndex) return;
@@ -356,7 +357,7 @@ void PetView::SendPetEquip() {
                  [weak, page](Json&) {
                      auto self = std::static_pointer_cast<PetView>(weak.lock());
                      if (!self) return;
-                     self->toast(std::string("已切换宠物展示..."), 2);
+                     self->toast("已切换宠物展示...", 2);
                      // The page asked for, which need not be the page shown now.
                      storeShowPetIndex(page);
                      self->updateShowButton();
@@ -372,6 +373,6 @@ void PetView::onExit() {
 }
 
 void PetView::onListenEvent(const std::string& msg, const Json&) {
-    if (msg != "refreshPetDetail" || !pet_detail) return;
+    if (msg != UiMessage::kRefreshPetDetail || !pet_detail) return;
     GetPetDetail(PlayerPet::read(*pet_detail).playerPetId, detailPage);
 }

@@ -74,6 +74,8 @@ struct PlayerPet {
     // A pet is the player's when its status is above 0; a collectible whenever it is not 0.
     bool owned() const { return status > 0; }
     bool collected() const { return status != 0; }
+    // The atlas grid's red dot: only exactly 1 lights it (the home screen sums the counts instead).
+    bool gridDot() const { return redStatus == 1; }
     // The player's own record exists: its id reads as a number above 0.
     bool hasRecord() const;
     std::optional<PetKind> kind() const;

@@ -61,11 +61,10 @@ void MatchView::onEnter() {
 }
 
 void MatchView::GeRanktList() {
-    onGetRequest(kList, {{"playerId", GlobalUserItem::instance().userInfo.playerId}}, true,
-                 [this](Json& reply) {
-                     pagedata = std::make_shared<const Json>(std::move(reply["data"]));
-                     UpdatePages();
-                 });
+    onGetRequest(kList, {{"playerId", playerId()}}, true, [this](Json& reply) {
+        pagedata = std::make_shared<const Json>(std::move(replyData(reply)));
+        UpdatePages();
+    });
 }
 
 int MatchView::startPage(const Json& list) {
@@ -120,7 +119,7 @@ void MatchView::refreshPage() {
 void MatchView::startMatch() {
     if (click_match) return;
     click_match = true;
-    toast(std::string("正在匹配用户..."), 2);
+    toast("正在匹配用户...", 2);
     scheduleOnce(
         [this](float) {
             click_match = false;
@@ -130,7 +129,7 @@ void MatchView::startMatch() {
 }
 
 void MatchView::enterRank() {
-    toast(std::string("匹配成功，开始比赛"), 2);
+    toast("匹配成功，开始比赛", 2);
     ViewArgs args;
     args.values = std::make_shared<Json>(Json{{"fromPage", CombatView::FIGHT_TYPE_MATCH}});
     std::weak_ptr<ViewBase> weak = std::static_pointer_cast<ViewBase>(shared_from_this());
@@ -142,13 +141,13 @@ void MatchView::enterRank() {
 }
 
 void MatchView::onFightResult(const Json& result) {
-    const Json* won = appdf::field(result, "combatResult");
-    if (!(won && *won == true)) {
+    CombatOutcome outcome = CombatOutcome::read(result);
+    if (!outcome.won) {
         // The stars and challenges left changed with the loss too.
         GeRanktList();
         return;
     }
-    const Json* drops = appdf::field(result, "showDrops");
+    const Json* drops = outcome.showDrops;
     auto award = drops && drops->is_array() ? std::make_shared<Json>(*drops) : nullptr;
     ViewArgs args;
     std::weak_ptr<ViewBase> weak = std::static_pointer_cast<ViewBase>(shared_from_this());

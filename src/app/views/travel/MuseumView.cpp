@@ -133,7 +133,7 @@ void MuseumView::onExit() {
 
 void MuseumView::chessDetail(int chessId) {
     onGetRequest(kDetail, {{"playerId", playerId()}, {"chessId", chessId}}, true, [this](Json& reply) {
-        Json& data = reply["data"];
+        Json& data = replyData(reply);
         boardArrived = true;
         const Json* pets = appdf::field(data, "pets");
         _pets = std::make_shared<Json>(pets && pets->is_array() ? std::move(data["pets"]) : Json::array());
@@ -235,7 +235,7 @@ void MuseumView::onDice() {
     if (!boardArrived) return;
     auto mover = getCurrentPetIndex();
     if (!mover) {
-        toast(std::string("请明日再来"), 2);
+        toast("请明日再来", 2);
         return;
     }
     // The marker shows this pet: without an id it cannot be sent, and no other pet goes in its place.
@@ -247,7 +247,7 @@ void MuseumView::onDice() {
 void MuseumView::chessTakeOnce(int chessId, const Json& playerPetId, std::size_t mover) {
     onGetRequest(kWalk, {{"playerId", playerId()}, {"playerPetId", playerPetId}, {"chessId", chessId}}, true,
                  [this, mover](Json& reply) {
-                     Json& data = reply["data"];
+                     Json& data = replyData(reply);
                      Json step = appdf::field(data, "step") ? data["step"] : Json();
                      const Json* given = appdf::field(data, "prizes");
                      Json prizes = given && given->is_array() ? std::move(data["prizes"]) : Json::array();

@@ -81,7 +81,7 @@ void TakePetView::onEnter() {
 }
 
 void TakePetView::getPetStatus() {
-    Json params = {{"playerId", GlobalUserItem::instance().userInfo.playerId}, {"species", kSpeciesPets}};
+    Json params = {{"playerId", playerId()}, {"species", kSpeciesPets}};
     onPostRequest(kMissionList, params, true, [this](Json& reply) {
         Json list = Json::array();
         if (auto* d = appdf::getUserDataTable(replyData(reply)); d && d->is_object()) {
@@ -151,10 +151,10 @@ void TakePetView::tapSlot(int slot) {
     const Json* entry = getSelectPetData(slot);
     if (!entry) return;
     if (PetMissionStatus::isWorking(*entry)) {
-        toast(std::string("宠物已经在打工了"), 2);
+        toast("宠物已经在打工了", 2);
         _selectIndex = 0;
     } else if (PetMissionStatus::isTravelling(*entry)) {
-        toast(std::string("宠物已经在旅行了"), 2);
+        toast("宠物已经在旅行了", 2);
         _selectIndex = 0;
     } else {
         _selectIndex = slot;
@@ -165,7 +165,7 @@ void TakePetView::tapSlot(int slot) {
 void TakePetView::choose(int mode) {
     const Json* entry = getSelectPetData(_selectIndex);
     if (_selectIndex == 0 || !entry) {
-        toast(std::string("请选择宠物"), 2);
+        toast("请选择宠物", 2);
         return;
     }
     if (mode == static_cast<int>(trip::TravelMode::Ride) && !GlobalUserItem::instance().isVip()) return;

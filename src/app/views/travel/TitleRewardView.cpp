@@ -46,11 +46,10 @@ void TitleRewardView::onEnter() {
 }
 
 void TitleRewardView::GeRanktViewList() {
-    onGetRequest(kViewList, {{"playerId", GlobalUserItem::instance().userInfo.playerId}}, true,
-                 [this](Json& reply) {
-                     pagedata = std::make_shared<const Json>(std::move(reply["data"]));
-                     UpdatePages();
-                 });
+    onGetRequest(kViewList, {{"playerId", playerId()}}, true, [this](Json& reply) {
+        pagedata = std::make_shared<const Json>(std::move(replyData(reply)));
+        UpdatePages();
+    });
 }
 
 void TitleRewardView::UpdatePages() {
@@ -117,12 +116,11 @@ void TitleRewardView::claim() {
 }
 
 void TitleRewardView::GeRanktaward(const Json& rank) {
-    onGetRequest(kAward, {{"playerId", GlobalUserItem::instance().userInfo.playerId}, {"rank", rank}}, true,
-                 [this](Json& reply) {
-                     // A reply without a list shows the dialog without items.
-                     Json& given = reply["data"];
-                     UIHelp::getInstance()->showAward(
-                         std::make_shared<Json>(given.is_array() ? std::move(given) : Json::array()));
-                     GeRanktViewList();
-                 });
+    onGetRequest(kAward, {{"playerId", playerId()}, {"rank", rank}}, true, [this](Json& reply) {
+        // A reply without a list shows the dialog without items.
+        Json& given = replyData(reply);
+        UIHelp::getInstance()->showAward(
+            std::make_shared<Json>(given.is_array() ? std::move(given) : Json::array()));
+        GeRanktViewList();
+    });
 }

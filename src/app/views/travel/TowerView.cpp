@@ -38,7 +38,7 @@ void TowerView::onEnter() {
 
 void TowerView::refresh() {
     onGetRequest(kDetail, {{"playerId", playerId()}}, true, [this](Json& reply) {
-        detail = std::make_shared<Json>(std::move(reply["data"]));
+        detail = std::make_shared<Json>(std::move(replyData(reply)));
         updateView();
     });
 }

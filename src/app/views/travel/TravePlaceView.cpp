@@ -38,7 +38,7 @@ void TravePlaceView::loadUI() {
     addClickListener(child("bg/btn_close"), [this] { CloseView(); });
     addClickListener(child("btn_quick"), [this] {
         if (speedGuard) {
-            toast(std::string("操作频繁"), 1);
+            toast("操作频繁", 1);
             return;
         }
         speedGuard = true;
@@ -95,8 +95,7 @@ void TravePlaceView::CloseView() {
 }
 
 void TravePlaceView::GetPlaceDetail() {
-    Json params = {{"customsId", trip::idOf(*_data, "customsId")},
-                   {"playerId", GlobalUserItem::instance().userInfo.playerId}};
+    Json params = {{"customsId", trip::idOf(*_data, "customsId")}, {"playerId", playerId()}};
     onPostRequest(trip::kCustomsDetail, params, false, [this](Json& reply) {
         const Json& d = replyData(reply);
         // A reply without a record leaves the drawing as it was.
@@ -110,7 +109,7 @@ void TravePlaceView::AddSpeed() {
 }
 
 bool TravePlaceView::eventInHand() const {
-    if (eventRequest) return true;
+    if (eventRequest.busy()) return true;
     auto holder = eventHolder.lock();
     return holder && holder->isRunning();
 }
@@ -121,13 +120,11 @@ void TravePlaceView::holdWhileShown(const std::shared_ptr<ViewBase>& node) {
 
 void TravePlaceView::GetEvent() {
     if (eventInHand() || closed) return;
-    eventRequest = true;
     Json customsId = trip::idOf(*detail, "playerCustomsId");
-    onGetRequest(
-        trip::kGetEvent, {{"playerCustomsId", customsId}}, false,
+    eventRequest.send(
+        *this, "get", trip::kGetEvent, {{"playerCustomsId", customsId}}, false,
         [this, customsId](Json& reply) {
-            eventRequest = false;
-            auto event = std::make_shared<Json>(std::move(reply["data"]));
+            auto event = std::make_shared<Json>(std::move(replyData(reply)));
             if (!event->is_object()) return;
             Json eventId = trip::idOf(*event, "eventId");
             std::weak_ptr<ViewBase> weak = std::static_pointer_cast<ViewBase>(shared_from_this());
@@ -162,8 +159,7 @@ void TravePlaceView::GetEvent() {
                     // unfinished until a later drawing finds it due and fetches it again.
                     break;
             }
-        },
-        [this](Json&) { eventRequest = false; });
+        });
 }
 
 void TravePlaceView::openBattle(const Json& eventId) {
@@ -181,13 +177,11 @@ void TravePlaceView::openBattle(const Json& eventId) {
 
 void TravePlaceView::completeTraveEvent(const Json& eventId, const Json& playerCustomsId,
                                         std::optional<Json> result) {
-    eventRequest = true;
-    onGetRequest(
-        trip::kFinishEvent, {{"eventId", eventId}, {"playerCustomsId", playerCustomsId}}, false,
+    eventRequest.send(
+        *this, "get", trip::kFinishEvent, {{"eventId", eventId}, {"playerCustomsId", playerCustomsId}}, false,
         [this, result = std::move(result)](Json& reply) {
-            eventRequest = false;
-            const Json* fought = result ? appdf::field(*result, "combatResult") : nullptr;
-            bool won = !result || (fought && *fought == true);
+            auto outcome = result ? std::optional(CombatOutcome::read(*result)) : std::nullopt;
+            bool won = !outcome || outcome->won;
             std::weak_ptr<ViewBase> weak = std::static_pointer_cast<ViewBase>(shared_from_this());
             auto reread = [weak] {
                 auto s = std::static_pointer_cast<TravePlaceView>(weak.lock());
@@ -196,7 +190,7 @@ void TravePlaceView::completeTraveEvent(const Json& eventId, const Json& playerC
             if (won) {
                 // Only the award's confirm re-reads, also when the reply holds no list: re-reading at
                 // once would fetch the next event with no tap in between.
-                Json& given = reply["data"];
+                Json& given = replyData(reply);
                 auto list = std::make_shared<Json>(given.is_array() ? std::move(given) : Json::array());
                 auto award = UIHelp::getInstance()->showLayer<AwardView>(ViewArgs::withData(list),
                                                                          LayerZIndex::Dialog);
@@ -205,10 +199,8 @@ void TravePlaceView::completeTraveEvent(const Json& eventId, const Json& playerC
                 return;
             }
             ViewArgs args;
-            if (const Json* suggest = appdf::field(*result, "suggest"))
-                args.data = std::make_shared<Json>(*suggest);
+            if (outcome->suggest) args.data = std::make_shared<Json>(*outcome->suggest);
             args.callbacks["cb"] = [reread](const Json&) { reread(); };
             holdWhileShown(UIHelp::getInstance()->showLayer<ChallengeFailView>(std::move(args)));
-        },
-        [this](Json&) { eventRequest = false; });
+        });
 }

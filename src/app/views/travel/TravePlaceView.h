@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 
+#include "app/common/RequestGate.h"
 #include "packages/mvc/ViewBase.h"
 
 // One trip under way at one place: five event marks, the progress bar with the travelling pet and
@@ -43,6 +44,6 @@ private:
     bool creating = false;
     bool closed = false;
     bool speedGuard = false;
-    bool eventRequest = false;  // getEvent or finishEvent under way
+    RequestGate eventRequest;  // getEvent or finishEvent under way
     std::weak_ptr<ViewBase> eventHolder;
 };

@@ -43,7 +43,7 @@ void TravelDetailView::refresh() {
     onPostRequest(trip::kCustomsList, {{"playerId", playerId()}, {"sectionId", kSection}}, true,
                   [this](Json& reply) {
                       Json list = Json::array();
-                      if (Json& d = reply["data"]; d.is_object())
+                      if (Json& d = replyData(reply); d.is_object())
                           if (auto it = d.find("customsList"); it != d.end() && it->is_array())
                               list = std::move(*it);
                       // A new list each load: a trip screen opened from the old one keeps its place.
@@ -118,52 +118,38 @@ void TravelDetailView::clickItemCell(int index) {
 }
 
 void TravelDetailView::GetPlaceDetail(std::shared_ptr<const Json> entry) {
-    if (asking) return;
-    asking = true;
     Json params = {{"customsId", trip::idOf(*entry, "customsId")}, {"playerId", playerId()}};
-    onPostRequest(
-        trip::kCustomsDetail, params, false,
-        [this, entry](Json& reply) {
-            asking = false;
-            Json& d = reply["data"];
-            if (!d.is_object()) return;
-            std::weak_ptr<ViewBase> weak = std::static_pointer_cast<ViewBase>(shared_from_this());
-            if (trip::CustomsDetail::holdsTrip(d)) {
-                ViewArgs args;
-                args.data = std::const_pointer_cast<Json>(entry);
-                args.values = std::make_shared<Json>(Json{{"detail", std::move(d)}});
-                args.callbacks["cb"] = [weak](const Json&) {
-                    auto self = std::static_pointer_cast<TravelDetailView>(weak.lock());
-                    if (self && self->isRunning()) self->refresh();
-                };
-                UIHelp::getInstance()->showLayer<TravePlaceView>(std::move(args));
-                return;
-            }
-            ViewArgs args = ViewArgs::withData(std::make_shared<Json>(std::move(d)));
-            args.values = std::make_shared<Json>(Json{{"type", TakePetView::TYPE_TRAVEL}});
-            args.callbacks["callback"] = [weak, entry](const Json& choice) {
+    asking.send(*this, "post", trip::kCustomsDetail, params, false, [this, entry](Json& reply) {
+        Json& d = replyData(reply);
+        if (!d.is_object()) return;
+        std::weak_ptr<ViewBase> weak = std::static_pointer_cast<ViewBase>(shared_from_this());
+        if (trip::CustomsDetail::holdsTrip(d)) {
+            ViewArgs args;
+            args.data = std::const_pointer_cast<Json>(entry);
+            args.values = std::make_shared<Json>(Json{{"detail", std::move(d)}});
+            args.callbacks["cb"] = [weak](const Json&) {
                 auto self = std::static_pointer_cast<TravelDetailView>(weak.lock());
-                if (!self || !self->isRunning()) return;
-                self->doTravel(entry, trip::idOf(choice, "mode"), trip::idOf(choice, "playerPetId"));
+                if (self && self->isRunning()) self->refresh();
             };
-            UIHelp::getInstance()->showLayer<TakePetView>(std::move(args));
-        },
-        [this](Json&) { asking = false; });
+            UIHelp::getInstance()->showLayer<TravePlaceView>(std::move(args));
+            return;
+        }
+        ViewArgs args = ViewArgs::withData(std::make_shared<Json>(std::move(d)));
+        args.values = std::make_shared<Json>(Json{{"type", TakePetView::TYPE_TRAVEL}});
+        args.callbacks["callback"] = [weak, entry](const Json& choice) {
+            auto self = std::static_pointer_cast<TravelDetailView>(weak.lock());
+            if (!self || !self->isRunning()) return;
+            self->doTravel(entry, trip::idOf(choice, "mode"), trip::idOf(choice, "playerPetId"));
+        };
+        UIHelp::getInstance()->showLayer<TakePetView>(std::move(args));
+    });
 }
 
 void TravelDetailView::doTravel(std::shared_ptr<const Json> entry, const Json& level,
                                 const Json& playerPetId) {
-    if (asking) return;
-    asking = true;
     Json params = {{"customsId", trip::idOf(*entry, "customsId")},
                    {"level", level},
                    {"playerId", playerId()},
                    {"playerPetId", playerPetId}};
-    onPostRequest(
-        trip::kStart, params, false,
-        [this, entry](Json&) {
-            asking = false;
-            GetPlaceDetail(entry);
-        },
-        [this](Json&) { asking = false; });
+    asking.send(*this, "post", trip::kStart, params, false, [this, entry](Json&) { GetPlaceDetail(entry); });
 }

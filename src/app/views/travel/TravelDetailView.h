@@ -1,4 +1,5 @@
 #pragma once
+#include "app/common/RequestGate.h"
 #include "packages/mvc/ViewBase.h"
 
 class RowBinder;
@@ -26,7 +27,7 @@ public:
     void doTravel(std::shared_ptr<const Json> entry, const Json& level, const Json& playerPetId);
 
     std::size_t placeCount() const;
-    bool isAsking() const { return asking; }
+    bool isAsking() const { return asking.busy(); }
     std::shared_ptr<stage::ui::TableView> tableView;
 
 private:
@@ -38,5 +39,5 @@ private:
     // A place's detail or a start is under way. The place buttons have no cool-down and the detail
     // shows no wait indicator, so without it a double tap would open two trip screens (or pickers)
     // over each other for one place, each fetching and finishing the same events.
-    bool asking = false;
+    RequestGate asking;
 };

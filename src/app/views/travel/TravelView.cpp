@@ -5,6 +5,7 @@
 #include "Appdf.h"
 #include "FunExternal.h"
 #include "HttpHelp.h"
+#include "app/manager/UiMessage.h"
 #include "app/views/MainScene.h"
 #include "stage/Action.h"
 #include "stage/ui/ScrollView.h"
@@ -37,7 +38,7 @@ int TravelView::freePlaces(const Json& holds) {
 }
 
 void TravelView::onMessageEvent(const std::string& msg, const Json& data) {
-    if (msg != "player_hold_list") return;
+    if (msg != UiMessage::kPlayerHoldList) return;
     auto tip = child("ScrollView/btn_work/tip");
     if (!tip) return;
     // Stopped first, so that blinks never stack.

@@ -99,30 +99,27 @@ void AccountDialog::openKeypad(bool forAccount) {
 }
 
 void AccountDialog::getLoginCode() {
-    onGetRequest("/login/getCode", {{"playerId", GlobalUserItem::instance().userInfo.playerId}}, false,
-                 [this](Json& reply) {
-                     // Shown, never kept: the code moves the account to whoever types it.
-                     std::string code = appdf::plainText(appdf::field(replyData(reply), "authCode"));
-                     if (code.empty()) {
-                         toast(std::string("网络错误"), 2);
-                         return;
-                     }
-                     toast("当前密码:" + code, kCodeToastSeconds);
-                 });
+    onGetRequest("/login/getCode", {{"playerId", playerId()}}, false, [this](Json& reply) {
+        // Shown, never kept: the code moves the account to whoever types it.
+        std::string code = appdf::plainText(appdf::field(replyData(reply), "authCode"));
+        if (code.empty()) {
+            toast("网络错误", 2);
+            return;
+        }
+        toast("当前密码:" + code, kCodeToastSeconds);
+    });
 }
 
 void AccountDialog::loginWithCode() {
     if (account.empty()) {
-        toast(std::string("请输入账号"), 2);
+        toast("请输入账号", 2);
         return;
     }
     if (password.empty()) {
-        toast(std::string("请输入密码"), 2);
+        toast("请输入密码", 2);
         return;
     }
-    Json body = {{"playerId", GlobalUserItem::instance().userInfo.playerId},
-                 {"authPlayerId", account},
-                 {"authCode", password}};
+    Json body = {{"playerId", playerId()}, {"authPlayerId", account}, {"authCode", password}};
     onPostRequest("/login/codeLogin", body, false, [this](Json& reply) { applySwitch(reply); });
 }
 
@@ -132,10 +129,10 @@ void AccountDialog::applySwitch(const Json& reply) {
     auto id = exactId(appdf::field(record, "id"));
     if (!token || token->empty() || !id || *id <= 0) {
         // Nothing to switch to: the current account stays, and so does the dialog with what was typed.
-        toast(std::string("网络错误"), 2);
+        toast("网络错误", 2);
         return;
     }
-    toast(std::string("账号切换成功"), 2);
+    toast("账号切换成功", 2);
     GlobalUserItem::instance().switchAccount(record, *id);
     HttpHelp::getPlayInfo();
     auto keep = shared_from_this();

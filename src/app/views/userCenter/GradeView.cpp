@@ -33,10 +33,10 @@ void GradeView::onClicked(stage::Node* ref, int tag) {
 }
 
 void GradeView::saveGrade(int grade) {
-    Json body = {{"playerId", GlobalUserItem::instance().userInfo.playerId}, {"grade", grade}};
+    Json body = {{"playerId", playerId()}, {"grade", grade}};
     onPostRequest("/player/saveGrade", body, false, [this, grade](Json&) {
         GlobalUserItem::instance().userInfo.grade = grade;
-        toast(std::string("年级设置成功"), 2);
+        toast("年级设置成功", 2);
         auto keep = shared_from_this();
         if (auto* centre = dynamic_cast<ProfileOpener*>(getOpener().get())) centre->refreshView();
         removeFromParent();

@@ -63,13 +63,11 @@ void UserCenterView::refreshView() {
 }
 
 void UserCenterView::getPlayerCenterInfo() {
-    onGetRequest("/player/getPlayerCenterInfo", {{"playerId", GlobalUserItem::instance().userInfo.playerId}},
-                 false, [this](Json& reply) {
-                     const Json* record = appdf::getUserDataTable(replyData(reply), "grade");
-                     // A centre record without a grade record leaves the grade the run last learnt.
-                     if (record && record->is_object())
-                         GlobalUserItem::instance().userInfo.grade =
-                             SchoolGrade::read(appdf::field(*record, "grade"));
-                     refreshView();
-                 });
+    onGetRequest("/player/getPlayerCenterInfo", {{"playerId", playerId()}}, false, [this](Json& reply) {
+        const Json* record = appdf::getUserDataTable(replyData(reply), "grade");
+        // A centre record without a grade record leaves the grade the run last learnt.
+        if (record && record->is_object())
+            GlobalUserItem::instance().userInfo.grade = SchoolGrade::read(appdf::field(*record, "grade"));
+        refreshView();
+    });
 }

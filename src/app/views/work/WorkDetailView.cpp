@@ -7,6 +7,7 @@
 #include "HttpHelp.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/manager/UiMessage.h"
 #include "app/views/common/AwardThreeView.h"
 #include "app/views/common/AwardView.h"
 #include "app/views/common/CommonDialog.h"
@@ -165,7 +166,7 @@ void WorkDetailView::collect() {
 }
 
 void WorkDetailView::onMessageEvent(const std::string& msg, const Json& data) {
-    if (msg != "player_hold_list") return;
+    if (msg != UiMessage::kPlayerHoldList) return;
     const Json* entry =
         index >= 1 && data.is_array() ? appdf::element(data, static_cast<std::size_t>(index - 1)) : nullptr;
     if (!entry) return;
@@ -189,7 +190,7 @@ void WorkDetailView::speedQuick(const Json& playerHoldId) {
                  [weak](Json&) {
                      auto self = std::static_pointer_cast<WorkDetailView>(weak.lock());
                      if (!self) return;
-                     self->toast(std::string("加速成功"), 2);
+                     self->toast("加速成功", 2);
                      HttpHelp::getPlayHoldList();
                      self->petSpeedCoin();
                  });

@@ -7,6 +7,7 @@
 #include "HttpHelp.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/manager/UiMessage.h"
 #include "app/views/work/PlayerHold.h"
 #include "app/views/work/WorkDetailView.h"
 #include "stage/Action.h"
@@ -78,7 +79,7 @@ void WorkView::updateUI() {
 }
 
 void WorkView::onMessageEvent(const std::string& msg, const Json& data) {
-    if (msg != "player_hold_list" || !data.is_array()) return;
+    if (msg != UiMessage::kPlayerHoldList || !data.is_array()) return;
     list = std::make_shared<const Json>(data);
     updateUI();
 }
