@@ -28,6 +28,7 @@
 #include "app/views/activity/SignView.h"
 #include "app/views/common/TopicView.h"
 #include "config.h"
+#include "gameserver/FakeGameServer.h"
 #include "stage/Audio.h"
 #include "stage/Director.h"
 #include "stage/FileUtils.h"
@@ -37,7 +38,6 @@
 #include "stage/SpriteFrame.h"
 #include "stage/UserDefault.h"
 #include "stage/ui/ListView.h"
-#include "support/server/FakeGameServer.h"
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>

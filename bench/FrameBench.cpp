@@ -11,8 +11,8 @@
 #include "BenchWorld.h"
 #include "app/manager/UIHelp.h"
 #include "app/views/pet/PetView.h"
+#include "gameserver/FakeGameServer.h"
 #include "stage/Director.h"
-#include "support/server/FakeGameServer.h"
 
 namespace {
 

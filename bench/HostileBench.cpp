@@ -14,9 +14,9 @@
 
 #include "BenchWorld.h"
 #include "HttpHelp.h"
+#include "gameserver/CannedReplies.h"
+#include "gameserver/FakeGameServer.h"
 #include "stage/Limits.h"
-#include "support/server/CannedReplies.h"
-#include "support/server/FakeGameServer.h"
 
 namespace {
 using testsupport::FakeGameServer;
@@ -174,7 +174,7 @@ void BM_Process_HostileReplies(benchmark::State& state) {
             c.script(server);
             std::string out = dir + "/walk.txt";
             auto r = bench::runProcess(
-                PETWATCH_EXE, {"--headless", "--walk", dir + "/walk"},
+                TOUR_EXE, {"--headless", "--walk", dir + "/walk"},
                 {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
                  "PETWATCH_WRITABLE_PATH=" + dir + "/writable", "PETWATCH_SERVER=" + server.baseUrl()},
                 out);

@@ -27,6 +27,7 @@
 #include "app/views/family/FamilyDetailView.h"
 #include "app/views/pet/PetView.h"
 #include "app/views/travel/MatchView.h"
+#include "gameserver/FakeGameServer.h"
 #include "stage/Director.h"
 #include "stage/Limits.h"
 #include "stage/ui/Button.h"
@@ -35,7 +36,6 @@
 #include "stage/ui/PageView.h"
 #include "stage/ui/TableView.h"
 #include "stage/ui/Text.h"
-#include "support/server/FakeGameServer.h"
 
 namespace {
 using nlohmann::json;

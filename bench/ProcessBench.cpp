@@ -171,7 +171,8 @@ void BM_Process_StartToFirstFrame(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = peak;
 }
 
-// The headless first-road walk prints each picture it saves; the home's comes once it shows the player.
+// The headless first-road walk (petwatch_tour) prints each picture it saves; the home's comes once it
+// shows the player.
 constexpr std::string_view kHomeReadyLine = "MainScene.png";
 
 void BM_Process_StartToHome_DevServer(benchmark::State& state) {
@@ -186,8 +187,8 @@ void BM_Process_StartToHome_DevServer(benchmark::State& state) {
     double peak = 0;
     for (auto _ : state) {
         auto begin = Clock::now();
-        auto client = Child::start(PETWATCH_EXE, {"--headless", "--walk", clientFolder() + "/walk"},
-                                   clientEnv(base), true);
+        auto client =
+            Child::start(TOUR_EXE, {"--headless", "--walk", clientFolder() + "/walk"}, clientEnv(base), true);
         bool ready = !client.waitFor(kHomeReadyLine, std::chrono::seconds(20)).empty();
         double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         // The walk ends by itself right after the home's picture.
@@ -230,7 +231,7 @@ void BM_Process_HomeWindow(benchmark::State& state) {
     for (auto _ : state) {
         auto begin = Clock::now();
         auto client =
-            Child::start(PETWATCH_EXE, {"--window", "--walk", clientFolder() + "/walk-window"}, env, true);
+            Child::start(TOUR_EXE, {"--window", "--walk", clientFolder() + "/walk-window"}, env, true);
         bool ready = false;
         while (!ready && Clock::now() - begin < std::chrono::seconds(20)) {
             ready = !client.waitFor(kHomeReadyLine, std::chrono::milliseconds(50)).empty();

@@ -8,10 +8,10 @@
 #include "Appdf.h"
 #include "BenchWorld.h"
 #include "HttpHelp.h"
+#include "gameserver/FakeGameServer.h"
 #include "stage/Director.h"
 #include "stage/HttpClient.h"
 #include "stage/Log.h"
-#include "support/server/FakeGameServer.h"
 
 namespace {
 

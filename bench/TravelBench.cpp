@@ -12,8 +12,8 @@
 #include "app/manager/UIHelp.h"
 #include "app/views/travel/MuseumView.h"
 #include "app/views/travel/TravelDetailView.h"
+#include "gameserver/FakeGameServer.h"
 #include "stage/Director.h"
-#include "support/server/FakeGameServer.h"
 
 namespace {
 using nlohmann::json;

@@ -10,8 +10,8 @@
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
 #include "app/views/work/WorkView.h"
+#include "gameserver/FakeGameServer.h"
 #include "stage/Director.h"
-#include "support/server/FakeGameServer.h"
 
 namespace {
 using nlohmann::json;

@@ -8,7 +8,6 @@
 #include "stage/LayoutLoader.h"
 #include "stage/Log.h"
 #include "stage/Trap.h"
-#include "tour/Walker.h"
 
 namespace {
 // Shows one layout alone, for looking at layouts without the server.
@@ -29,8 +28,6 @@ bool showLayout(const std::string& module) {
 int main(int argc, char** argv) {
     stage::RunOptions options = windowOptions();
     std::string layout;
-    std::string walk;
-    std::string tour;
     options.headless = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -44,14 +41,10 @@ int main(int argc, char** argv) {
             options.screenshot = argv[++i];
         } else if (a == "--layout" && i + 1 < argc) {
             layout = argv[++i];
-        } else if (a == "--walk" && i + 1 < argc) {
-            walk = argv[++i];
-        } else if (a == "--tour" && i + 1 < argc) {
-            tour = argv[++i];
         } else {
             stage::log(
                 "usage: petwatch [--headless|--window] [--frames N] [--screenshot out.png]"
-                " [--layout ui.module] [--walk out-dir] [--tour out-dir]");
+                " [--layout ui.module]");
             return 2;
         }
     }
@@ -61,11 +54,6 @@ int main(int argc, char** argv) {
         return stage::Director::instance().run(options);
     }
     auto app = startClient();
-    // With --window the walk is shown as it goes.
-    if (!walk.empty() && !options.headless && !stage::Director::instance().showFramesInWindow(options))
-        return 1;
-    if (!walk.empty()) return app ? walkFirstRoad(walk) : 1;
-    if (!tour.empty()) return app ? tourEveryScreen(tour) : 1;
     // A failed start leaves the window empty, as the host's loop goes on either way.
     return stage::Director::instance().run(options);
 }

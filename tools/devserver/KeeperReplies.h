@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "support/server/FakeGameServer.h"
+#include "gameserver/FakeGameServer.h"
 
 // What the keepers of the development server's state share: the canned files they start from, the
 // reply envelopes they answer with and the ids they read from requests.

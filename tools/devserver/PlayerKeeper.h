@@ -2,7 +2,7 @@
 #include <string>
 
 #include "KeeperReplies.h"
-#include "support/server/FakeGameServer.h"
+#include "gameserver/FakeGameServer.h"
 
 namespace devserver {
 

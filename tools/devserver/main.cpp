@@ -12,8 +12,8 @@
 #include "OutingKeeper.h"
 #include "PlayerKeeper.h"
 #include "TripKeeper.h"
-#include "support/server/CannedReplies.h"
-#include "support/server/FakeGameServer.h"
+#include "gameserver/CannedReplies.h"
+#include "gameserver/FakeGameServer.h"
 
 namespace {
 

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "app/manager/UIHelp.h"
-
-class ViewBase;
+#include "packages/mvc/ViewBase.h"
 
 // Screen classes are found by dotted module name ("src.app.views.MainScene"). A module's loader
 // yields the class's factory; it may fail, or yield none.
@@ -17,8 +16,11 @@ public:
     using Loader = std::function<ViewFactory()>;
     static ViewRegistry& instance();
     void add(const std::string& module, Loader loader);
+    // The class a module names: its last segment ("src.app.views.pet.PetView" -> "PetView").
+    static std::string classOf(const std::string& module) { return module.substr(module.rfind('.') + 1); }
     template <class T>
     void addView(const std::string& module) {
+        registeredViewClass<T> = classOf(module);
         add(module, [] {
             return ViewFactory(
                 [](ViewArgs a) -> std::shared_ptr<ViewBase> { return T::create(std::move(a)); });

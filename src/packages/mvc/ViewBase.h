@@ -11,6 +11,11 @@
 
 class AppBase;
 
+// The name each screen class is registered under (ViewRegistry::addView), handed to every screen the
+// class builds: tools and logs tell screens apart by it without knowing their classes.
+template <class T>
+inline std::string registeredViewClass;
+
 // The reply of a request, shared so that an error callback can mark it processed.
 using ReplyCallback = std::function<void(Json& reply)>;
 
@@ -31,6 +36,8 @@ public:
     AppBase* getApp() const { return _app; }
     std::shared_ptr<ViewBase> getOpener() const { return _scene.lock(); }
     const std::string& getName() const { return _name; }
+    // The class it was registered as ("PetView"); empty for a class never registered.
+    const std::string& className() const { return _className; }
 
     stage::NodePtr createResoueceNode(const std::string& name);
     // A tap on the node reaches onClicked: a button with the click sound and the whole-second
@@ -96,6 +103,7 @@ protected:
     template <class T>
     static std::shared_ptr<T> build(ViewArgs args) {
         auto v = std::make_shared<T>();
+        static_cast<ViewBase&>(*v)._className = registeredViewClass<T>;
         v->construct(std::move(args));
         return v;
     }
@@ -112,6 +120,7 @@ protected:
     std::string _name;
 
 private:
+    std::string _className;
     void wireClick(const stage::NodePtr& node, std::function<void(stage::Node*)> dispatch);
     void dispatchButton(stage::Node* ref, int type, const std::function<void(stage::Node*)>& dispatch);
 };

@@ -74,6 +74,12 @@ public:
     std::function<void()> onMessage;
 };
 
+// A screen class no module registers.
+class UnlistedView : public ViewBase {
+public:
+    static std::shared_ptr<UnlistedView> create(ViewArgs a = {}) { return build<UnlistedView>(std::move(a)); }
+};
+
 class FrameworkTest : public ClientTest {
 protected:
     std::shared_ptr<ProbeView> open(int z = LayerZIndex::Layer) {
@@ -149,6 +155,27 @@ TEST_F(FrameworkTest, CreateViewTriesEachRootInOrder) {
     EXPECT_EQ(defaults.viewsRoot(), std::vector<std::string>{"src.app.views"});
     registry.remove("second.root.Probe");
     registry.remove("broken.root.Probe");
+}
+
+// Tools tell screens apart by the class they were registered as, however the screen was built.
+TEST_F(FrameworkTest, AScreenKnowsTheClassItWasRegisteredAs) {
+    auto& registry = ViewRegistry::instance();
+    registry.addView<ProbeView>("some.root.Probe");
+    struct Case {
+        const char* what;
+        std::shared_ptr<ViewBase> view;
+        const char* className;
+    } cases[] = {
+        {"through the registry", registry.resolve("some.root.Probe")(ViewArgs{}), "Probe"},
+        {"by its own create", ProbeView::create(), "Probe"},
+        {"of a class never registered", UnlistedView::create(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.view);
+        EXPECT_EQ(c.view->className(), c.className);
+    }
+    registry.remove("some.root.Probe");
 }
 
 TEST_F(FrameworkTest, ButtonCoolDownCountsWholeSeconds) {

@@ -1,4 +1,4 @@
-#include "support/server/FakeGameServer.h"
+#include "gameserver/FakeGameServer.h"
 
 #include <httplib.h>
 #include <strings.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "support/server/TestCertificate.h"
+#include "gameserver/TestCertificate.h"
 
 namespace testsupport {
 namespace {

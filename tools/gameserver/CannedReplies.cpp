@@ -1,4 +1,4 @@
-#include "support/server/CannedReplies.h"
+#include "gameserver/CannedReplies.h"
 
 #include <sys/stat.h>
 

@@ -139,7 +139,7 @@ bool tapInDialog(Walker& w, const std::string& path) {
 std::shared_ptr<ViewBase> openInner(Walker& w, const std::string& path, const std::string& dialog) {
     if (!tapTop(w, path, dialog)) return nullptr;
     auto inner = innerDialog(w);
-    if (inner && Walker::className(*inner) == dialog) return inner;
+    if (inner && inner->className() == dialog) return inner;
     w.fail("could not reach " + dialog + " from " + w.topName() + "'s " + path);
     return nullptr;
 }

@@ -1,13 +1,9 @@
 #include "tour/Walker.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
-#include <typeinfo>
 
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
@@ -161,15 +157,6 @@ stage::Vec2 Walker::centreOf(const stage::NodePtr& n) {
     return n->convertToWorldSpace({size.width / 2, size.height / 2});
 }
 
-std::string Walker::className(const ViewBase& view) {
-    const char* mangled = typeid(view).name();
-    int status = 0;
-    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && plain ? plain : mangled;
-    std::free(plain);
-    return name;
-}
-
 std::shared_ptr<ViewBase> Walker::topView() const {
     auto views = UIHelp::getInstance()->shownViews();
     if (!views.empty()) return views.back();
@@ -183,7 +170,7 @@ std::shared_ptr<ViewBase> Walker::topView() const {
 
 std::string Walker::topName() const {
     auto v = topView();
-    return v ? className(*v) : std::string();
+    return v ? v->className() : std::string();
 }
 
 bool Walker::expect(const std::string& name) {
@@ -195,7 +182,7 @@ bool Walker::expect(const std::string& name) {
 
 bool Walker::onStack(const std::string& name) const {
     for (auto& v : UIHelp::getInstance()->shownViews())
-        if (className(*v) == name) return true;
+        if (v->className() == name) return true;
     return false;
 }
 

@@ -7,12 +7,6 @@
 
 namespace {
 
-// The class a registered module names: its last segment ("src.app.views.pet.PetView" -> "PetView").
-std::string classOf(const std::string& module) {
-    auto dot = module.rfind('.');
-    return dot == std::string::npos ? module : module.substr(dot + 1);
-}
-
 // Screens the client has but no tap leads to: the home keeps the friends' and messages' buttons
 // hidden, and nothing opens the story dialog. scripts/run saves their layouts alone instead.
 constexpr const char* kNoTapReaches[] = {"FriendView", "MessageView", "StoryView"};
@@ -44,12 +38,12 @@ int tourEveryScreen(const std::string& outDir) {
     }
     int missing = 0;
     for (const auto& module : ViewRegistry::instance().modules()) {
-        if (w.seen().count(classOf(module))) continue;
-        if (noTapReaches(classOf(module))) {
-            std::printf("tour: no tap reaches %s\n", classOf(module).c_str());
+        if (w.seen().count(ViewRegistry::classOf(module))) continue;
+        if (noTapReaches(ViewRegistry::classOf(module))) {
+            std::printf("tour: no tap reaches %s\n", ViewRegistry::classOf(module).c_str());
             continue;
         }
-        w.fail("never reached " + classOf(module));
+        w.fail("never reached " + ViewRegistry::classOf(module));
         ++missing;
     }
     if (missing) return 1;

@@ -51,7 +51,8 @@ public:
     // Where a node's centre lies on the screen.
     static stage::Vec2 centreOf(const stage::NodePtr& node);
 
-    // The topmost screen on the layer stack, or null; its class name (e.g. "PetView"), or "".
+    // The topmost screen on the layer stack, or null; the class it was registered as (e.g. "PetView"),
+    // or "".
     std::shared_ptr<ViewBase> topView() const;
     std::string topName() const;
     // Waits until the topmost screen is of class `name` and the client is quiet; false (with the
@@ -72,8 +73,6 @@ public:
     // Prints why the walk stopped and answers false, for `return w.fail(...)`.
     bool fail(const std::string& what) const;
 
-    static std::string className(const ViewBase& view);
-
 private:
     std::string outDir_;
     std::set<std::string> seen_;
@@ -88,8 +87,8 @@ bool walkFirstRoad(Walker& w);
 
 }  // namespace tour
 
-// `petwatch --walk DIR`: the first road only; `petwatch --tour DIR`: the first road, then every area
-// from the home, with a check that every screen class the client registers was photographed. Each
+// `petwatch_tour --walk DIR`: the first road only; `petwatch_tour --tour DIR`: the first road, then every
+// area from the home, with a check that every screen class the client registers was photographed. Each
 // prints the paths it saved and answers the process's exit status (0 when every step was reached).
 int walkFirstRoad(const std::string& outDir);
 int tourEveryScreen(const std::string& outDir);

@@ -1,4 +1,4 @@
-#include "support/server/TestCertificate.h"
+#include "gameserver/TestCertificate.h"
 
 #include <openssl/bn.h>
 #include <openssl/ec.h>
