@@ -80,6 +80,8 @@ protected:
     // The last request to the path; fails the test when there was none.
     RecordedRequest last(const std::string& below) const;
 
+    // Whether the player sees the node: it and every node above it are visible.
+    static bool onScreen(const stage::NodePtr& node) { return node && node->isVisibleInTree(); }
     // The string of a text widget, or "<no text>" when the node is missing or no text widget.
     static std::string textOf(const stage::NodePtr& node);
     // Texts of visible text nodes, in drawing order.

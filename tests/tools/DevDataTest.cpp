@@ -2,8 +2,8 @@
 #include "app/views/common/ChallengeFailView.h"
 #include "app/views/knowledge/LearnRecordView.h"
 #include "app/views/knowledge/LearnTestView.h"
+#include "support/DevServerData.h"
 #include "support/LoggedInTest.h"
-#include "support/server/CannedReplies.h"
 
 using namespace testsupport;
 using nlohmann::json;
@@ -11,12 +11,8 @@ using nlohmann::json;
 namespace {
 
 // The development server's canned replies carry whole battles and tasks through.
-class DevDataTest : public LoggedInTest {
+class DevDataTest : public DevServerDataTest<LoggedInTest> {
 protected:
-    void SetUp() override {
-        LoggedInTest::SetUp();
-        serveCannedReplies(*server, PETWATCH_DEVSERVER_DATA);
-    }
     // Answers every question the dialogs on top ask.
     void answerAll() {
         for (int n = 0; top<TopicView>() && n < 10; ++n) {

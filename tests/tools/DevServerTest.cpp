@@ -15,6 +15,7 @@
 
 #include "config.h"
 #include "stage/HttpClient.h"
+#include "support/DevServerData.h"
 #include "support/HttpPump.h"
 #include "support/TempDir.h"
 #include "support/server/CannedReplies.h"
@@ -33,7 +34,7 @@ json replyFor(const std::string& dataDir, const std::string& path) {
 }
 
 TEST(DevServerDataTest, ShippedDataCarriesWhatTheClientReads) {
-    const std::string dir = PETWATCH_DEVSERVER_DATA;
+    const std::string dir = testsupport::devServerData();
     auto expectKeys = [](const json& record, std::initializer_list<const char*> keys) {
         for (const char* k : keys) EXPECT_TRUE(record.contains(k)) << k << " missing in " << record.dump();
     };
@@ -86,7 +87,7 @@ TEST(CannedRepliesTest, APlayersOwnFolderAnswersFirst) {
 }
 
 TEST(CannedRepliesTest, ShippedAccountDataSwitchesBetweenTwoAccounts) {
-    const std::string dir = PETWATCH_DEVSERVER_DATA;
+    const std::string dir = testsupport::devServerData();
     auto as = [&](const char* player, const std::string& path) {
         auto r = requestFor(path);
         r.headers.emplace_back("playerId", player);
@@ -112,7 +113,7 @@ TEST(CannedRepliesTest, ShippedAccountDataSwitchesBetweenTwoAccounts) {
 // A battle turn asks for one question and a learning task for five; the server answers as many as
 // asked, up to the ones it holds.
 TEST(CannedRepliesTest, QuestionsComeAsManyAsAsked) {
-    const std::string dir = PETWATCH_DEVSERVER_DATA;
+    const std::string dir = testsupport::devServerData();
     const std::size_t held = replyFor(dir, "/vostrel/question/getOneQuestion")["data"]["questions"].size();
     ASSERT_GE(held, 5u);
     struct Case {
@@ -138,7 +139,7 @@ TEST(CannedRepliesTest, QuestionsComeAsManyAsAsked) {
 // The address the README has a reader give the client must reach the server's replies: the client
 // adds the context path itself.
 TEST(DevServerReadme, TheServerAddressItGivesEndsAtThePort) {
-    auto readme = std::filesystem::path(PETWATCH_DEVSERVER_DATA).parent_path() / "README.md";
+    auto readme = std::filesystem::path(testsupport::devServerData()).parent_path() / "README.md";
     std::ifstream in(readme);
     ASSERT_TRUE(in) << readme;
     std::stringstream text;

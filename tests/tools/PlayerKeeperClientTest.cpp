@@ -13,29 +13,23 @@
 #include "app/views/activity/SignView.h"
 #include "stage/ui/ListView.h"
 #include "support/ClientTest.h"
-#include "support/server/CannedReplies.h"
+#include "support/DevServerData.h"
 
 namespace {
 using nlohmann::json;
 
 // The client against the development server's keepers, as the first player: what a person does on
 // one screen shows on the others.
-class PlayerKeeperClientTest : public testsupport::ClientTest {
+class PlayerKeeperClientTest : public testsupport::DevServerDataTest<testsupport::ClientTest> {
 protected:
     void SetUp() override {
-        ClientTest::SetUp();
+        DevServerDataTest::SetUp();
         bootPastLogin(10001);
         GlobalUserItem::instance().token = "tok";
-        const std::string dir = PETWATCH_DEVSERVER_DATA;
-        server->setFallback(
-            [dir](const testsupport::RecordedRequest& r) { return testsupport::cannedReply(dir, r); });
-        auto link = devserver::servePlayers(*server, dir);
-        devserver::serveTrips(*server, dir, link);
-        devserver::serveOutings(*server, dir, link);
-        UIHelp::getInstance()->postMessage("login_login");  // the home builds itself
-        advance(0.15);
-        settle();
-        settle();
+        auto link = devserver::servePlayers(*server, data);
+        devserver::serveTrips(*server, data, link);
+        devserver::serveOutings(*server, data, link);
+        buildHome();
     }
     double coins() const {
         return appdf::getUserDataValue(GlobalUserItem::instance().userDetail, "coin").value_or(-1);

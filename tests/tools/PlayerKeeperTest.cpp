@@ -9,6 +9,7 @@
 #include "PlayerKeeper.h"
 #include "TripKeeper.h"
 #include "stage/HttpClient.h"
+#include "support/DevServerData.h"
 #include "support/HttpPump.h"
 #include "support/TempDir.h"
 #include "support/server/CannedReplies.h"
@@ -80,7 +81,7 @@ protected:
         return nullptr;
     }
 
-    std::string dir = PETWATCH_DEVSERVER_DATA;
+    std::string dir = testsupport::devServerData();
     testsupport::FakeGameServer server;
     stage::HttpClient client;
 };

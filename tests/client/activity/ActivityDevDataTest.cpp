@@ -6,7 +6,7 @@
 #include "app/views/activity/SignView.h"
 #include "app/views/activity/WishView.h"
 #include "stage/ui/ListView.h"
-#include "support/server/CannedReplies.h"
+#include "support/DevServerData.h"
 
 using namespace activitytest;
 
@@ -14,18 +14,11 @@ namespace {
 
 // A player reaches every activity by taps from the home against the development server's data, and
 // each does its main thing there.
-class ActivityDevDataTest : public ActivityFixture {
+class ActivityDevDataTest : public testsupport::DevServerDataTest<ActivityFixture> {
 protected:
     void SetUp() override {
-        ActivityFixture::SetUp();
-        std::string dir = std::string(PETWATCH_TEST_DATA) + "/../../tools/devserver/data";
-        testsupport::serveCannedReplies(*server, dir);
-        server->on("GET", path("/player/playerDetail"),
-                   [dir](const testsupport::RecordedRequest& r) { return testsupport::cannedReply(dir, r); });
-        UIHelp::getInstance()->postMessage("login_login");  // the home builds itself
-        advance(0.15);
-        settle();
-        settle();
+        DevServerDataTest::SetUp();
+        buildHome();
     }
     stage::NodePtr in(const std::shared_ptr<ViewBase>& v, const std::string& p) {
         return v->getRootNode()->findPath(p);

@@ -569,6 +569,10 @@ TEST_F(CombatViewTest, ScreenshotMidHit) {
     answerTurn(true);
     advance(kRound * 2 + 1.75);  // the second hit's text rising, the first hit's bar at 30
     screenshot("battle_mid_hit.png");
+    EXPECT_EQ(bar(true), 30);
+    EXPECT_EQ(badge(true), "学识120");
+    EXPECT_EQ(badge(false), "学识80");
+    EXPECT_TRUE(has(visibleTexts(), "+45"));
 }
 
 // The bout reply's number is read once: only exactly 1, 2 and 3 are results; the outcome's boolean is

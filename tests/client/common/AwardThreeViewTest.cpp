@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <optional>
 
 #include "DialogTest.h"
@@ -224,10 +226,13 @@ TEST_F(AwardThreeViewTest, Screenshots) {
     auto coins = open(coinItem(1200), Json(AwardThreeView::TYPE_COINS));
     advance(0.2);
     screenshot("award_three_coins.png");
+    EXPECT_THAT(visibleTexts(), testing::IsSupersetOf({"当前可领取", "1200"}));
+    EXPECT_TRUE(onScreen(coins->btn_three));
     coins->removeFromParent();
     open(dayDrops(), Json(AwardThreeView::TYPE_GOODS));
     advance(0.2);
     screenshot("award_three_goods.png");
+    EXPECT_THAT(visibleTexts(), testing::IsSupersetOf({"当前可获得", "5", "知识书"}));
 }
 
 }  // namespace

@@ -312,17 +312,25 @@ TEST_F(AwardViewTest, Screenshots) {
     struct Shot {
         const char* file;
         Json items;
+        std::vector<std::string> shows;
     };
     const Shot shots[] = {
-        {"award_one.png", Json::array({{{"code", "icon_jinbi.png"}, {"value", 500}, {"name", "金币"}}})},
-        {"award_two.png", Json::array({{{"code", "icon_jinbi.png"}, {"value", 500}, {"name", "金币"}},
-                                       {{"icon", "icon_food.png"}, {"num", 3}}})},
-        {"award_many.png", items(4)},
+        {"award_one.png",
+         Json::array({{{"code", "icon_jinbi.png"}, {"value", 500}, {"name", "金币"}}}),
+         {"500", "金币"}},
+        {"award_two.png",
+         Json::array({{{"code", "icon_jinbi.png"}, {"value", 500}, {"name", "金币"}},
+                      {{"icon", "icon_food.png"}, {"num", 3}}}),
+         {"500", "金币", "3"}},
+        // Three in view; the fourth lies past the list's edge.
+        {"award_many.png", items(4), {"1", "物品1", "2", "物品2", "3", "物品3"}},
     };
     for (const auto& s : shots) {
         auto v = open(list(s.items));
         advance(0.6);
         screenshot(s.file);
+        EXPECT_EQ(visibleTexts(), s.shows) << s.file;
+        EXPECT_TRUE(onScreen(v->btn_confirm)) << s.file;
         v->removeFromParent();
     }
 }

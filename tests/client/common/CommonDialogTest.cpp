@@ -224,6 +224,9 @@ TEST_F(CommonDialogTest, Screenshots) {
     auto plain = ask([](CommonDialog& d) { d.setNormal("", "材料不足，是否前往获取"); });
     advance(0.6);
     screenshot("common_dialog_plain.png");
+    EXPECT_EQ(visibleTexts(), std::vector<std::string>{"材料不足，是否前往获取"});
+    EXPECT_TRUE(onScreen(plain->btn_confirm));
+    EXPECT_TRUE(onScreen(plain->btn_cancel));
     plain->removeFromParent();
 
     auto notice = ask([](CommonDialog& d) {
@@ -232,15 +235,23 @@ TEST_F(CommonDialogTest, Screenshots) {
     });
     advance(0.6);
     screenshot("common_dialog_one_button.png");
+    EXPECT_EQ(visibleTexts(), std::vector<std::string>{"用户已被切换\n请重新登录!"});
+    EXPECT_TRUE(onScreen(notice->btn_confirm));
+    EXPECT_FALSE(onScreen(notice->btn_cancel));
     notice->removeFromParent();
 
-    ask([](CommonDialog& d) {
+    auto rules = ask([](CommonDialog& d) {
         d.setScrollText("玩法说明",
                         "1.每天可免费抽一次盲盒。\n2.抽到的物品会放入背包。\n3.会员每天可多抽一次。\n"
                         "4.活动时间以公告为准。");
     });
     advance(0.6);
     screenshot("common_dialog_scroll.png");
+    auto texts = visibleTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "玩法说明");
+    EXPECT_EQ(texts[1].substr(0, texts[1].find('\n')), "1.每天可免费抽一次盲盒。");
+    EXPECT_TRUE(rules->isScrollMode());
 }
 
 }  // namespace

@@ -50,6 +50,10 @@ TEST_F(StoryViewTest, Screenshot) {
     auto v = UIHelp::getInstance()->showLayer<StoryView>();
     advance(0.2);
     screenshot("story_dialog.png");
+    // Nothing filled in yet: the panel of the story's text over the backdrop, and no words.
+    EXPECT_TRUE(visibleTexts().empty());
+    EXPECT_TRUE(onScreen(v->bg));
+    EXPECT_TRUE(onScreen(v->getRootNode()->findPath("panel1/content")));
 }
 
 }  // namespace

@@ -156,6 +156,8 @@ TEST_F(TopicViewTest, Screenshot) {
     ASSERT_TRUE(answer(1));
     advance(0.2);
     screenshot("battle_question.png");
+    EXPECT_EQ(visibleTexts(), (std::vector<std::string>{"1/2", "小明有3个苹果，又买了5个，一共有几个苹果？",
+                                                        "6个", "8个", "9个", "15个"}));
 }
 
 }  // namespace

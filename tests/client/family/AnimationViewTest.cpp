@@ -46,6 +46,10 @@ TEST_F(AnimationViewTest, Screenshot) {
     writePng("family/fangzi_lan.png", 400, 200);
     preview({{"model", "fangzi_lan.png"}});
     screenshot("family_preview.png");
+    EXPECT_EQ(visibleTexts(), std::vector<std::string>{"动画预览"});
+    // The house's picture fills the square from (20, 20) to (300, 300).
+    for (stage::Vec2 p : {stage::Vec2{25, 25}, stage::Vec2{160, 160}, stage::Vec2{295, 295}})
+        EXPECT_TRUE(testsupport::nearColor(testsupport::framePixel(p.x, p.y), kPicture)) << p.x << "," << p.y;
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "FamilyFixture.h"
 #include "app/views/common/CommonDialog.h"
 #include "app/views/family/EquipDetailView.h"
@@ -226,6 +228,7 @@ TEST_F(EquipDetailViewTest, Screenshot) {
               {"level", 7},
               {"packs", json::array({material(12345, 20000), material(3, 5)})}});
     screenshot("family_equip_detail.png");
+    EXPECT_THAT(visibleTexts(), testing::IsSupersetOf({"小木屋", "Lv.7", "学识:40"}));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "FamilyFixture.h"
 #include "app/views/common/AnimationView.h"
 #include "app/views/family/EquipDetailView.h"
@@ -302,6 +304,7 @@ TEST_F(FamilyDetailViewTest, Screenshot) {
     openSlot(3);
     advance(0.5);
     screenshot("family_pages.png");
+    EXPECT_THAT(visibleTexts(), testing::IsSupersetOf({"物品10", "获取", "物品20", "使用"}));
 }
 
 }  // namespace

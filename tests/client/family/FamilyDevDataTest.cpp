@@ -11,7 +11,7 @@
 #include "app/views/work/WorkDetailView.h"
 #include "app/views/work/WorkView.h"
 #include "stage/ui/PageView.h"
-#include "support/server/CannedReplies.h"
+#include "support/DevServerData.h"
 
 using namespace familytest;
 
@@ -19,18 +19,11 @@ namespace {
 
 // A player reaches every screen of the home and its jobs by taps from the home against the
 // development server's data.
-class FamilyDevDataTest : public FamilyFixture {
+class FamilyDevDataTest : public testsupport::DevServerDataTest<FamilyFixture> {
 protected:
     void SetUp() override {
-        FamilyFixture::SetUp();
-        std::string dir = std::string(PETWATCH_TEST_DATA) + "/../../tools/devserver/data";
-        testsupport::serveCannedReplies(*server, dir);
-        server->on("GET", path("/player/playerDetail"),
-                   [dir](const testsupport::RecordedRequest& r) { return testsupport::cannedReply(dir, r); });
-        UIHelp::getInstance()->postMessage("login_login");  // the home builds itself
-        advance(0.15);
-        settle();
-        settle();
+        DevServerDataTest::SetUp();
+        buildHome();
     }
     bool clickAt(const std::shared_ptr<ViewBase>& v, const std::string& p) {
         bool ok = clickIn(v, p);

@@ -58,9 +58,11 @@ protected:
         res = dir.string() + "/";
     }
 
+    // The one colour of every picture writePng makes, to find it on the screen.
+    static constexpr stage::Color4B kPicture{200, 120, 40, 255};
     void writePng(const std::string& name, int w = 8, int h = 8) {
         std::filesystem::create_directories(std::filesystem::path(res + name).parent_path());
-        testsupport::writeSolidPng(res + name, w, h, {200, 120, 40, 255});
+        testsupport::writeSolidPng(res + name, w, h, kPicture);
     }
 
     template <class T>

@@ -112,6 +112,9 @@ TEST_F(FamilyViewTest, Screenshot) {
              {"equipages", json::array({fit(1, "sky_lan.png"), fit(3, "fangzi_lan.png")})}});
     open<FamilyView>();
     screenshot("family_home.png");
+    EXPECT_EQ(visibleTexts(), std::vector<std::string>{"学识:120"});
+    // The fitted sky covers the screen behind the buttons.
+    EXPECT_TRUE(testsupport::nearColor(testsupport::framePixel(160, 120), kPicture));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "config.h"
 #include "stage/Skeleton.h"
 #include "stage/Sprite.h"
-#include "support/server/CannedReplies.h"
+#include "support/DevServerData.h"
 
 using namespace hometest;
 
@@ -102,12 +102,7 @@ TEST_F(HomeTest, LoginBuildsTheHomeWhichAsksForDetailsThenPets) {
 
 // The development server's canned replies carry every field the home reads.
 TEST_F(HomeTest, DevelopmentServerDataFillsTheHome) {
-    const std::string data = PETWATCH_DEFAULT_DATA_ROOT "/tools/devserver/data";
-    for (auto [method, below] :
-         {std::pair{"POST", "/login/login"}, {"GET", "/player/playerDetail"}, {"POST", "/player/pet/list"}})
-        server->on(method, path(below), [data](const testsupport::RecordedRequest& r) {
-            return testsupport::cannedReply(data, r);
-        });
+    testsupport::serveDevServerData(*server);
     bootAndLogin();
     EXPECT_EQ(GlobalUserItem::instance().userInfo.playerId, 10001);
     auto texts = visibleTexts();

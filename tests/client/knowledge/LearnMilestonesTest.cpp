@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "app/views/knowledge/LearnRecordView.h"
 #include "stage/ui/Button.h"
 #include "stage/ui/ImageView.h"
@@ -205,6 +207,7 @@ TEST_F(LearnMilestonesTest, Screenshot) {
     openPath(json::array({milestone(1, 3), milestone(2, 2), milestone(3, 1), milestone(4, 1)}), 36);
     advance(0.3);
     screenshot("battle_milestones.png");
+    EXPECT_THAT(visibleTexts(), testing::IsSupersetOf({"累计做题:36道", "学习天才", "可领取"}));
     ASSERT_TRUE(clickNode(screen->getRootNode()->findPath("bg/btn_close")));
     EXPECT_FALSE(screen->getParent());
 }

@@ -14,7 +14,7 @@
 #include "stage/ui/PageView.h"
 #include "stage/ui/ScrollView.h"
 #include "stage/ui/TableView.h"
-#include "support/server/CannedReplies.h"
+#include "support/DevServerData.h"
 
 using namespace pettest;
 
@@ -22,20 +22,11 @@ namespace {
 
 // A player's way through the area from the home, against the development server's canned replies
 // and the stand-in skeletons that ship with the client.
-class PetTourTest : public PetFixture {
+class PetTourTest : public testsupport::DevServerDataTest<PetFixture> {
 protected:
     void SetUp() override {
-        PetFixture::SetUp();
-        std::string root = std::string(PETWATCH_TEST_DATA) + "/../../";
-        stage::FileUtils::instance().addSearchPath(root + "res/");
-        std::string data = root + "tools/devserver/data";
-        testsupport::serveCannedReplies(*server, data);
-        // Past the scripts the harness set up: every request from the canned files.
-        auto canned = [data](const testsupport::RecordedRequest& r) {
-            return testsupport::cannedReply(data, r);
-        };
-        server->on("POST", path("/player/pet/list"), canned);
-        server->on("GET", path("/player/playerDetail"), canned);
+        DevServerDataTest::SetUp();
+        stage::FileUtils::instance().addSearchPath(std::string(PETWATCH_TEST_DATA) + "/../../res/");
         GlobalUserItem::instance().userInfo.playerId = 10001;
         // The home as a login leaves it: built, then the details and the pet list.
         UIHelp::getInstance()->postMessage("login_login");

@@ -12,7 +12,7 @@
 #include "app/views/travel/TowerView.h"
 #include "app/views/travel/TravelView.h"
 #include "stage/ui/ScrollView.h"
-#include "support/server/CannedReplies.h"
+#include "support/DevServerData.h"
 
 using namespace traveltest;
 
@@ -20,16 +20,11 @@ namespace {
 
 // The development server's museum, tower and contest, played through from the outings menu as a
 // person would.
-class DevOutingsTest : public BattleFixture {
+class DevOutingsTest : public testsupport::DevServerDataTest<BattleFixture> {
 protected:
     void SetUp() override {
-        BattleFixture::SetUp();
-        std::string data = std::string(PETWATCH_TEST_DATA) + "/../../tools/devserver/data";
-        testsupport::serveCannedReplies(*server, data);
+        DevServerDataTest::SetUp();
         devserver::serveOutings(*server, data);
-        server->on("POST", path("/player/pet/list"), [data](const testsupport::RecordedRequest& r) {
-            return testsupport::cannedReply(data, r);
-        });
         HttpHelp::getPlayInfo();
         settle();
         menu = UIHelp::getInstance()->showLayer<TravelView>();

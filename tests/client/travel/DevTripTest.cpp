@@ -14,7 +14,7 @@
 #include "app/views/travel/TravelStoryView.h"
 #include "app/views/travel/TravelView.h"
 #include "stage/ui/TableView.h"
-#include "support/server/CannedReplies.h"
+#include "support/DevServerData.h"
 
 using namespace traveltest;
 
@@ -22,19 +22,13 @@ namespace {
 
 // The development server's trips, played through as a person would: from the outings menu to the
 // places, the trip under way with its five events, and a new trip started with the pet set free.
-class DevTripTest : public TravelFixture {
+class DevTripTest : public testsupport::DevServerDataTest<TravelFixture> {
 protected:
     void SetUp() override {
-        TravelFixture::SetUp();
-        std::string data = std::string(PETWATCH_TEST_DATA) + "/../../tools/devserver/data";
-        testsupport::serveCannedReplies(*server, data);
+        DevServerDataTest::SetUp();
         devserver::serveTrips(*server, data);
         // The keeper's trips run on the real clock.
         setWall(static_cast<std::int64_t>(std::time(nullptr)));
-        // The home's pet list, fetched again after every award, is the canned one too.
-        server->on("POST", path("/player/pet/list"), [data](const testsupport::RecordedRequest& r) {
-            return testsupport::cannedReply(data, r);
-        });
         HttpHelp::getPlayInfo();
         settle();
     }

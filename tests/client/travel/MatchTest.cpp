@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "PlayBattle.h"
 #include "app/views/common/AwardView.h"
 #include "app/views/common/ChallengeFailView.h"
@@ -408,17 +410,21 @@ TEST_F(MatchTest, TheRulesAndTheTitleRewardsOpenFromTheContest) {
 TEST_F(TitleRewardTest, Screenshot) {
     open(json::array({title(1, 3, items(1)), title(2, 2, items(3)), title(3, 3, items(1))}));
     screenshot("travel_title_rewards.png");
+    EXPECT_THAT(visibleTexts(),
+                testing::IsSupersetOf({"物品1", "物品2", "物品3", "每周一 0点重置称号和奖励", "领取"}));
 }
 
 TEST_F(StarCardTest, Screenshot) {
     UIHelp::getInstance()->showLayer<RewardStarView>();
     advance(RewardStarView::kPopWait + RewardStarView::kPopUp);
     screenshot("travel_star_card.png");
+    EXPECT_EQ(visibleTexts(), std::vector<std::string>{"确定"});
 }
 
 TEST_F(MatchTest, Screenshot) {
     open(json::array({rank(1, 5), rank(2, 3, 4), rank(0, 0)}));
     screenshot("travel_match.png");
+    EXPECT_THAT(visibleTexts(), testing::IsSupersetOf({"剩余挑战次数:4", "参赛", "称号"}));
 }
 
 }  // namespace

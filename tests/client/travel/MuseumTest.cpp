@@ -374,6 +374,11 @@ TEST_F(MuseumTest, ScreenshotMidWalk) {
     settle();
     advance(MuseumView::kRollSettles + MuseumView::kWalkAfterRoll + 0.01 + 2.25 * MuseumView::kJumpSeconds);
     screenshot("travel_museum_walk.png");
+    // A quarter of the way from the fifth square to the sixth.
+    ASSERT_TRUE(onScreen(marker()));
+    EXPECT_GT(markerAt().distance(centre(5)), 0.5f);
+    EXPECT_GT(markerAt().distance(centre(6)), markerAt().distance(centre(5)));
+    EXPECT_FALSE(top<AwardView>());
 }
 
 }  // namespace

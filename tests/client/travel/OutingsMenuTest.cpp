@@ -144,9 +144,12 @@ TEST_F(OutingsMenuTest, HomeLinkFiveOpensThePlacesList) {
 }
 
 TEST_F(OutingsMenuTest, Screenshot) {
-    openMenu();
+    auto menu = openMenu();
     advance(0.3);
     screenshot("travel_outings_menu.png");
+    // The first four outings fill the screen; the fifth lies below them.
+    for (const char* row : {"btn_travel", "btn_work", "btn_museum", "btn_tower"})
+        EXPECT_TRUE(onScreen(menu->getRootNode()->findPath(std::string("ScrollView/") + row))) << row;
 }
 
 }  // namespace

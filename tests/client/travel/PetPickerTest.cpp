@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "TravelFixture.h"
 #include "app/views/travel/TakePetView.h"
 
@@ -188,6 +190,8 @@ TEST_F(PetPickerTest, Screenshot) {
     tapSlot(1);
     advance(0.3);
     screenshot("travel_pet_picker.png");
+    EXPECT_EQ(picker->selectIndex(), 1);
+    EXPECT_THAT(visibleTexts(), testing::IsSupersetOf({"100", "200", "2倍奖励"}));
 }
 
 }  // namespace

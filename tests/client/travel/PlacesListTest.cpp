@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "TravelFixture.h"
 #include "app/views/travel/TakePetView.h"
 #include "app/views/travel/TravePlaceView.h"
@@ -258,6 +260,8 @@ TEST_F(PlacesListTest, Screenshot) {
     openList();
     advance(0.3);
     screenshot("travel_places.png");
+    EXPECT_THAT(visibleTexts(),
+                testing::IsSupersetOf({"地点1", "地点2", "完成长城之旅", "地点3", "地点4", "地点5"}));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <limits>
 
 #include "PlayBattle.h"
@@ -275,6 +277,8 @@ TEST_F(TowerTest, Screenshot) {
     open(detail(5, 1, reward()));
     advance(0.5);
     screenshot("tower.png");
+    EXPECT_THAT(visibleTexts(), testing::IsSupersetOf({"7层", "6层", "5层", "4层", "已通关", "已通过4层",
+                                                       "每日奖励", "知识书", "领取"}));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "TravelFixture.h"
 #include "app/views/CombatView.h"
 #include "app/views/common/AwardView.h"
@@ -492,9 +494,11 @@ TEST_F(TripTest, ScreenshotOfATripWithAnEvent) {
     auto story = top<TravelStoryView>();
     ASSERT_TRUE(story);
     screenshot("travel_event_question.png");
+    EXPECT_THAT(visibleTexts(), testing::IsSupersetOf({"长城有多长?", "答案1", "答案2"}));
     story->setVisible(false);
     advance(0.05);
     screenshot("travel_trip.png");
+    EXPECT_EQ(visibleTexts(), std::vector<std::string>{"(3)次"});
 }
 
 }  // namespace

@@ -1,26 +1,17 @@
 #include "app/manager/GlobalUserItem.h"
 #include "client/home/HomeTest.h"
 #include "stage/ui/Text.h"
-#include "support/server/CannedReplies.h"
+#include "support/DevServerData.h"
 
 using namespace hometest;
 
 namespace {
 
 // The account screens as a player reaches them from the home, on the development server's data.
-class AccountTourTest : public HomeTest {
+class AccountTourTest : public testsupport::DevServerDataTest<HomeTest> {
 protected:
     void SetUp() override {
-        HomeTest::SetUp();
-        const std::string data = PETWATCH_DEFAULT_DATA_ROOT "/tools/devserver/data";
-        testsupport::FakeGameServer::Handler canned = [data](const testsupport::RecordedRequest& r) {
-            return testsupport::cannedReply(data, r);
-        };
-        for (auto [method, path] : {std::pair{"POST", "/vostrel/login/login"},
-                                    {"GET", "/vostrel/player/playerDetail"},
-                                    {"POST", "/vostrel/player/pet/list"}})
-            server->on(method, path, canned);
-        server->setFallback(canned);
+        DevServerDataTest::SetUp();
         bootAndLogin();
     }
     void step() {

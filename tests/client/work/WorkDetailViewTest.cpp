@@ -347,6 +347,7 @@ TEST_F(WorkDetailViewTest, Screenshot) {
     openPlace(1, hold(1, 1, 40, 2));
     advance(1);
     screenshot("work_place_detail.png");
+    EXPECT_EQ(visibleTexts(), (std::vector<std::string>{"已赚取:", "160", "领取", "加速", "(2)次"}));
 }
 
 }  // namespace

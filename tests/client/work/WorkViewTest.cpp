@@ -98,6 +98,7 @@ TEST_F(WorkViewTest, Screenshot) {
     openPlaces();
     advance(0.3);
     screenshot("work_places.png");
+    EXPECT_EQ(visibleTexts(), (std::vector<std::string>{"地点1", "+10", "地点2", "地点3"}));
 }
 
 }  // namespace
