@@ -81,6 +81,11 @@ void ClientTest::boot() {
     ASSERT_TRUE(app) << "start-up failed";
 }
 
+void ClientTest::closeAll() {
+    for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
+    advance(0.01);
+}
+
 void ClientTest::bootPastLogin(std::int64_t playerId) {
     boot();
     advance(MainScene::kLoginDelay + 0.03);

@@ -56,6 +56,8 @@ protected:
 
     // Screens on the layer stack, bottom first.
     std::vector<std::shared_ptr<ViewBase>> shown() const;
+    // Closes every shown screen, and lets a frame pass for their removal.
+    void closeAll();
     // The topmost shown screen of a kind, or null.
     template <class T>
     std::shared_ptr<T> top() const {

@@ -21,10 +21,6 @@ protected:
     static std::shared_ptr<stage::ui::ListView> listOf(const std::shared_ptr<ViewBase>& v) {
         return v->getRootNode()->findAs<stage::ui::ListView>("bg/listview");
     }
-    void closeAll() {
-        for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
-        advance(0.01);
-    }
 };
 
 TEST_F(ActivityWrongTypesTest, ActivityScreensReadWrongTypesLenientlyAndSendNoMadeUpIds) {

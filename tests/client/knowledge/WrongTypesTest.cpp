@@ -30,10 +30,6 @@ protected:
         auto n = row ? row->findByName(name) : nullptr;
         return n && n->isVisible();
     }
-    void closeAll() {
-        for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
-        advance(0.01);
-    }
 };
 
 TEST_F(KnowledgeWrongTypesTest, TasksAndMilestonesReadWrongTypesLenientlyAndSendNoMadeUpIds) {

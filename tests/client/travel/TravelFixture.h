@@ -83,11 +83,6 @@ protected:
             if ((*it)->resourceFilename() == layout) return *it;
         return nullptr;
     }
-    void closeAll() {
-        for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
-        advance(0.01);
-    }
-
     void tapNode(const stage::NodePtr& n) {
         ASSERT_TRUE(n);
         auto s = n->getContentSize();
