@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -14,10 +16,12 @@
 #include "app/MyApp.h"
 #include "app/manager/GlobalUserItem.h"
 #include "app/manager/UIHelp.h"
+#include "app/views/pet/PetView.h"
 #include "packages/mvc/ViewBase.h"
 #include "stage/FileUtils.h"
 #include "stage/ui/Button.h"
 #include "stage/ui/ImageView.h"
+#include "stage/ui/ListView.h"
 #include "stage/ui/Text.h"
 #include "support/ClientTest.h"
 
@@ -140,6 +144,46 @@ protected:
     std::string res;
 
     std::int64_t wall = 1'000'000;
+};
+
+// The pet screen opened on a cached list, its details answered from `details` by id (after `slow`'s
+// delay where it names one), with what its tests read of it.
+class PetScreenFixture : public PetFixture {
+protected:
+    void SetUp() override {
+        PetFixture::SetUp();
+        addPetSkeletons();
+        on("GET", "/player/pet/detail", [this](const testsupport::RecordedRequest& r) {
+            std::string id = r.param("playerPetId").value_or("");
+            auto it = details.find(id);
+            Reply reply = Reply::json(it == details.end() ? failed("没有") : ok(it->second));
+            if (slow.count(id)) reply.after(slow[id]);
+            return reply;
+        });
+        on("GET", "/player/pet/equip", ok(nullptr));
+    }
+    std::shared_ptr<PetView> open(const json& list) {
+        GlobalUserItem::instance().setPlayerPets(list);
+        screen = UIHelp::getInstance()->showLayer<PetView>();
+        advance(0.2);
+        settle();
+        return screen;
+    }
+    stage::NodePtr node(const std::string& p) { return screen->getRootNode()->findPath("panel/" + p); }
+    bool visible(const std::string& p) { return shows(node(p)); }
+    std::string title() { return textOf(node("top/txt_score")); }
+    // The material row's counts, in order.
+    std::vector<std::string> counts() {
+        std::vector<std::string> out;
+        auto list = std::dynamic_pointer_cast<stage::ui::ListView>(node("layout_info/listview"));
+        for (std::size_t i = 0; i < list->getItemCount(); ++i)
+            out.push_back(textOf(testsupport::rowInView(list, i)->findByName("txt_num")));
+        return out;
+    }
+
+    std::map<std::string, json> details;
+    std::map<std::string, std::chrono::milliseconds> slow;
+    std::shared_ptr<PetView> screen;
 };
 
 }  // namespace pettest

@@ -25,23 +25,14 @@ json pet(int kind, json id, int status = 1, int form = 1) {
     return {{"petId", kind}, {"playerPetId", id}, {"status", status}, {"evolutionType", form}, {"score", 0}};
 }
 
-class PetScreenTest : public PetFixture {
+class PetScreenTest : public PetScreenFixture {
 protected:
     void SetUp() override {
-        PetFixture::SetUp();
-        addPetSkeletons();
+        PetScreenFixture::SetUp();
         // Details by id: level 12 with one material, unless a test scripts its own.
-        on("GET", "/player/pet/detail", [this](const testsupport::RecordedRequest& r) {
-            std::string id = r.param("playerPetId").value_or("");
-            auto it = details.find(id);
-            Reply reply = Reply::json(it == details.end() ? failed("没有") : ok(it->second));
-            if (slow.count(id)) reply.after(slow[id]);
-            return reply;
-        });
         details["501"] = detail(1, 501, 12, json::array({material(5, 5)}));
         details["502"] = detail(2, 502, 30, json::array({material(9, 2, 32)}));
         details["503"] = detail(3, 503, 7, json::array({material(1, 1, 33)}));
-        on("GET", "/player/pet/equip", ok(nullptr));
     }
 
     static json detail(int kind, json id, json level, json ingredients, json extra = json::object()) {
@@ -54,13 +45,6 @@ protected:
         return d;
     }
 
-    std::shared_ptr<PetView> open(const json& list) {
-        GlobalUserItem::instance().setPlayerPets(list);
-        screen = UIHelp::getInstance()->showLayer<PetView>();
-        advance(0.2);
-        settle();
-        return screen;
-    }
     std::shared_ptr<PetView> openThree() {
         return open(json::array({pet(1, 501), pet(2, 502), pet(3, 503)}));
     }
@@ -76,21 +60,7 @@ protected:
         settle();
         advance(0.05);
     }
-    stage::NodePtr node(const std::string& p) { return screen->getRootNode()->findPath("panel/" + p); }
-    bool visible(const std::string& p) { return shows(node(p)); }
-    std::string title() { return textOf(node("top/txt_score")); }
-    std::vector<std::string> counts() {
-        std::vector<std::string> out;
-        auto list = std::dynamic_pointer_cast<stage::ui::ListView>(node("layout_info/listview"));
-        for (std::size_t i = 0; i < list->getItemCount(); ++i)
-            out.push_back(textOf(list->getItem(i)->findByName("txt_num")));
-        return out;
-    }
     bool press(const std::string& p) { return click(screen, "panel/" + p); }
-
-    std::map<std::string, json> details;
-    std::map<std::string, std::chrono::milliseconds> slow;
-    std::shared_ptr<PetView> screen;
 };
 
 TEST_F(PetScreenTest, FirstPageNotOwnedShowsItsEntryWithoutAsking) {

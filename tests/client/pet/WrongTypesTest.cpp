@@ -17,24 +17,8 @@ namespace {
 // Replies of the wrong type on the pet screen and its evolution pop-up: texts where numbers are,
 // true, null, fractions, records where lists are, entries that are no records. The screen reads them
 // with the lenient readers (true reads -1), names a pet only by the id the server gave it, and goes on.
-class PetWrongTypesTest : public PetFixture {
+class PetWrongTypesTest : public PetScreenFixture {
 protected:
-    void SetUp() override {
-        PetFixture::SetUp();
-        addPetSkeletons();
-        on("GET", "/player/pet/detail", [this](const testsupport::RecordedRequest& r) {
-            auto it = details.find(r.param("playerPetId").value_or(""));
-            return Reply::json(it == details.end() ? failed("没有") : ok(it->second));
-        });
-        on("GET", "/player/pet/equip", ok(nullptr));
-    }
-
-    void open(const json& list) {
-        GlobalUserItem::instance().setPlayerPets(list);
-        screen = UIHelp::getInstance()->showLayer<PetView>();
-        advance(0.2);
-        settle();
-    }
     void close() {
         for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
         screen.reset();
@@ -59,24 +43,11 @@ protected:
         settle();
         advance(0.05);
     }
-    stage::NodePtr node(const std::string& p) { return screen->getRootNode()->findPath("panel/" + p); }
-    bool visible(const std::string& p) { return shows(node(p)); }
-    std::string title() { return textOf(node("top/txt_score")); }
-    std::vector<std::string> counts() {
-        std::vector<std::string> out;
-        auto list = std::dynamic_pointer_cast<stage::ui::ListView>(node("layout_info/listview"));
-        for (std::size_t i = 0; i < list->getItemCount(); ++i)
-            out.push_back(textOf(testsupport::rowInView(list, i)->findByName("txt_num")));
-        return out;
-    }
     std::string skeletonOn(int k) {
         auto page = screen->pageView->getPage(static_cast<std::size_t>(k - 1));
         auto pet = page ? std::dynamic_pointer_cast<stage::Skeleton>(page->getChildByName("pet")) : nullptr;
         return pet ? pet->getFileName() + " " + pet->getCurrentAnimationName(0) : "<none>";
     }
-
-    std::map<std::string, json> details;
-    std::shared_ptr<PetView> screen;
 };
 
 json owned(json id, json extra = json::object()) {
