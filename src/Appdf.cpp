@@ -79,7 +79,7 @@ bool overflows(std::string_view s) {
     return magnitude + exponent > 0;
 }
 
-std::optional<double> parseDecimal(std::string_view s) {
+bool isDecimalText(std::string_view s) {
     std::size_t i = 0;
     std::size_t digits = 0;
     while (i < s.size() && isDigit(s[i])) ++i, ++digits;
@@ -87,16 +87,19 @@ std::optional<double> parseDecimal(std::string_view s) {
         ++i;
         while (i < s.size() && isDigit(s[i])) ++i, ++digits;
     }
-    if (digits == 0) return std::nullopt;
+    if (digits == 0) return false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         std::size_t expDigits = 0;
         while (i < s.size() && isDigit(s[i])) ++i, ++expDigits;
-        if (expDigits == 0) return std::nullopt;
+        if (expDigits == 0) return false;
     }
-    if (i != s.size()) return std::nullopt;
+    return i == s.size();
+}
 
+std::optional<double> parseDecimal(std::string_view s) {
+    if (!isDecimalText(s)) return std::nullopt;
     double v = 0;
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {

@@ -14,6 +14,19 @@ namespace {
 int play(const char* file) {
     return stage::Audio::instance().playEffect(file);
 }
+
+std::shared_ptr<stage::TouchListener> touchListenerFor(const NodeHooks& hooks, bool swallow) {
+    auto l = stage::TouchListener::create();
+    l->swallowTouches = swallow;
+    l->onTouchBegan = [hooks](stage::Touch& t) { return hooks.onTouchBegan && hooks.onTouchBegan(t); };
+    l->onTouchMoved = [hooks](stage::Touch& t) {
+        if (hooks.onTouchMoved) hooks.onTouchMoved(t);
+    };
+    l->onTouchEnded = [hooks](stage::Touch& t) {
+        if (hooks.onTouchEnded) hooks.onTouchEnded(t);
+    };
+    return l;
+}
 }  // namespace
 
 void setGray(const stage::NodePtr& node) {
@@ -79,17 +92,7 @@ bool registerTouchEvent(const stage::NodePtr& node, NodeHooks hooks, bool bSwall
         auto n = weak.lock();
         if (!n) return;
         if (e == stage::NodeEvent::Enter) {
-            auto l = stage::TouchListener::create();
-            l->swallowTouches = bSwallow;
-            l->onTouchBegan = [hooks](stage::Touch& t) {
-                return hooks.onTouchBegan && hooks.onTouchBegan(t);
-            };
-            l->onTouchMoved = [hooks](stage::Touch& t) {
-                if (hooks.onTouchMoved) hooks.onTouchMoved(t);
-            };
-            l->onTouchEnded = [hooks](stage::Touch& t) {
-                if (hooks.onTouchEnded) hooks.onTouchEnded(t);
-            };
+            auto l = touchListenerFor(hooks, bSwallow);
             *listener = l;
             n->addTouchListener(l);
             if (hooks.onEnter) hooks.onEnter();

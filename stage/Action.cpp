@@ -98,7 +98,7 @@ void FadeTo::start(Node* t) {
     from_ = t->getOpacity();
 }
 void FadeTo::update(float t) {
-    float v = from_ + (static_cast<float>(to_) - from_) * t;
+    float v = static_cast<float>(from_) + (static_cast<float>(to_) - static_cast<float>(from_)) * t;
     target_->setOpacity(static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
 }
 
@@ -107,7 +107,7 @@ void JumpBy::start(Node* t) {
     from_ = t->getPosition();
 }
 void JumpBy::update(float t) {
-    float frac = std::fmod(t * jumps_, 1.0f);
+    float frac = std::fmod(t * static_cast<float>(jumps_), 1.0f);
     if (t >= 1.0f) frac = 0;
     float y = height_ * 4 * frac * (1 - frac);
     target_->setPosition(from_.x + delta_.x * t, from_.y + delta_.y * t + y);

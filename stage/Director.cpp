@@ -201,9 +201,10 @@ Director::Placement Director::placeInWindow(int w, int h) const {
         p.w = dw * p.scale;
         p.h = dh * p.scale;
     } else {
-        float s = std::min(static_cast<float>(w) / dw, static_cast<float>(h) / dh);
-        p.w = std::max(1, static_cast<int>(dw * s));
-        p.h = std::max(1, static_cast<int>(dh * s));
+        float s = std::min(static_cast<float>(w) / static_cast<float>(dw),
+                           static_cast<float>(h) / static_cast<float>(dh));
+        p.w = std::max(1, static_cast<int>(static_cast<float>(dw) * s));
+        p.h = std::max(1, static_cast<int>(static_cast<float>(dh) * s));
     }
     p.x = (w - p.w) / 2;
     p.y = (h - p.h) / 2;
@@ -213,7 +214,7 @@ Director::Placement Director::placeInWindow(int w, int h) const {
 Vec2 Director::windowToDesign(Vec2 p, int w, int h) const {
     Placement at = placeInWindow(w, h);
     if (at.w <= 0 || at.h <= 0) return {};
-    float sx = at.w / design_.width, sy = at.h / design_.height;
+    float sx = static_cast<float>(at.w) / design_.width, sy = static_cast<float>(at.h) / design_.height;
     float x = (p.x - static_cast<float>(at.x)) / sx;
     float yTop = (p.y - static_cast<float>(at.y)) / sy;
     return {x, design_.height - yTop};

@@ -50,7 +50,7 @@ inline constexpr int kKeptCopySide = 2048;
 // Pieces of one picture put together into one copy (a nine-slice has nine).
 inline constexpr int kPiecesPerCopy = 16;
 // Pictures of at most this many pixels, drawn at their own size, are searched for an opaque core.
-inline constexpr long long kCoreSearchPixels = 512 * 512;
+inline constexpr long long kCoreSearchPixels = 512LL * 512;
 // Looks at each pixel the search for an opaque core may take, and the edges it may peel or cut,
 // before it gives up: a picture speckled with clear pixels would be scanned again for each.
 inline constexpr long long kCoreLooksPerPixel = 8;

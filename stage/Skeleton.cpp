@@ -304,7 +304,7 @@ void Skeleton::advanceTrack(std::size_t index, double dt) {
             if (tr->current->loops == 0 && !complete(stopAt, 1)) return;
         } else if (tr->current->loop) {
             for (auto k = static_cast<long long>(std::floor((before + kEps) / dur)) + 1;
-                 k * dur <= stopAt + kEps && events < kMaxEventsPerStep; ++k) {
+                 static_cast<double>(k) * dur <= stopAt + kEps && events < kMaxEventsPerStep; ++k) {
                 if (!complete(static_cast<double>(k) * dur, static_cast<int>(k))) return;
             }
         } else if (before + kEps < dur && stopAt + kEps >= dur) {
@@ -554,9 +554,9 @@ void Skeleton::draw(Renderer& renderer, const DrawState& state) {
                 float u0 = r.x / tw, v0 = r.y / th, u1 = (r.x + r.height) / tw, v1 = (r.y + r.width) / th;
                 uv = {{{u1, v1}, {u1, v0}, {u0, v0}, {u0, v1}}};
             }
-            Color4B col{channel(tint.r / 255.0f * sc.r * att.color.r),
-                        channel(tint.g / 255.0f * sc.g * att.color.g),
-                        channel(tint.b / 255.0f * sc.b * att.color.b), channel(alpha)};
+            Color4B col{channel(static_cast<float>(tint.r) / 255.0f * sc.r * att.color.r),
+                        channel(static_cast<float>(tint.g) / 255.0f * sc.g * att.color.g),
+                        channel(static_cast<float>(tint.b) / 255.0f * sc.b * att.color.b), channel(alpha)};
             renderer.drawTexture(tex, q, uv, col, isGrey());
         });
 }

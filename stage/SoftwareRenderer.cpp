@@ -111,7 +111,7 @@ public:
     Color4B pixelAt(int x, int y) const override {
         if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
         auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
-                                                    y * surface_->pitch);
+                                                    static_cast<std::ptrdiff_t>(y) * surface_->pitch);
         Uint32 p = row[x];
         return {static_cast<std::uint8_t>((p >> 16) & 0xff), static_cast<std::uint8_t>((p >> 8) & 0xff),
                 static_cast<std::uint8_t>(p & 0xff), static_cast<std::uint8_t>(p >> 24)};

@@ -13,8 +13,8 @@ bool allOpaque(SDL_Surface* s) {
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     bool all = true;
     for (int y = 0; y < s->h && all; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * s->pitch);
         Uint32 a = 0xff000000;
         for (int x = 0; x < s->w; ++x) a &= row[x];
         all = a == 0xff000000;
@@ -65,7 +65,8 @@ void Picture::makeGrey() {
     if (!copy) return;
     SDL_LockSurface(copy);
     for (int y = 0; y < copy->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * copy->pitch);
         for (int x = 0; x < copy->w; ++x) {
             Uint32 p = row[x];
             Uint32 a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;

@@ -14,7 +14,7 @@ namespace {
 // Both rows of a 2x block written at once from the frame's row, four pixels at a time: the window's
 // rows are never read back.
 void widenRowTwice(const std::uint32_t* src, int w, std::uint32_t* first, std::uint32_t* second) {
-    int x = 0;
+    std::ptrdiff_t x = 0;
 #ifdef __SSE2__
     for (; x + 4 <= w; x += 4) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
@@ -90,9 +90,10 @@ void Presenter::widen(const SDL_Surface& frame, SDL_Surface& win, const Placemen
         if (n == 1)
             std::copy(src, src + frame.w, first);
         else
-            for (int x = 0; x < frame.w; ++x) std::fill(first + x * n, first + (x + 1) * n, src[x]);
+            for (std::ptrdiff_t x = 0; x < frame.w; ++x)
+                std::fill(first + x * n, first + (x + 1) * n, src[x]);
         for (int k = 1; k < n; ++k)
-            std::copy(first, first + frame.w * n,
+            std::copy(first, first + static_cast<std::ptrdiff_t>(frame.w) * n,
                       reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(first) +
                                                        static_cast<std::ptrdiff_t>(k) * win.pitch));
     }

@@ -285,31 +285,38 @@ void RowBinder::wireTap(const stage::NodePtr& row, std::size_t index, std::size_
     if (!wanted.tap || (slot > 0 && wanted.target.empty())) return;
     auto target = wanted.target.empty() ? row : row->findByName(wanted.target);
     if (!target) return;
+    if (auto widget = std::dynamic_pointer_cast<stage::ui::Widget>(target);
+        widget && widget->isTouchEnabled())
+        wireWidgetTap(*widget, index, slot);
+    else
+        wireNodeTap(target, index, slot);
+}
+
+void RowBinder::wireWidgetTap(stage::ui::Widget& widget, std::size_t index, std::size_t slot) {
     std::weak_ptr<RowBinder> weak = weak_from_this();
     auto dragged = std::make_shared<bool>(false);
+    // Shared with the container, so that a drag that starts on it scrolls the list; the widget's
+    // own end rule is the containers' tap rule.
+    widget.setSwallowTouches(false);
+    widget.addTouchEventListener(
+        [weak, index, slot, dragged](stage::ui::Widget* w, stage::ui::TouchEventType type) {
+            using stage::ui::TouchEventType;
+            if (type == TouchEventType::Began) {
+                *dragged = false;
+                w->setScale(0.95f);
+            } else if (type == TouchEventType::Moved) {
+                if (anyContainerDragging(*w)) *dragged = true;
+            } else {
+                w->setScale(1);
+                if (type != TouchEventType::Ended || *dragged) return;
+                if (auto self = weak.lock()) self->report(index, slot);
+            }
+        });
+}
 
-    if (auto widget = std::dynamic_pointer_cast<stage::ui::Widget>(target);
-        widget && widget->isTouchEnabled()) {
-        // Shared with the container, so that a drag that starts on it scrolls the list; the widget's
-        // own end rule is the containers' tap rule.
-        widget->setSwallowTouches(false);
-        widget->addTouchEventListener(
-            [weak, index, slot, dragged](stage::ui::Widget* w, stage::ui::TouchEventType type) {
-                using stage::ui::TouchEventType;
-                if (type == TouchEventType::Began) {
-                    *dragged = false;
-                    w->setScale(0.95f);
-                } else if (type == TouchEventType::Moved) {
-                    if (anyContainerDragging(*w)) *dragged = true;
-                } else {
-                    w->setScale(1);
-                    if (type != TouchEventType::Ended || *dragged) return;
-                    if (auto self = weak.lock()) self->report(index, slot);
-                }
-            });
-        return;
-    }
-
+void RowBinder::wireNodeTap(const stage::NodePtr& target, std::size_t index, std::size_t slot) {
+    std::weak_ptr<RowBinder> weak = weak_from_this();
+    auto dragged = std::make_shared<bool>(false);
     auto listener = stage::TouchListener::create();
     listener->swallowTouches = false;
     std::weak_ptr<stage::Node> weakTarget = target;

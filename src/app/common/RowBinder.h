@@ -13,6 +13,7 @@
 namespace stage::ui {
 class ListView;
 class TableView;
+class Widget;
 }  // namespace stage::ui
 
 // The rows of a list screen: one copy of a template node for each entry of a JSON list.
@@ -72,6 +73,9 @@ private:
     std::pair<std::size_t, std::size_t> placedRange() const;
     void updatePlaced();
     void wireTap(const stage::NodePtr& row, std::size_t index, std::size_t slot);
+    // A touch-enabled widget keeps its own end rule; any other node gets a listener of its own.
+    void wireWidgetTap(stage::ui::Widget& widget, std::size_t index, std::size_t slot);
+    void wireNodeTap(const stage::NodePtr& target, std::size_t index, std::size_t slot);
     void report(std::size_t index, std::size_t slot = 0);
 
     stage::NodePtr container_;

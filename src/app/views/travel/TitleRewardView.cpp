@@ -86,7 +86,8 @@ void TitleRewardView::UpdatePages() {
 
 const Json* TitleRewardView::entryOfPage(int page) const {
     if (page < 0 || !pagedata) return nullptr;
-    const Json* entry = appdf::element(*pagedata, static_cast<std::size_t>(page + kFirstShown));
+    const Json* entry =
+        appdf::element(*pagedata, static_cast<std::size_t>(page) + static_cast<std::size_t>(kFirstShown));
     return entry && entry->is_object() ? entry : nullptr;
 }
 

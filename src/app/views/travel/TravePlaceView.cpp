@@ -55,7 +55,8 @@ void TravePlaceView::updateWithStatus(const Json& d) {
     show(child("place/bar"), true);
 
     int percent = trip::CustomsDetail::progressPercent(d);
-    if (auto fill = child<stage::ui::LoadingBar>("place/bar/progressBar")) fill->setPercent(percent);
+    if (auto fill = child<stage::ui::LoadingBar>("place/bar/progressBar"))
+        fill->setPercent(static_cast<float>(percent));
     if (auto icon = child<stage::ui::ImageView>("place/bar/icon")) {
         icon->setPositionX(kIconStart + kIconTravel * static_cast<float>(percent) / 100);
         auto name = appdf::getUserDataString(trip::petOf(d), "icon");

@@ -87,7 +87,11 @@ void TravelDetailView::fillSlot(const stage::NodePtr& slot, const Json* entry, s
     show(pao, pet != nullptr);
     if (pet && pao)
         setPicture(pao->findByName("icon"), appdf::getUserDataString(*pet, "icon").value_or(""), "npc");
-    if (auto btn = std::dynamic_pointer_cast<stage::ui::Widget>(slot->findByName("btn"))) {
+    wireSlotButton(slot->findByName("btn"), index);
+}
+
+void TravelDetailView::wireSlotButton(const stage::NodePtr& node, std::size_t index) {
+    if (auto btn = std::dynamic_pointer_cast<stage::ui::Widget>(node)) {
         // Shared with the table, so that a drag over a place scrolls; the widget's end rule is the
         // table's tap rule. No sound and no cool-down: these are list items.
         btn->setSwallowTouches(false);

@@ -33,6 +33,8 @@ public:
 private:
     void fillRow(stage::Node& row, std::size_t rowIndex);
     void fillSlot(const stage::NodePtr& slot, const Json* entry, std::size_t index);
+    // A tap on the slot's button opens its place.
+    void wireSlotButton(const stage::NodePtr& node, std::size_t index);
 
     JsonPtr places;  // the last list received, replaced whole on each load
     std::shared_ptr<RowBinder> rows;
