@@ -33,12 +33,6 @@ std::size_t Node::liveCount() {
     return liveNodes;
 }
 
-void Node::setTag(int tag) {
-    if (tag == tag_) return;
-    tag_ = tag;
-    if (parent_) parent_->onChildTagChanged(*this);
-}
-
 void Node::setAnchorPoint(Vec2 a) {
     if (a == anchor_) return;
     anchor_ = a;
@@ -349,6 +343,23 @@ Rect Node::getBoundingBox() const {
 bool Node::hitTest(Vec2 worldPoint) const {
     Vec2 local = convertToNodeSpace(worldPoint);
     return Rect(0, 0, contentSize_.width, contentSize_.height).containsPoint(local);
+}
+
+Rect Node::boxFrom(const Affine& from, Rect r) const {
+    Affine m = getWorldToNodeTransform() * from;
+    Vec2 pts[4] = {m.apply({r.minX(), r.minY()}), m.apply({r.maxX(), r.minY()}),
+                   m.apply({r.minX(), r.maxY()}), m.apply({r.maxX(), r.maxY()})};
+    float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
+    for (auto& p : pts) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+Rect Node::nearScreenBox() const {
+    Size s = Director::instance().getWinSize();
+    return boxFrom(Affine{}, {-s.width, -s.height, 3 * s.width, 3 * s.height});
 }
 
 bool Node::isInsideClippingAncestors(Vec2 worldPoint) const {

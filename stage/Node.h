@@ -38,7 +38,7 @@ public:
     const std::string& getName() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     int getTag() const { return tag_; }
-    void setTag(int tag);
+    void setTag(int tag) { tag_ = tag; }
     virtual std::string_view typeName() const { return "Node"; }
 
     // Geometry
@@ -143,6 +143,12 @@ public:
     Rect getBoundingBox() const;  // in the parent's space
     // The world point lies in this node's own rectangle (origin to content size).
     bool hitTest(Vec2 worldPoint) const;
+    // The bounding box, in this node's space, of a rectangle in the space `from` maps to the world.
+    Rect boxFrom(const Affine& from, Rect r) const;
+    // What may be seen of this node's space: the screen and a screen's length around it, so that a
+    // screen sliding or popping in has what it shows from the start. Content made only where it
+    // meets this box (rows of a long list) costs what can be seen, not what exists.
+    Rect nearScreenBox() const;
 
     // Children outside the content rectangle are cut off when drawing, and touches there are ignored.
     bool isClippingEnabled() const { return clipping_; }
@@ -183,8 +189,6 @@ protected:
     virtual void onContentSizeChanged() {}
     // A child's size or anchor changed (what a container that places its children needs to know).
     virtual void onChildGeometryChanged(Node& /*child*/) {}
-    // A child's tag changed (for an index of children by tag).
-    virtual void onChildTagChanged(Node& /*child*/) {}
 
 private:
     void fireEvent(NodeEvent e);

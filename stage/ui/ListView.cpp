@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "stage/Director.h"
 
 namespace stage::ui {
 
@@ -239,20 +238,10 @@ ListView::Span ListView::windowSpan() const {
             isVertical() ? Span{length + p.y - viewLength(), length + p.y} : Span{-p.x, -p.x + viewLength()};
     }
     // What lies far off the screen is not in view either: a list sized to hold all its items (a row
-    // that grows with its count) holds only the rows near the screen. Near: within a screen's length
-    // of it, so that a screen sliding or popping in has its rows from the start.
-    Affine toInner = inner->getWorldToNodeTransform();
-    Size screen = Director::instance().getWinSize();
-    float lo = 0, hi = 0;
-    bool first = true;
-    const float x0 = -screen.width, y0 = -screen.height, x1 = 2 * screen.width, y1 = 2 * screen.height;
-    for (Vec2 corner : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
-        Vec2 q = toInner.apply(corner);
-        float along = isVertical() ? length - q.y : q.x;
-        lo = first ? along : std::min(lo, along);
-        hi = first ? along : std::max(hi, along);
-        first = false;
-    }
+    // that grows with its count) holds only the rows near the screen.
+    Rect near = inner->nearScreenBox();
+    float lo = isVertical() ? length - near.maxY() : near.minX();
+    float hi = isVertical() ? length - near.minY() : near.maxX();
     return {std::max(span.start, lo), std::min(span.end, hi)};
 }
 

@@ -27,24 +27,13 @@ int PageView::clampIndex(int index) const {
 }
 
 void PageView::addPage(NodePtr page) {
-    if (!page) return;
-    ensureAdopted();
-    const std::size_t before = rawItems().size();
-    NodePtr added = page;
     pushBackCustomItem(std::move(page));
-    // Kept up to date page by page: a screen that looks a tag up before each page it adds would
-    // otherwise have the index made again every time.
-    if (!tagsStale_ && tagsCounted_ == before && rawItems().size() == before + 1) {
-        byTag_.try_emplace(added->getTag(), added);
-        tagsCounted_ = before + 1;
-    }
 }
 
 void PageView::insertPage(NodePtr page, std::size_t index) {
     // The page in view stays in view.
     ensureAdopted();
     if (rawCount() > 0 && index <= static_cast<std::size_t>(current_)) ++current_;
-    tagsStale_ = true;
     insertCustomItem(std::move(page), index);
 }
 
@@ -52,7 +41,6 @@ void PageView::removePageAtIndex(std::size_t index) {
     ensureAdopted();
     if (index >= rawItems().size()) return;
     if (index < static_cast<std::size_t>(current_)) --current_;
-    tagsStale_ = true;
     removeItem(index);
 }
 
@@ -63,7 +51,6 @@ void PageView::removePage(const Node* page) {
 
 void PageView::removeAllPages() {
     current_ = 0;
-    tagsStale_ = true;
     removeAllItems();
 }
 
@@ -73,20 +60,9 @@ NodePtr PageView::getPageByTag(int tag) const {
             if (page->getTag() == tag) return page;
         return nullptr;
     }
-    const auto& pages = getItems();
-    if (tagsStale_ || tagsCounted_ != pages.size()) {
-        byTag_.clear();
-        // The first page of a tag wins, as a search from the first page would find it.
-        for (const auto& p : pages) byTag_.try_emplace(p->getTag(), p);
-        tagsCounted_ = pages.size();
-        tagsStale_ = false;
-    }
-    auto it = byTag_.find(tag);
-    return it == byTag_.end() ? nullptr : it->second;
-}
-
-void PageView::onContentTagChanged(Node&) {
-    tagsStale_ = true;
+    for (const auto& p : getItems())
+        if (p->getTag() == tag) return p;
+    return nullptr;
 }
 
 int PageView::getCurrentPageIndex() const {

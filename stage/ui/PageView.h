@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <unordered_map>
 
 #include "stage/ui/ListView.h"
 
@@ -52,7 +51,6 @@ protected:
     float slotOffset() const override;
     float sourceLength() const override;
     std::pair<std::size_t, std::size_t> windowRange() const override;
-    void onContentTagChanged(Node& child) override;
     void onReleased(bool dragged, Vec2 velocity, bool cancelled) override;
     void onScrollFinished() override;
     NodePtr cloneSelf() const override;
@@ -65,10 +63,6 @@ private:
     float turnThreshold_ = 30;
     bool turnPending_ = false;
     EventCallback pageCallback_;
-    // getPageByTag's index.
-    mutable std::unordered_map<int, NodePtr> byTag_;
-    mutable std::size_t tagsCounted_ = 0;
-    mutable bool tagsStale_ = true;
 };
 
 using PageViewPtr = std::shared_ptr<PageView>;

@@ -22,9 +22,6 @@ protected:
     void onChildGeometryChanged(Node& child) override {
         if (auto* view = owner()) view->onContentChildChanged(child);
     }
-    void onChildTagChanged(Node& child) override {
-        if (auto* view = owner()) view->onContentTagChanged(child);
-    }
     ScrollView* owner() const { return dynamic_cast<ScrollView*>(getParent()); }
     NodePtr cloneSelf() const override {
         auto c = std::make_shared<InnerContainer>();

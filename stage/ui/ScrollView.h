@@ -138,7 +138,6 @@ protected:
     virtual void onInnerMoved() {}
     // A child of the inner container changed its size or anchor.
     virtual void onContentChildChanged(Node&) {}
-    virtual void onContentTagChanged(Node&) {}
     // The inner container's children a frame visits, bottom first, when the view knows which of them
     // meet it; false: all of them.
     virtual bool appendContentInView(std::vector<Node*>&) { return false; }

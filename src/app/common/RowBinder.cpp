@@ -5,27 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "Appdf.h"
-#include "stage/Director.h"
 #include "stage/Touch.h"
 #include "stage/ui/ListView.h"
 #include "stage/ui/TableView.h"
 
 namespace {
-// The bounding box, in `node`'s space, of a rectangle given in the space `from` maps to the world.
-stage::Rect boxIn(const stage::Node& node, const stage::Affine& from, stage::Rect r) {
-    stage::Affine m = node.getWorldToNodeTransform() * from;
-    float minX = 0, maxX = 0, minY = 0, maxY = 0;
-    bool first = true;
-    for (stage::Vec2 c : {stage::Vec2{r.minX(), r.minY()}, stage::Vec2{r.maxX(), r.minY()},
-                          stage::Vec2{r.minX(), r.maxY()}, stage::Vec2{r.maxX(), r.maxY()}}) {
-        stage::Vec2 q = m.apply(c);
-        minX = first ? q.x : std::min(minX, q.x), maxX = first ? q.x : std::max(maxX, q.x);
-        minY = first ? q.y : std::min(minY, q.y), maxY = first ? q.y : std::max(maxY, q.y);
-        first = false;
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
-
 // A table's row is the only child of its cell; it keeps this name unless the fill renames it.
 constexpr const char* kTableRowName = "item";
 
@@ -148,15 +132,11 @@ std::optional<std::pair<double, double>> meeting(double origin, double step, dou
 std::pair<std::size_t, std::size_t> RowBinder::placedRange() const {
     const std::size_t n = size();
     if (n == 0 || !container_ || !template_ || !placement_) return {1, 0};
-    // Near the screen: within a screen's size of it, so that a screen sliding or popping in has its
-    // rows from the start.
-    stage::Size screen = stage::Director::instance().getWinSize();
-    stage::Rect area = boxIn(*container_, stage::Affine{},
-                             {-screen.width, -screen.height, 3 * screen.width, 3 * screen.height});
+    stage::Rect area = container_->nearScreenBox();
     if (auto* view = dynamic_cast<const stage::ui::ScrollView*>(container_->getParent());
         view && view->isClippingEnabled()) {
         stage::Size v = view->getContentSize();
-        stage::Rect seen = boxIn(*container_, view->getNodeToWorldTransform(), {0, 0, v.width, v.height});
+        stage::Rect seen = container_->boxFrom(view->getNodeToWorldTransform(), {0, 0, v.width, v.height});
         float x0 = std::max(area.minX(), seen.minX()), x1 = std::min(area.maxX(), seen.maxX());
         float y0 = std::max(area.minY(), seen.minY()), y1 = std::min(area.maxY(), seen.maxY());
         area = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};

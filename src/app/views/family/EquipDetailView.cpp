@@ -10,7 +10,6 @@
 #include "app/manager/UiMessage.h"
 #include "app/views/common/CommonDialog.h"
 #include "app/views/pet/PlayerPet.h"
-#include "stage/Director.h"
 
 void EquipDetailView::onCreate(const ViewArgs& args) {
     callback = args.callback("cb");
@@ -65,10 +64,9 @@ void EquipDetailView::updateView() {
 
 void EquipDetailView::drawCells(const std::vector<Material>& list) {
     if (!strip || !item_demo) return;
-    // The row runs off the dialog to the right: cells that start past a screen's width beyond the
-    // screen's edge never show, however the dialog slides or pops in, so none is made for them.
-    stage::Size screen = stage::Director::instance().getWinSize();
-    float farRight = strip->convertToNodeSpace({2 * screen.width, 0}).x;
+    // The row runs off the dialog to the right: cells that start past what may be seen never show,
+    // however the dialog slides or pops in, so none is made for them.
+    float farRight = strip->nearScreenBox().maxX();
     float halfCell = item_demo->getContentSize().width * item_demo->getAnchorPoint().x;
     double reach = std::floor((farRight + halfCell - kFirstCellX) / kCellStep) + 1;
     std::size_t shown = std::min(list.size(), static_cast<std::size_t>(std::max(0.0, reach)));
