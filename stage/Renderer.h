@@ -45,6 +45,9 @@ public:
     virtual Size designSize() const = 0;
     virtual void beginFrame(Color4B clear) = 0;
     virtual void endFrame() = 0;
+    // The next frame is drawn and presented whole, not only where it changed (the window lost what
+    // it showed).
+    virtual void redrawWhole() = 0;
 
     // Cached by full path; null when the file is missing, no picture, or past the bounds of shipped
     // pictures (stage/PictureFile.h).

@@ -72,11 +72,13 @@ public:
         budget_->sweep(frame_);
         draws_.begin(c);
     }
+    void redrawWhole() override { whole_ = true; }
     void endFrame() override {
         stats_ = {};
         stats_.hidden = draws_.hidden();
         compositor_.compose(draws_.draws(), frame_, stats_);
         draws_.clear();
+        whole_ = false;
         SDL_RenderPresent(sdl_);
     }
 
@@ -130,6 +132,7 @@ private:
     render::Placeholders placeholders_;
     FrameStats stats_;
     std::uint64_t frame_ = 0;
+    bool whole_ = true;
 };
 
 }  // namespace
