@@ -340,8 +340,10 @@ int Director::runWindowed(const RunOptions& options) {
                     break;
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                        ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         lost = true;
+                        getRenderer().redrawWhole();
+                    }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (ev.button.button == SDL_BUTTON_LEFT) {
@@ -390,12 +392,19 @@ bool Director::presentTo(SDL_Surface* win, bool force) {
     SDL_Surface* frame = getRenderer().frameSurface();
     if (!win || !frame) return false;
     const Placement at = placeInWindow(win->w, win->h);
-    return presenter_.present(*frame, *win, {at.x, at.y, at.w, at.h, at.scale}, force);
+    return presenter_.present(*frame, *win, {at.x, at.y, at.w, at.h, at.scale}, force,
+                              getRenderer().takeChanged());
 }
 
 void Director::present(SDL_Window* window, bool force) {
     SDL_Surface* win = SDL_GetWindowSurface(window);
-    if (presentTo(win, force)) SDL_UpdateWindowSurface(window);
+    if (!presentTo(win, force)) return;
+    std::vector<SDL_Rect> sent;
+    for (const auto& r : presenter_.sent()) sent.push_back({r[0], r[1], r[2], r[3]});
+    if (sent.empty())
+        SDL_UpdateWindowSurface(window);
+    else
+        SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
 }
 
 }  // namespace stage

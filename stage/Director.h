@@ -118,9 +118,9 @@ public:
         int scale = 0;  // 0: the window is smaller than the design, the frame is shrunk to fit
     };
     Placement placeInWindow(int windowW, int windowH) const;
-    // Copies the last finished frame into a window's surface; false when nothing was copied because
-    // the frame and the surface's size are as at the last present (`force` after the window lost
-    // its contents).
+    // Copies what the frames drawn since the last present changed into a window's surface (all of
+    // it when `force`d after the window lost its contents, or when the surface's size changed);
+    // false when nothing was copied.
     bool presentTo(SDL_Surface* target, bool force = false);
 
     // The loop ends after the event being handled; never from inside it.

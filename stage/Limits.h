@@ -55,6 +55,13 @@ inline constexpr long long kCoreSearchPixels = 512LL * 512;
 // before it gives up: a picture speckled with clear pixels would be scanned again for each.
 inline constexpr long long kCoreLooksPerPixel = 8;
 inline constexpr int kCoreSearchSteps = 512;
+// Drawing only what changed: the changed parts of a frame are kept as at most this many
+// rectangles (closest ones merged), a frame is drawn whole when they cover more than this share of
+// it (in percent: past it, each draw cut into parts costs more than the pixels it spares), and when
+// matching one frame's draws against the last's needs more than this many insertions and removals.
+inline constexpr std::size_t kChangedRects = 8;
+inline constexpr long long kWholeRedrawPercent = 50;
+inline constexpr int kDrawEditsMatched = 128;
 // Picture files refused once (not pictures, past the bounds) and not read again while unchanged.
 inline constexpr std::size_t kRefusedFilesRemembered = 256;
 // Rendered names of missing pictures kept for their placeholder boxes.

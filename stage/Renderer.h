@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "stage/Types.h"
 
@@ -84,8 +86,20 @@ public:
         int composed = 0;
         int turned = 0;
         std::size_t keptBytes = 0;
+        // Pixels drawn again: the frame's all when it was drawn whole, else those of the parts that
+        // changed since the frame before.
+        long long redrawn = 0;
     };
     virtual FrameStats lastFrameStats() const = 0;
+
+    // The frame's pixels changed since this was last asked: all of them, or those in `boxes` (x, y,
+    // w, h from the top-left, none overlapping another), so a window is sent only what it lacks.
+    struct Changed {
+        bool whole = false;
+        std::vector<std::array<int, 4>> boxes;
+        bool any() const { return whole || !boxes.empty(); }
+    };
+    virtual Changed takeChanged() = 0;
 
     // The last finished frame.
     virtual bool saveScreenshot(const std::string& path) const = 0;

@@ -10,6 +10,7 @@
 #include "stage/Limits.h"
 #include "stage/Renderer.h"
 #include "stage/render/Compositor.h"
+#include "stage/render/Damage.h"
 #include "stage/render/DrawList.h"
 #include "stage/render/Placeholder.h"
 #include "stage/render/TextureCache.h"
@@ -51,6 +52,7 @@ public:
           sdl_(sdlRendererOn(surface_)),
           cache_(sdl_, budget_),
           draws_(design, surface_->w, surface_->h),
+          damage_(surface_->w, surface_->h),
           compositor_(surface_, sdl_, budget_) {
         if (!compositor_.ok()) throw std::runtime_error("renderer: pixman cannot draw on the frame");
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -73,13 +75,27 @@ public:
         draws_.begin(c);
     }
     void redrawWhole() override { whole_ = true; }
+    // Drawn only where the draws differ from the last frame's, the rest of the frame left as it was.
     void endFrame() override {
         stats_ = {};
         stats_.hidden = draws_.hidden();
-        compositor_.compose(draws_.draws(), frame_, stats_);
+        const render::Region* only = damage_.update(draws_.draws(), whole_);
+        compositor_.compose(draws_.draws(), frame_, stats_, only);
         draws_.clear();
+        stats_.redrawn = only ? only->area() : static_cast<long long>(surface_->w) * surface_->h;
+        changedWhole_ = changedWhole_ || !only;
+        if (only && !changedWhole_) changed_.add(*only);
         whole_ = false;
         SDL_RenderPresent(sdl_);
+    }
+    Changed takeChanged() override {
+        Changed c;
+        c.whole = changedWhole_;
+        if (!c.whole)
+            for (const SDL_Rect& r : changed_.rects()) c.boxes.push_back({r.x, r.y, r.w, r.h});
+        changedWhole_ = false;
+        changed_.clear();
+        return c;
     }
 
     TexturePtr loadTexture(const std::string& fullPath) override { return cache_.load(fullPath); }
@@ -128,11 +144,15 @@ private:
     std::shared_ptr<render::CopyBudget> budget_ = std::make_shared<render::CopyBudget>();
     render::TextureCache cache_;
     render::DrawList draws_;
+    render::Damage damage_;
     render::Compositor compositor_;
     render::Placeholders placeholders_;
     FrameStats stats_;
     std::uint64_t frame_ = 0;
     bool whole_ = true;
+    // Changed since last taken.
+    bool changedWhole_ = true;
+    render::Region changed_;
 };
 
 }  // namespace

@@ -1,9 +1,34 @@
 #include "stage/render/Compositor.h"
 
+#include <algorithm>
+
 namespace stage::render {
 
+namespace {
+
+Uint32* rowOf(SDL_Surface* s, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                     static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
+
+// Copies the pixels of `r` between the frame and a buffer that holds those of `box` (which holds `r`)
+// row by row.
+void between(SDL_Surface* frame, const SDL_Rect& box, const SDL_Rect& r, std::vector<Uint32>& buffer,
+             bool intoFrame) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        Uint32* onFrame = rowOf(frame, y) + r.x;
+        Uint32* inBuffer = buffer.data() + static_cast<std::ptrdiff_t>(y - box.y) * box.w + (r.x - box.x);
+        if (intoFrame)
+            std::copy(inBuffer, inBuffer + r.w, onFrame);
+        else
+            std::copy(onFrame, onFrame + r.w, inBuffer);
+    }
+}
+
+}  // namespace
+
 Compositor::Compositor(SDL_Surface* frame, SDL_Renderer* sdl, std::shared_ptr<CopyBudget> budget)
-    : sdl_(sdl), image_(frame), budget_(std::move(budget)) {}
+    : surface_(frame), sdl_(sdl), image_(frame), budget_(std::move(budget)) {}
 
 void Compositor::useClip(const Clip& c) {
     if (c == set_) return;
@@ -16,9 +41,12 @@ void Compositor::flushSdl() {
     sdlDrawn_ = false;
 }
 
-void Compositor::compose(std::vector<Draw>& draws, std::uint64_t frame, Renderer::FrameStats& stats) {
+void Compositor::compose(std::vector<Draw>& draws, std::uint64_t frame, Renderer::FrameStats& stats,
+                         const Region* only) {
     frame_ = frame;
     stats_ = &stats;
+    only_ = only;
+    image_.limitTo(only);
     stats.drawn = static_cast<int>(draws.size());
     set_.on = true;  // unknown: set on the first draw
     set_.rect = {-1, -1, -1, -1};
@@ -55,12 +83,58 @@ void Compositor::compose(std::vector<Draw>& draws, std::uint64_t frame, Renderer
     }
     useClip({});
     flushSdl();
+    image_.limitTo(nullptr);
+    only_ = nullptr;
     stats.keptBytes = budget_->used();
 }
 
+// SDL's clear ignores the clip: within parts the frame's pixels are set as it sets them.
 void Compositor::clear(const Draw& d) {
-    SDL_SetRenderDrawColor(sdl_, d.color.r, d.color.g, d.color.b, d.color.a);
-    SDL_RenderClear(sdl_);
+    if (!only_) {
+        SDL_SetRenderDrawColor(sdl_, d.color.r, d.color.g, d.color.b, d.color.a);
+        SDL_RenderClear(sdl_);
+        return;
+    }
+    flushSdl();
+    const Uint32 c = SDL_MapRGBA(surface_->format, d.color.r, d.color.g, d.color.b, d.color.a);
+    for (const SDL_Rect& r : only_->rects())
+        for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(rowOf(surface_, y) + r.x, r.w, c);
+}
+
+// SDL scales a clipped picture from where the clip cuts it, not from its corner, so cut to a part it
+// could pick other pixels of the picture than the whole frame's draw: a draw reaching out of the
+// parts is done whole, and what it drew outside them is put back.
+template <class SdlDraw>
+void Compositor::bySdl(const SDL_Rect& reach, const Clip& clip, SdlDraw&& draw) {
+    if (!only_) {
+        sdlDrawn_ = true;
+        draw();
+        return;
+    }
+    const SDL_Rect box = image_.visible(reach, clip);
+    bool meets = false, within = false;
+    for (const SDL_Rect& r : only_->rects()) {
+        SDL_Rect in;
+        if (!SDL_IntersectRect(&box, &r, &in)) continue;
+        meets = true;
+        within = within || SDL_RectEquals(&in, &box);
+    }
+    if (!meets) return;
+    if (within) {
+        sdlDrawn_ = true;
+        draw();
+        return;
+    }
+    flushSdl();
+    outside_.resize(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h));
+    between(surface_, box, box, outside_, false);
+    draw();
+    SDL_RenderFlush(sdl_);
+    for (const SDL_Rect& r : only_->rects()) {
+        SDL_Rect in;
+        if (SDL_IntersectRect(&box, &r, &in)) between(surface_, box, in, outside_, false);
+    }
+    between(surface_, box, box, outside_, true);
 }
 
 bool Compositor::copyByPixman(Draw& d) {
@@ -91,39 +165,42 @@ bool Compositor::copyByPixman(Draw& d) {
 }
 
 void Compositor::copyBySdl(Draw& d) {
-    sdlDrawn_ = true;
     SDL_Texture* texture = d.picture ? d.picture->sdlTexture(d.grey) : nullptr;
     if (!texture) return;
-    SDL_SetTextureBlendMode(texture, d.blend);
-    SDL_SetTextureColorMod(texture, d.color.r, d.color.g, d.color.b);
-    SDL_SetTextureAlphaMod(texture, d.color.a);
-    if (d.flip == 0)
-        SDL_RenderCopy(sdl_, texture, &d.src, &d.dst);
-    else
-        SDL_RenderCopyEx(sdl_, texture, &d.src, &d.dst, 0, nullptr, static_cast<SDL_RendererFlip>(d.flip));
+    bySdl(d.dst, d.clip, [&] {
+        SDL_SetTextureBlendMode(texture, d.blend);
+        SDL_SetTextureColorMod(texture, d.color.r, d.color.g, d.color.b);
+        SDL_SetTextureAlphaMod(texture, d.color.a);
+        if (d.flip == 0)
+            SDL_RenderCopy(sdl_, texture, &d.src, &d.dst);
+        else
+            SDL_RenderCopyEx(sdl_, texture, &d.src, &d.dst, 0, nullptr,
+                             static_cast<SDL_RendererFlip>(d.flip));
+    });
 }
 
 void Compositor::geometry(Draw& d) {
-    if (!d.split && !d.grey && d.picture && d.picture->premultiplied() && turned(d)) {
-        sdlDrawn_ = false;
-        return;
+    if (!d.split && !d.grey && d.picture && d.picture->premultiplied()) {
+        flushSdl();
+        if (turned(d)) return;
     }
-    sdlDrawn_ = true;
     SDL_Texture* texture = d.picture ? d.picture->sdlTexture(d.grey) : nullptr;
     if (d.picture && !texture) return;
-    if (texture) {
-        // The corners carry the tint.
-        SDL_SetTextureBlendMode(texture, d.blend);
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-    }
-    static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    if (d.split) {
-        SDL_RenderGeometry(sdl_, texture, d.v, 4, idx, 3);
-        SDL_RenderGeometry(sdl_, texture, d.v, 4, idx + 3, 3);
-    } else {
-        SDL_RenderGeometry(sdl_, texture, d.v, 4, idx, 6);
-    }
+    bySdl(reachOf(d, surface_->w, surface_->h), d.clip, [&] {
+        if (texture) {
+            // The corners carry the tint.
+            SDL_SetTextureBlendMode(texture, d.blend);
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+        }
+        static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        if (d.split) {
+            SDL_RenderGeometry(sdl_, texture, d.v, 4, idx, 3);
+            SDL_RenderGeometry(sdl_, texture, d.v, 4, idx + 3, 3);
+        } else {
+            SDL_RenderGeometry(sdl_, texture, d.v, 4, idx, 6);
+        }
+    });
 }
 
 }  // namespace stage::render

@@ -20,8 +20,11 @@ class Compositor {
 public:
     Compositor(SDL_Surface* frame, SDL_Renderer* sdl, std::shared_ptr<CopyBudget> budget);
     bool ok() const { return image_.ok(); }
-    // Draws `draws` (the first is the frame's clear, or a draw that hides the whole frame).
-    void compose(std::vector<Draw>& draws, std::uint64_t frame, Renderer::FrameStats& stats);
+    // Draws `draws` (the first is the frame's clear, or a draw that hides the whole frame) within
+    // `only`, the rest of the frame left as it is; null: the whole frame. Every draw is looked at
+    // either way, so what is kept for the draws is the same whether the frame is drawn whole or not.
+    void compose(std::vector<Draw>& draws, std::uint64_t frame, Renderer::FrameStats& stats,
+                 const Region* only);
 
 private:
     void useClip(const Clip& c);
@@ -33,14 +36,20 @@ private:
     bool copyByPixman(Draw& d);
     void copyBySdl(Draw& d);
     void geometry(Draw& d);
+    // An SDL draw that may touch `reach` (before `clip`), done within the parts drawn.
+    template <class SdlDraw>
+    void bySdl(const SDL_Rect& reach, const Clip& clip, SdlDraw&& draw);
     // A run of pieces of one picture from `first` on drawn from one kept copy; the end of the run, or
     // `first` when it is drawn piece by piece (piecesEnd_ then ends the run tried).
     std::size_t pieceRun(std::vector<Draw>& draws, std::size_t first);
     // False when pixman cannot take the turned draw.
     bool turned(const Draw& d);
 
+    SDL_Surface* surface_;
     SDL_Renderer* sdl_;
     FrameImage image_;
+    const Region* only_ = nullptr;
+    std::vector<Uint32> outside_;  // pixels an SDL draw must leave as they were
     std::shared_ptr<CopyBudget> budget_;
     std::uint64_t frame_ = 0;
     Renderer::FrameStats* stats_ = nullptr;

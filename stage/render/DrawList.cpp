@@ -52,6 +52,23 @@ bool uprightSource(const UvQuad& uv, const Texture& t, SDL_Rect& out, Mirror& mi
 
 }  // namespace
 
+SDL_Rect reachOf(const Draw& d, int frameW, int frameH) {
+    const SDL_Rect frame{0, 0, frameW, frameH};
+    if (d.kind == Draw::Kind::Clear) return frame;
+    if (d.kind != Draw::Kind::Geometry) return d.dst;
+    float minX = d.v[0].position.x, maxX = minX, minY = d.v[0].position.y, maxY = minY;
+    for (const SDL_Vertex& v : d.v) {
+        minX = std::min(minX, v.position.x);
+        maxX = std::max(maxX, v.position.x);
+        minY = std::min(minY, v.position.y);
+        maxY = std::max(maxY, v.position.y);
+    }
+    constexpr float kFar = 1 << 20;
+    if (!(minX > -kFar && maxX < kFar && minY > -kFar && maxY < kFar)) return frame;
+    const int x0 = static_cast<int>(std::floor(minX)) - 1, y0 = static_cast<int>(std::floor(minY)) - 1;
+    return {x0, y0, static_cast<int>(std::ceil(maxX)) + 1 - x0, static_cast<int>(std::ceil(maxY)) + 1 - y0};
+}
+
 void DrawList::begin(Color4B c) {
     clips_.clear();
     clip_ = {};

@@ -36,6 +36,11 @@ struct Draw {
     std::shared_ptr<Picture> picture;
 };
 
+// The frame pixels a draw may touch, before its clip and the frame's edges cut it: a geometry's box of
+// corners widened by a pixel (a pixel is drawn when its centre lies inside), anywhere for corners far
+// off or without a number, the whole frame for the clear.
+SDL_Rect reachOf(const Draw& d, int frameW, int frameH);
+
 // The draws a frame records, kept until its end. What a draw that hides the whole frame (a
 // full-screen opaque backdrop, a dialog's page) lies over is left out as soon as that draw comes, so
 // the screens under a page cost their recording and nothing more.

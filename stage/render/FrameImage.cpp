@@ -27,17 +27,30 @@ SDL_Rect FrameImage::visible(const SDL_Rect& dst, const Clip& clip) const {
     return out;
 }
 
-void FrameImage::fill(const Draw& d) {
-    SDL_Rect at = visible(d.dst, d.clip);
+template <class Part>
+void FrameImage::eachPart(const SDL_Rect& at, Part&& draw) const {
     if (at.w <= 0 || at.h <= 0) return;
+    if (!parts_) {
+        draw(at);
+        return;
+    }
+    for (const SDL_Rect& r : parts_->rects()) {
+        SDL_Rect part;
+        if (SDL_IntersectRect(&at, &r, &part)) draw(part);
+    }
+}
+
+void FrameImage::fill(const Draw& d) {
     const Uint32 a = d.color.a;
     auto channel = [a](Uint32 c) { return static_cast<uint16_t>(scaleChannel(c, a) * 257); };
     pixman_color_t color{channel(d.color.r), channel(d.color.g), channel(d.color.b),
                          static_cast<uint16_t>(a * 257)};
-    pixman_rectangle16_t r{static_cast<int16_t>(at.x), static_cast<int16_t>(at.y),
-                           static_cast<uint16_t>(at.w), static_cast<uint16_t>(at.h)};
-    // SDL's own fill writes past the cache (streaming stores) and takes twice as long.
-    pixman_image_fill_rectangles(a == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, image_, &color, 1, &r);
+    eachPart(visible(d.dst, d.clip), [&](const SDL_Rect& at) {
+        pixman_rectangle16_t r{static_cast<int16_t>(at.x), static_cast<int16_t>(at.y),
+                               static_cast<uint16_t>(at.w), static_cast<uint16_t>(at.h)};
+        // SDL's own fill writes past the cache (streaming stores) and takes twice as long.
+        pixman_image_fill_rectangles(a == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, image_, &color, 1, &r);
+    });
 }
 
 void FrameImage::scratchCopy(const Draw& d, const Premultiplied& from, const SDL_Rect& at, int sx, int sy,
@@ -55,8 +68,11 @@ void FrameImage::scratchCopy(const Draw& d, const Premultiplied& from, const SDL
 }
 
 void FrameImage::copy(const Draw& d, const Premultiplied& from, const SDL_Rect& src, bool tinted, int flip) {
-    SDL_Rect at = visible(d.dst, d.clip);
-    if (at.w <= 0 || at.h <= 0) return;
+    eachPart(visible(d.dst, d.clip), [&](const SDL_Rect& at) { copyPart(d, from, src, tinted, flip, at); });
+}
+
+void FrameImage::copyPart(const Draw& d, const Premultiplied& from, const SDL_Rect& src, bool tinted,
+                          int flip, const SDL_Rect& at) {
     const bool flipX = flip & SDL_FLIP_HORIZONTAL, flipY = flip & SDL_FLIP_VERTICAL;
     // The picture's pixel under the visible part's top-left corner, and which way it runs.
     int sx = flipX ? src.x + (d.dst.x + d.dst.w - 1 - at.x) : src.x + (at.x - d.dst.x);
@@ -71,7 +87,7 @@ void FrameImage::copy(const Draw& d, const Premultiplied& from, const SDL_Rect& 
     pixman_image_t* mask = opacityMask(d.color.a);
     if (image == from.image() && d.blend != SDL_BLENDMODE_NONE && !mask && !flipX && !flipY &&
         from.core().w > 0) {
-        blendKept(from, nullptr, d.dst.x - src.x, d.dst.y - src.y, at);
+        blendPart(from, nullptr, d.dst.x - src.x, d.dst.y - src.y, at);
         return;
     }
     pixman_image_composite32(d.blend == SDL_BLENDMODE_NONE ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, image, mask,
@@ -81,6 +97,11 @@ void FrameImage::copy(const Draw& d, const Premultiplied& from, const SDL_Rect& 
 }
 
 void FrameImage::blendKept(const Premultiplied& from, pixman_image_t* mask, int x, int y,
+                           const SDL_Rect& at) {
+    eachPart(at, [&](const SDL_Rect& part) { blendPart(from, mask, x, y, part); });
+}
+
+void FrameImage::blendPart(const Premultiplied& from, pixman_image_t* mask, int x, int y,
                            const SDL_Rect& at) {
     auto part = [&](pixman_op_t how, const SDL_Rect& r) {
         if (r.w > 0 && r.h > 0)
@@ -108,7 +129,9 @@ bool FrameImage::sample(const Premultiplied& from, int ox, int oy, int w, int h,
     if (!image) return false;
     pixman_image_set_transform(image, &toPicture);
     pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    pixman_image_composite32(PIXMAN_OP_OVER, image, mask, image_, at.x, at.y, 0, 0, at.x, at.y, at.w, at.h);
+    eachPart(at, [&](const SDL_Rect& p) {
+        pixman_image_composite32(PIXMAN_OP_OVER, image, mask, image_, p.x, p.y, 0, 0, p.x, p.y, p.w, p.h);
+    });
     pixman_image_unref(image);
     return true;
 }

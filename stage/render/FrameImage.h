@@ -4,13 +4,17 @@
 
 #include <vector>
 
+#include "stage/render/Damage.h"
 #include "stage/render/DrawList.h"
 #include "stage/render/Premultiplied.h"
 
 namespace stage::render {
 
 // The frame as pixman draws on it: fills, pictures copied or blended (opacity as a solid mask), kept
-// copies with their opaque cores copied, pictures sampled through a transform.
+// copies with their opaque cores copied, pictures sampled through a transform. Each operation draws
+// only within the parts of the frame it is limited to (all of it unless limited), each part on its
+// own: pixman works out every pixel from where it lies, so a draw cut into parts gives the pixels of
+// the whole.
 class FrameImage {
 public:
     explicit FrameImage(SDL_Surface* frame);
@@ -19,7 +23,9 @@ public:
     FrameImage& operator=(const FrameImage&) = delete;
     bool ok() const { return image_ != nullptr; }
 
-    // Where a draw lands: its rectangle within the frame and its clip.
+    // Null: the whole frame.
+    void limitTo(const Region* parts) { parts_ = parts; }
+    // Where a draw lands: its rectangle within the frame and its clip (not cut to the parts).
     SDL_Rect visible(const SDL_Rect& dst, const Clip& clip) const;
     void fill(const Draw& d);
     // A picture at its own size (or a kept copy made for the draw), mirrored and tinted as asked: an
@@ -36,11 +42,17 @@ public:
                 pixman_image_t* mask, const SDL_Rect& at);
 
 private:
+    template <class Part>
+    void eachPart(const SDL_Rect& at, Part&& draw) const;
+    void copyPart(const Draw& d, const Premultiplied& from, const SDL_Rect& src, bool tinted, int flip,
+                  const SDL_Rect& at);
+    void blendPart(const Premultiplied& from, pixman_image_t* mask, int x, int y, const SDL_Rect& at);
     void scratchCopy(const Draw& d, const Premultiplied& from, const SDL_Rect& at, int sx, int sy,
                      bool tinted, int flip);
 
     SDL_Surface* frame_;
     pixman_image_t* image_ = nullptr;
+    const Region* parts_ = nullptr;
     std::vector<Uint32> scratch_;
 };
 

@@ -31,18 +31,15 @@ void widenRowTwice(const std::uint32_t* src, int w, std::uint32_t* first, std::u
 }  // namespace
 
 void Presenter::forget() {
-    presented_.clear();
     presentedW_ = presentedH_ = -1;
 }
 
-bool Presenter::present(const SDL_Surface& frame, SDL_Surface& win, const Placement& at, bool force) {
-    const auto* pixels = static_cast<const std::uint32_t*>(frame.pixels);
-    const std::size_t count = static_cast<std::size_t>(frame.pitch / 4) * static_cast<std::size_t>(frame.h);
+bool Presenter::present(const SDL_Surface& frame, SDL_Surface& win, const Placement& at, bool force,
+                        const Renderer::Changed& changed) {
     const bool resized = win.w != presentedW_ || win.h != presentedH_;
-    if (!force && !resized && presented_.size() == count &&
-        std::equal(pixels, pixels + count, presented_.data()))
-        return false;
-    presented_.assign(pixels, pixels + count);
+    const bool whole = force || resized || changed.whole;
+    sent_.clear();
+    if (!whole && changed.boxes.empty()) return false;
     presentedW_ = win.w;
     presentedH_ = win.h;
     if (force || resized) blackBars(win, at);
@@ -57,7 +54,19 @@ bool Presenter::present(const SDL_Surface& frame, SDL_Surface& win, const Placem
         return true;
     }
     if (SDL_MUSTLOCK(&win)) SDL_LockSurface(&win);
-    widen(frame, win, at);
+    if (whole) {
+        widen(frame, win, at, {0, 0, frame.w, frame.h});
+    } else {
+        const SDL_Rect all{0, 0, frame.w, frame.h};
+        for (const auto& b : changed.boxes) {
+            const SDL_Rect box{b[0], b[1], b[2], b[3]};
+            SDL_Rect part;
+            if (!SDL_IntersectRect(&box, &all, &part)) continue;
+            widen(frame, win, at, part);
+            sent_.push_back(
+                {at.x + part.x * at.scale, at.y + part.y * at.scale, part.w * at.scale, part.h * at.scale});
+        }
+    }
     if (SDL_MUSTLOCK(&win)) SDL_UnlockSurface(&win);
     return true;
 }
@@ -73,27 +82,28 @@ void Presenter::blackBars(SDL_Surface& win, const Placement& at) {
         if (bar.w > 0 && bar.h > 0) SDL_FillRect(&win, &bar, black);
 }
 
-void Presenter::widen(const SDL_Surface& frame, SDL_Surface& win, const Placement& at) {
-    const int n = at.scale;
-    for (int y = 0; y < frame.h; ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const Uint8*>(frame.pixels) + static_cast<std::ptrdiff_t>(y) * frame.pitch);
+void Presenter::widen(const SDL_Surface& frame, SDL_Surface& win, const Placement& at, const SDL_Rect& part) {
+    const int n = at.scale, w = part.w;
+    for (int y = part.y; y < part.y + part.h; ++y) {
+        const auto* src =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(frame.pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * frame.pitch) +
+            part.x;
         auto* first =
             reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(win.pixels) +
                                              static_cast<std::ptrdiff_t>(at.y + y * n) * win.pitch) +
-            at.x;
+            at.x + static_cast<std::ptrdiff_t>(part.x) * n;
         if (n == 2) {
-            widenRowTwice(src, frame.w, first,
+            widenRowTwice(src, w, first,
                           reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(first) + win.pitch));
             continue;
         }
         if (n == 1)
-            std::copy(src, src + frame.w, first);
+            std::copy(src, src + w, first);
         else
-            for (std::ptrdiff_t x = 0; x < frame.w; ++x)
-                std::fill(first + x * n, first + (x + 1) * n, src[x]);
+            for (std::ptrdiff_t x = 0; x < w; ++x) std::fill(first + x * n, first + (x + 1) * n, src[x]);
         for (int k = 1; k < n; ++k)
-            std::copy(first, first + static_cast<std::ptrdiff_t>(frame.w) * n,
+            std::copy(first, first + static_cast<std::ptrdiff_t>(w) * n,
                       reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(first) +
                                                        static_cast<std::ptrdiff_t>(k) * win.pitch));
     }

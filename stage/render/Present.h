@@ -1,7 +1,11 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "stage/Renderer.h"
+
+struct SDL_Rect;
 struct SDL_Surface;
 
 namespace stage::render {
@@ -13,21 +17,24 @@ struct Placement {
 };
 
 // Shows finished frames in a window's surface, each pixel widened into a block of whole pixels, and
-// skips a frame like the last one: most frames of a still screen are.
+// copies only what changed since the last present: nothing at all for most frames of a still screen.
 class Presenter {
 public:
-    // False when nothing was copied because the frame and the surface's size are as at the last
-    // present (`force` after the window lost its contents).
-    bool present(const SDL_Surface& frame, SDL_Surface& window, const Placement& at, bool force);
-    // The next present copies whatever it is given.
+    // Copies the frame's `changed` pixels; all of them when `force`d (the window lost its contents)
+    // or the surface's size changed. False when nothing was copied. `sent()` then names the window's
+    // rectangles written, or nothing when all of it was.
+    bool present(const SDL_Surface& frame, SDL_Surface& window, const Placement& at, bool force,
+                 const Renderer::Changed& changed);
+    const std::vector<std::array<int, 4>>& sent() const { return sent_; }
+    // The next present copies the whole frame.
     void forget();
 
 private:
     void blackBars(SDL_Surface& window, const Placement& at);
-    void widen(const SDL_Surface& frame, SDL_Surface& window, const Placement& at);
+    void widen(const SDL_Surface& frame, SDL_Surface& window, const Placement& at, const SDL_Rect& part);
 
-    std::vector<std::uint32_t> presented_;
     int presentedW_ = -1, presentedH_ = -1;
+    std::vector<std::array<int, 4>> sent_;
 };
 
 }  // namespace stage::render
