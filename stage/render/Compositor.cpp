@@ -53,39 +53,47 @@ void Compositor::compose(std::vector<Draw>& draws, std::uint64_t frame, Renderer
     sdlDrawn_ = false;
     // Draws before this one were tried as a run of pieces and are drawn one by one.
     std::size_t pieceless = 0;
-    for (std::size_t i = 0; i < draws.size(); ++i) {
+    // Nothing changed: nothing to draw. Otherwise draws that miss every part changed are left out
+    // (a run of pieces as a whole, so runs are the whole frame's).
+    for (std::size_t i = 0; i < draws.size() && !(only && only->empty()); ++i) {
         Draw& d = draws[i];
-        useClip(d.clip);
-        switch (d.kind) {
-            case Draw::Kind::Clear:
-                clear(d);
-                break;
-            case Draw::Kind::Fill:
+        if (d.kind == Draw::Kind::Copy && i >= pieceless) {
+            const std::size_t end = pieceRun(draws, i);
+            if (end > i) {
                 flushSdl();
-                image_.fill(d);
-                break;
-            case Draw::Kind::Copy:
-                if (i >= pieceless) {
-                    const std::size_t end = pieceRun(draws, i);
-                    if (end > i) {
-                        flushSdl();
-                        i = end - 1;
-                        break;
-                    }
-                    pieceless = piecesEnd_;
-                }
-                if (!copyByPixman(d)) copyBySdl(d);
-                break;
-            case Draw::Kind::Geometry:
-                geometry(d);
-                break;
+                i = end - 1;
+                continue;
+            }
+            pieceless = piecesEnd_;
         }
+        if (d.kind != Draw::Kind::Clear && !image_.meets(reachOf(d, surface_->w, surface_->h), d.clip))
+            continue;
+        useClip(d.clip);
+        draw(d);
     }
     useClip({});
     flushSdl();
     image_.limitTo(nullptr);
     only_ = nullptr;
     stats.keptBytes = budget_->used();
+}
+
+void Compositor::draw(Draw& d) {
+    switch (d.kind) {
+        case Draw::Kind::Clear:
+            clear(d);
+            break;
+        case Draw::Kind::Fill:
+            flushSdl();
+            image_.fill(d);
+            break;
+        case Draw::Kind::Copy:
+            if (!copyByPixman(d)) copyBySdl(d);
+            break;
+        case Draw::Kind::Geometry:
+            geometry(d);
+            break;
+    }
 }
 
 // SDL's clear ignores the clip: within parts the frame's pixels are set as it sets them.

@@ -30,6 +30,8 @@ private:
     void useClip(const Clip& c);
     // SDL may hold draws back; pixman writes at once, so what SDL was asked to draw goes first.
     void flushSdl();
+    // One draw that meets the parts drawn.
+    void draw(Draw& d);
     void clear(const Draw& d);
     // The index of the last draw it took.
     std::size_t copy(std::vector<Draw>& draws, std::size_t i);

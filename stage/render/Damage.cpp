@@ -107,24 +107,33 @@ Damage::Look Damage::lookOf(const Draw& d) const {
     return l;
 }
 
-SDL_Rect Damage::boundsOf(const Draw& d) const {
-    const SDL_Rect frame{0, 0, frameW_, frameH_}, b = reachOf(d, frameW_, frameH_);
+SDL_Rect Damage::boundsOf(const Look& l) const {
+    const SDL_Rect frame{0, 0, frameW_, frameH_};
+    SDL_Rect b{l.dst[0], l.dst[1], l.dst[2], l.dst[3]};
+    if (l.kind == static_cast<std::uint8_t>(Draw::Kind::Clear)) {
+        b = frame;
+    } else if (l.kind == static_cast<std::uint8_t>(Draw::Kind::Geometry)) {
+        float minX = l.corners[0][0], maxX = minX, minY = l.corners[0][1], maxY = minY;
+        for (const auto& c : l.corners) {
+            minX = std::min(minX, c[0]);
+            maxX = std::max(maxX, c[0]);
+            minY = std::min(minY, c[1]);
+            maxY = std::max(maxY, c[1]);
+        }
+        b = cornerBox(minX, maxX, minY, maxY, frame);
+    }
     SDL_Rect out{0, 0, 0, 0};
     if (!SDL_IntersectRect(&b, &frame, &out)) return {0, 0, 0, 0};
-    if (d.clip.on) {
-        const SDL_Rect cut = out;
-        if (!SDL_IntersectRect(&cut, &d.clip.rect, &out)) return {0, 0, 0, 0};
+    if (l.flags & 4) {
+        const SDL_Rect cut = out, clip{l.clip[0], l.clip[1], l.clip[2], l.clip[3]};
+        if (!SDL_IntersectRect(&cut, &clip, &out)) return {0, 0, 0, 0};
     }
     return out;
 }
 
 const Region* Damage::update(const std::vector<Draw>& draws, bool whole) {
     now_.clear();
-    nowBounds_.clear();
-    for (const Draw& d : draws) {
-        now_.push_back(lookOf(d));
-        nowBounds_.push_back(boundsOf(d));
-    }
+    for (const Draw& d : draws) now_.push_back(lookOf(d));
     region_.clear();
     bool all = whole || !drawn_;
     if (!all) {
@@ -136,7 +145,6 @@ const Region* Damage::update(const std::vector<Draw>& draws, bool whole) {
               region_.area() * 100 > limits::kWholeRedrawPercent * frameW_ * frameH_;
     }
     std::swap(last_, now_);
-    std::swap(lastBounds_, nowBounds_);
     drawn_ = true;
     return all ? nullptr : &region_;
 }
@@ -171,9 +179,9 @@ bool Damage::match(std::size_t first, std::size_t lastEnd, std::size_t nowEnd) {
         const bool down = k == -d || (k != d && before[off + k - 1] < before[off + k + 1]);
         const int prevK = down ? k + 1 : k - 1, prevX = before[off + prevK], prevY = prevX - prevK;
         if (down)
-            region_.add(nowBounds_[first + static_cast<std::size_t>(prevY)]);
+            region_.add(boundsOf(now_[first + static_cast<std::size_t>(prevY)]));
         else
-            region_.add(lastBounds_[first + static_cast<std::size_t>(prevX)]);
+            region_.add(boundsOf(last_[first + static_cast<std::size_t>(prevX)]));
         x = prevX;
         y = prevY;
     }

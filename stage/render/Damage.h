@@ -51,8 +51,9 @@ public:
 
 private:
     Look lookOf(const Draw& d) const;
-    // The frame's pixels a draw may touch.
-    SDL_Rect boundsOf(const Draw& d) const;
+    // The frame's pixels a draw of that look may touch; worked out only for the draws without a
+    // match, as most frames have few.
+    SDL_Rect boundsOf(const Look& l) const;
     // Adds to the region where the draws of last_ and now_ from `first` to `lastEnd` and `nowEnd` lie
     // that have no match in the other; false when matching needs more than kDrawEditsMatched
     // insertions and removals.
@@ -61,7 +62,6 @@ private:
     int frameW_, frameH_;
     bool drawn_ = false;
     std::vector<Look> last_, now_;
-    std::vector<SDL_Rect> lastBounds_, nowBounds_;
     std::vector<int> trace_;
     Region region_;
 };

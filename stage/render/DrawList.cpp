@@ -63,6 +63,10 @@ SDL_Rect reachOf(const Draw& d, int frameW, int frameH) {
         minY = std::min(minY, v.position.y);
         maxY = std::max(maxY, v.position.y);
     }
+    return cornerBox(minX, maxX, minY, maxY, frame);
+}
+
+SDL_Rect cornerBox(float minX, float maxX, float minY, float maxY, const SDL_Rect& frame) {
     constexpr float kFar = 1 << 20;
     if (!(minX > -kFar && maxX < kFar && minY > -kFar && maxY < kFar)) return frame;
     const int x0 = static_cast<int>(std::floor(minX)) - 1, y0 = static_cast<int>(std::floor(minY)) - 1;

@@ -40,6 +40,8 @@ struct Draw {
 // corners widened by a pixel (a pixel is drawn when its centre lies inside), anywhere for corners far
 // off or without a number, the whole frame for the clear.
 SDL_Rect reachOf(const Draw& d, int frameW, int frameH);
+// The pixels corners lying within these bounds may touch; `frame` when they lie far off.
+SDL_Rect cornerBox(float minX, float maxX, float minY, float maxY, const SDL_Rect& frame);
 
 // The draws a frame records, kept until its end. What a draw that hides the whole frame (a
 // full-screen opaque backdrop, a dialog's page) lies over is left out as soon as that draw comes, so

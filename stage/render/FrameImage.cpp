@@ -1,5 +1,7 @@
 #include "stage/render/FrameImage.h"
 
+#include <algorithm>
+
 namespace stage::render {
 
 FrameImage::FrameImage(SDL_Surface* frame) : frame_(frame) {
@@ -17,14 +19,35 @@ pixman_image_t* opacityMask(Uint8 alpha) {
     return pixman_image_create_solid_fill(&c);
 }
 
+namespace {
+
+// Every draw asks this, some twice: worked out here rather than by a call into SDL.
+bool cut(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const long long x1 = std::min(static_cast<long long>(a.x) + a.w, static_cast<long long>(b.x) + b.w);
+    const long long y1 = std::min(static_cast<long long>(a.y) + a.h, static_cast<long long>(b.y) + b.h);
+    if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0 || x1 <= x0 || y1 <= y0) return false;
+    out = {x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    return true;
+}
+
+}  // namespace
+
 SDL_Rect FrameImage::visible(const SDL_Rect& dst, const Clip& clip) const {
-    SDL_Rect frame{0, 0, frame_->w, frame_->h}, out{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&dst, &frame, &out)) return {0, 0, 0, 0};
-    if (clip.on) {
-        SDL_Rect cut = out;
-        if (!SDL_IntersectRect(&cut, &clip.rect, &out)) return {0, 0, 0, 0};
-    }
+    const SDL_Rect frame{0, 0, frame_->w, frame_->h};
+    SDL_Rect out{0, 0, 0, 0};
+    if (!cut(dst, frame, out)) return {0, 0, 0, 0};
+    if (clip.on && !cut(SDL_Rect(out), clip.rect, out)) return {0, 0, 0, 0};
     return out;
+}
+
+bool FrameImage::meets(const SDL_Rect& reach, const Clip& clip) const {
+    if (!parts_) return true;
+    const SDL_Rect at = visible(reach, clip);
+    SDL_Rect ignored;
+    for (const SDL_Rect& r : parts_->rects())
+        if (cut(at, r, ignored)) return true;
+    return false;
 }
 
 template <class Part>
@@ -36,7 +59,7 @@ void FrameImage::eachPart(const SDL_Rect& at, Part&& draw) const {
     }
     for (const SDL_Rect& r : parts_->rects()) {
         SDL_Rect part;
-        if (SDL_IntersectRect(&at, &r, &part)) draw(part);
+        if (cut(at, r, part)) draw(part);
     }
 }
 

@@ -27,6 +27,8 @@ public:
     void limitTo(const Region* parts) { parts_ = parts; }
     // Where a draw lands: its rectangle within the frame and its clip (not cut to the parts).
     SDL_Rect visible(const SDL_Rect& dst, const Clip& clip) const;
+    // Whether a draw reaching `reach` (before its clip) lands in a part.
+    bool meets(const SDL_Rect& reach, const Clip& clip) const;
     void fill(const Draw& d);
     // A picture at its own size (or a kept copy made for the draw), mirrored and tinted as asked: an
     // opaque one copied, the rest composited over the frame. A tint or a mirror that has not held long

@@ -72,6 +72,7 @@ std::size_t Compositor::pieceRun(std::vector<Draw>& draws, std::size_t first) {
     const std::size_t end = first + static_cast<std::size_t>(n);
     piecesEnd_ = end;
     if (n < 2) return first;
+    if (!image_.meets(box, head.clip)) return end;
     std::array<Piece, limits::kPiecesPerCopy> pieces;
     for (int k = 0; k < n; ++k) {
         const SDL_Rect& d = dst[k];

@@ -21,6 +21,12 @@ namespace {
 class ScaledPictureTest : public StageTest {
 protected:
     Renderer::FrameStats stats() { return director().getRenderer().lastFrameStats(); }
+    // Kept copies follow the draws made, and a frame drawn where nothing changed makes none: these
+    // frames are drawn whole, as each frame of a screen changing all over is.
+    void render() {
+        director().getRenderer().redrawWhole();
+        StageTest::render();
+    }
     // The screenshots' tolerance: 4 levels a channel, and at most one pixel in 5000 beyond it.
     static void expectSamePixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
         ASSERT_EQ(a.size(), b.size());
