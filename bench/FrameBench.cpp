@@ -16,13 +16,19 @@
 
 namespace {
 
+// Every timed frame drawn and presented whole, as a screen's first is: what the screen costs, however
+// little of it changed since the frame before.
 void frames(benchmark::State& state, bench::World& world, const char* shot) {
     world.warmUp(120);
     auto& director = stage::Director::instance();
     // What the figure draws, for a look: PETWATCH_BENCH_SHOTS=folder.
     if (const char* shots = std::getenv("PETWATCH_BENCH_SHOTS"))
         director.saveScreenshot(std::string(shots) + "/" + shot + ".png");
-    bench::timedLoop(state, [&] { director.frame(1.0 / 60, true); });
+    auto& renderer = director.getRenderer();
+    bench::timedLoop(state, [&] {
+        renderer.redrawWhole();
+        director.frame(1.0 / 60, true);
+    });
 }
 
 void overlays() {
@@ -41,11 +47,13 @@ void BM_Frame_Home(benchmark::State& state) {
     frames(state, bench::homeAfterLogin(), "home");
 }
 
-// What no frame can go below: the target cleared and handed on. Frames are judged as multiples of it.
+// What no whole frame can go below: the target cleared and handed on, all of it. Frames are judged as
+// multiples of it.
 void BM_Frame_Floor(benchmark::State& state) {
     bench::World::boot();
     auto& renderer = stage::Director::instance().getRenderer();
     bench::timedLoop(state, [&] {
+        renderer.redrawWhole();
         renderer.beginFrame({0, 0, 0, 255});
         renderer.endFrame();
     });

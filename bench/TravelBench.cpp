@@ -59,7 +59,11 @@ void BM_Frame_Travel_Places(benchmark::State& state) {
     auto& director = stage::Director::instance();
     if (const char* shots = std::getenv("PETWATCH_BENCH_SHOTS"))
         director.saveScreenshot(std::string(shots) + "/travel-places.png");
-    bench::timedLoop(state, [&] { director.frame(1.0 / 60, true); });
+    auto& renderer = director.getRenderer();
+    bench::timedLoop(state, [&] {
+        renderer.redrawWhole();
+        director.frame(1.0 / 60, true);
+    });
 }
 
 // A fresh museum whose first pet has just rolled: the walk starts.
@@ -107,7 +111,9 @@ void BM_Frame_Travel_MuseumWalk(benchmark::State& state) {
         director.saveScreenshot(std::string(shots) + "/travel-museum.png");
     // Six squares take three seconds: every timed frame is one of a walk's, drawn.
     int frames = 30;
+    auto& renderer = director.getRenderer();
     for (auto _ : state) {
+        renderer.redrawWhole();
         director.frame(1.0 / 60, true);
         if (++frames == 150) {
             state.PauseTiming();
