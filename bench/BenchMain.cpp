@@ -76,6 +76,9 @@ struct Figure {
     // Frames: the most this figure may be, as a multiple of the floor (a clear and present of the
     // frame) measured in the same run.
     std::optional<double> floorGoal = std::nullopt;
+    // Frames: the multiple of the floor the same scene was before frames were drawn only where they
+    // changed (every frame whole), shown beside today's.
+    std::optional<double> before = std::nullopt;
     // A target drawn from other figures of the same run: `target` (0 when unset) plus the sum of
     // each figure (its median) times its factor; missing figures leave the row unjudged.
     std::vector<Term> bound = {};
@@ -84,6 +87,12 @@ struct Figure {
 };
 
 constexpr const char* kFloor = "BM_Frame_Floor";
+
+// The frames' medians, in microseconds, of `scripts/bench --benchmark_filter=Frame` at ffb1673, the
+// last commit whose frames were all drawn whole, as a multiple of that run's floor (11.8 us).
+constexpr double before(double us) {
+    return us / 11.8;
+}
 
 // The same operation composited by SDL's blitters and by pixman, measured side by side.
 std::vector<Figure> sideBySide() {
@@ -193,26 +202,40 @@ const std::vector<Figure>& figures() {
         std::vector<Figure> frames = {
             {kFloor, "frame floor: clear + present, 320x360", nullptr, "median", "ms", std::nullopt},
             {"BM_Frame_Home_ToastAndWait", "frame: home after login + toast + wait", nullptr, "median", "ms",
-             1.0, 8.0},
-            {"BM_Frame_Home", "frame: home after login", nullptr, "median", "ms", 1.0, 8.0},
+             1.0, 8.0, before(19.0)},
+            {"BM_Frame_Home", "frame: home after login", nullptr, "median", "ms", 1.0, 8.0, before(30.8)},
             {"BM_Frame_Home_ArtLarger", "frame: home, art drawn at 0.75x of its size", nullptr, "median",
-             "ms", 1.0, 10.0},
+             "ms", 1.0, 10.0, before(35.3)},
             {"BM_Frame_Home_ArtSmaller", "frame: home, art drawn at 1.5x of its size", nullptr, "median",
-             "ms", 1.0, 10.0},
+             "ms", 1.0, 10.0, before(30.0)},
             {"BM_Frame_Home_Tinted", "frame: home, every picture and text tinted", nullptr, "median", "ms",
-             1.0, 10.0},
+             1.0, 10.0, before(34.3)},
             {"BM_Frame_Home_Rotated", "frame: home, a third of its nodes turned 12 degrees", nullptr,
-             "median", "ms", 1.0, 10.0},
-            {"BM_Frame_Battle_MidHit", "frame: battle mid-hit", nullptr, "median", "ms", 1.0, 8.0},
+             "median", "ms", 1.0, 10.0, before(37.6)},
+            {"BM_Frame_Battle_MidHit", "frame: battle mid-hit", nullptr, "median", "ms", 1.0, 8.0,
+             before(14.1)},
             {"BM_Frame_Battle_ArtSmaller", "frame: battle, art drawn at 1.5x of its size", nullptr, "median",
-             "ms", 1.0, 10.0},
-            {"BM_Frame_SignIn", "frame: sign-in calendar", nullptr, "median", "ms", 1.0, 8.0},
+             "ms", 1.0, 10.0, before(14.6)},
+            {"BM_Frame_SignIn", "frame: sign-in calendar", nullptr, "median", "ms", 1.0, 8.0, before(46.1)},
             {"BM_Frame_SwitchKeypad", "frame: account switch with its keypad", nullptr, "median", "ms", 1.0,
-             8.0},
-            {"BM_Frame_PetScreen", "frame: pet screen, three pets", nullptr, "median", "ms", 1.0, 8.0},
-            {"BM_Frame_Travel_Places", "frame: travel places list", nullptr, "median", "ms", 1.0, 8.0},
-            {"BM_Frame_Work_Places", "frame: job places", nullptr, "median", "ms", 1.0, 8.0},
-            {"BM_Frame_Travel_MuseumWalk", "frame: museum board mid-walk", nullptr, "median", "ms", 1.0, 8.0},
+             8.0, before(48.1)},
+            {"BM_Frame_PetScreen", "frame: pet screen, three pets", nullptr, "median", "ms", 1.0, 8.0,
+             before(28.6)},
+            {"BM_Frame_Travel_Places", "frame: travel places list", nullptr, "median", "ms", 1.0, 8.0,
+             before(25.9)},
+            {"BM_Frame_Work_Places", "frame: job places", nullptr, "median", "ms", 1.0, 8.0, before(23.1)},
+            {"BM_Frame_Travel_MuseumWalk", "frame: museum board mid-walk", nullptr, "median", "ms", 1.0, 8.0,
+             before(48.9)},
+            // Frames in which only a little changes; before, each was its scene's whole frame. No
+            // figure drew the wait indicator over the home without the toast: that one stands for it.
+            {"BM_Frame_Partial_Spinner", "frame: only the wait indicator turning", nullptr, "median", "ms",
+             std::nullopt, 0.3, before(19.0)},
+            {"BM_Frame_Partial_Label", "frame: home, only the score changing", nullptr, "median", "ms",
+             std::nullopt, 0.3, before(30.8)},
+            {"BM_Frame_Partial_ListRow", "frame: places list, a row scrolling in", nullptr, "median", "ms",
+             std::nullopt, std::nullopt, before(25.9)},
+            {"BM_Frame_Partial_Skeleton", "frame: home, only the pet playing", nullptr, "median", "ms",
+             std::nullopt, 1.0, before(30.8)},
         };
         std::vector<Figure> rest = {
             {"BM_Present_Window2x", "window present: the frame at 2x, changed", nullptr, "median", "ms",
@@ -310,7 +333,8 @@ int main(int argc, char** argv) {
     if (auto fl = collector.results.find(kFloor); fl != collector.results.end() && fl->second.error.empty())
         if (auto t = fl->second.timeMs.find("median"); t != fl->second.timeMs.end() && t->second > 0)
             floorMs = t->second;
-    std::printf("\n%-50s %12s %10s %8s %8s  %s\n", "figure", "value", "target", "x floor", "goal", "met?");
+    std::printf("\n%-50s %12s %10s %8s %8s %8s  %s\n", "figure", "value", "target", "x floor", "before",
+                "goal", "met?");
     bool allMet = true;
     for (const auto& f : figures()) {
         auto it = collector.results.find(f.bench);
@@ -329,6 +353,7 @@ int main(int argc, char** argv) {
         }
         if (bound) row["target"] = *bound;
         if (f.floorGoal) row["floor_goal"] = *f.floorGoal;
+        if (f.before) row["x_floor_before"] = *f.before;
         std::optional<double> value;
         if (m.error.empty()) {
             if (!f.counter) {
@@ -347,22 +372,24 @@ int main(int argc, char** argv) {
         };
         std::string target = bound ? "<= " + number(*bound, f.unit) : "-";
         std::string goal = f.floorGoal ? "<= " + number(*f.floorGoal, "") : "-";
+        std::string was = f.before ? number(*f.before, "") : "-";
         if (!value) {
             // Not a miss: a figure that could not be measured here (no display, say) is reported.
             row["value"] = nullptr;
             row["note"] = m.error.empty() ? "not measured" : m.error;
-            std::printf("%-50s %12s %10s %8s %8s  n/a: %s\n", what.c_str(), "-", target.c_str(), "-",
-                        goal.c_str(), row["note"].get<std::string>().c_str());
+            std::printf("%-50s %12s %10s %8s %8s %8s  n/a: %s\n", what.c_str(), "-", target.c_str(), "-",
+                        was.c_str(), goal.c_str(), row["note"].get<std::string>().c_str());
             out["figures"].push_back(row);
             continue;
         }
         bool met = !bound || *value <= *bound;
         std::string ratio = "-";
-        if (f.floorGoal && floorMs) {
+        // A frame's multiple of the floor is shown whether or not it is judged by it.
+        if ((f.floorGoal || f.before) && floorMs) {
             double r = *value / *floorMs;
             row["x_floor"] = r;
             ratio = number(r, "");
-            met = met && r <= *f.floorGoal;
+            if (f.floorGoal) met = met && r <= *f.floorGoal;
         }
         bool judged = bound || (f.floorGoal && floorMs);
         allMet = allMet && met;
@@ -370,8 +397,8 @@ int main(int argc, char** argv) {
         row["met"] = judged ? nlohmann::json(met) : nlohmann::json(nullptr);
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.3f %s", *value, f.unit);
-        std::printf("%-50s %12s %10s %8s %8s  %s\n", what.c_str(), buf, target.c_str(), ratio.c_str(),
-                    goal.c_str(), judged ? (met ? "yes" : "NO") : "-");
+        std::printf("%-50s %12s %10s %8s %8s %8s  %s\n", what.c_str(), buf, target.c_str(), ratio.c_str(),
+                    was.c_str(), goal.c_str(), judged ? (met ? "yes" : "NO") : "-");
         out["figures"].push_back(row);
     }
     std::printf("machine: %ld cores, %s\n", ::sysconf(_SC_NPROCESSORS_ONLN),

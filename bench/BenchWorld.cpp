@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -192,6 +193,26 @@ void sideBySide(benchmark::State& state, const std::string& a, const std::functi
     state.counters[b + "_over_" + a] = ma > 0 ? mb / ma : 0;
 }
 
+PixelBox changedOver(int frames, const std::function<void()>& frame) {
+    SDL_Surface* s = stage::Director::instance().getRenderer().frameSurface();
+    const auto* pixels = static_cast<const std::uint32_t*>(s->pixels);
+    const int stride = s->pitch / 4;
+    std::vector<std::uint32_t> last(pixels, pixels + static_cast<std::ptrdiff_t>(stride) * s->h);
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int i = 0; i < frames; ++i) {
+        frame();
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                auto& was = last[static_cast<std::size_t>(y * stride + x)];
+                if (was == pixels[y * stride + x]) continue;
+                was = pixels[y * stride + x];
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    }
+    if (x1 < 0) return {};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 const std::string& sourceRoot() {
     static const std::string root = PETWATCH_SOURCE_ROOT_DIR;
     return root;
@@ -365,10 +386,29 @@ json pet(int kind, int form) {
             {"redStatus", 1}, {"upgradeRedStatus", 0}};
 }
 
-void need(bool ok, const char* what) {
-    if (!ok) throw std::runtime_error(std::string("bench: ") + what);
+void need(bool ok, const std::string& what) {
+    if (!ok) throw std::runtime_error("bench: " + what);
 }
 }  // namespace
+
+void partialFrames(benchmark::State& state, World& world, const char* shot, double mostOfFrame,
+                   const std::function<void()>& change) {
+    world.warmUp(120);
+    auto& director = stage::Director::instance();
+    auto frame = [&] {
+        if (change) change();
+        director.frame(1.0 / 60, true);
+    };
+    PixelBox changed = changedOver(60, frame);
+    need(!changed.empty(), std::string(shot) + ": nothing changed");
+    auto design = director.getWinSize();
+    need(changed.area() <= mostOfFrame * design.width * design.height,
+         std::string(shot) + ": more changed than the figure is about");
+    state.SetLabel(std::to_string(changed.w) + "x" + std::to_string(changed.h) + " px");
+    if (const char* shots = std::getenv("PETWATCH_BENCH_SHOTS"))
+        director.saveScreenshot(std::string(shots) + "/" + shot + ".png");
+    timedLoop(state, frame);
+}
 
 World& homeAfterLogin() {
     auto& w = World::boot([](testsupport::FakeGameServer& s) {

@@ -71,6 +71,17 @@ void setArtDrawnAt(double scale);
 // The art folder of the current scale.
 std::string currentArtDir();
 
+// The box around every pixel that differed from the frame before, over some frames (x and y from the
+// top-left corner); empty when nothing changed. The frames that change only a little check with it
+// that they change what they say they do, and no more.
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w == 0; }
+    int area() const { return w * h; }
+};
+// Runs `frame` (a change and a frame drawn) `frames` times.
+PixelBox changedOver(int frames, const std::function<void()>& frame);
+
 struct ProcessResult {
     double seconds = 0;
     double peakRssMiB = 0;
@@ -96,6 +107,13 @@ void timedLoop(benchmark::State& state, Body&& body) {
     for (auto _ : state) body();
     countingStops(state.iterations());
 }
+
+// Frames timed as they come, each drawn only where it changed once the renderer can tell, `change`
+// (none: the screen moves by itself) made before each. Looked at first, untimed: the change must show
+// and cover at most `mostOfFrame` of the frame, or the figure would time something else; the size of
+// what changed is its label.
+void partialFrames(benchmark::State& state, World& world, const char* shot, double mostOfFrame,
+                   const std::function<void()>& change = {});
 
 // Two ways of doing one thing, timed side by side on a shared machine: blocks of `block` runs of
 // each, alternating, in the thread's CPU time, one pair of blocks an iteration. The median block of

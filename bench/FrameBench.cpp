@@ -1,4 +1,5 @@
-// Frame cost: one whole frame (replies, timers, actions, drawing at 320x360) of the busiest screens.
+// Frame cost: one whole frame (replies, timers, actions, drawing at 320x360) of the busiest screens, and
+// frames of the home in which only a little changes.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -13,16 +14,24 @@
 #include "app/views/pet/PetView.h"
 #include "gameserver/FakeGameServer.h"
 #include "stage/Director.h"
+#include "stage/Skeleton.h"
+#include "stage/ui/Text.h"
 
 namespace {
 
+// Every timed frame drawn and presented whole, as a screen's first is: what the screen costs, however
+// little of it changed since the frame before.
 void frames(benchmark::State& state, bench::World& world, const char* shot) {
     world.warmUp(120);
     auto& director = stage::Director::instance();
     // What the figure draws, for a look: PETWATCH_BENCH_SHOTS=folder.
     if (const char* shots = std::getenv("PETWATCH_BENCH_SHOTS"))
         director.saveScreenshot(std::string(shots) + "/" + shot + ".png");
-    bench::timedLoop(state, [&] { director.frame(1.0 / 60, true); });
+    auto& renderer = director.getRenderer();
+    bench::timedLoop(state, [&] {
+        renderer.redrawWhole();
+        director.frame(1.0 / 60, true);
+    });
 }
 
 void overlays() {
@@ -41,11 +50,13 @@ void BM_Frame_Home(benchmark::State& state) {
     frames(state, bench::homeAfterLogin(), "home");
 }
 
-// What no frame can go below: the target cleared and handed on. Frames are judged as multiples of it.
+// What no whole frame can go below: the target cleared and handed on, all of it. Frames are judged as
+// multiples of it.
 void BM_Frame_Floor(benchmark::State& state) {
     bench::World::boot();
     auto& renderer = stage::Director::instance().getRenderer();
     bench::timedLoop(state, [&] {
+        renderer.redrawWhole();
         renderer.beginFrame({0, 0, 0, 255});
         renderer.endFrame();
     });
@@ -159,6 +170,41 @@ void BM_Frame_PetScreen(benchmark::State& state) {
     frames(state, world, "pet-screen");
 }
 
+// The wait indicator over the home and nothing else: its picture turned a little every frame by its
+// action. The indicator's layer is opaque: the home's pet plays on beneath it, unseen.
+void BM_Frame_Partial_Spinner(benchmark::State& state) {
+    auto& world = bench::homeAfterLogin();
+    UIHelp::getInstance()->showPopWait(1e6f);
+    bench::partialFrames(state, world, "partial-spinner", 0.1);
+}
+
+stage::Skeleton& homePet(bench::World& world) {
+    auto pet = std::dynamic_pointer_cast<stage::Skeleton>(world.find("MainScene/scrollView/pet_item/pet"));
+    need(pet != nullptr, "no pet skeleton on the home");
+    return *pet;
+}
+
+// The home with its score changing every frame between two numbers of one width. The pet's skeleton,
+// the one thing on the home that moves by itself, is held in its pose (its time stopped).
+void BM_Frame_Partial_Label(benchmark::State& state) {
+    auto& world = bench::homeAfterLogin();
+    homePet(world).setTimeScale(0);
+    auto score = std::dynamic_pointer_cast<stage::ui::Text>(world.find("MainScene/score"));
+    need(score != nullptr, "no score on the home");
+    bool next = false;
+    bench::partialFrames(state, world, "partial-label", 0.05, [&] {
+        next = !next;
+        score->setString(next ? "学识:3561" : "学识:3560");
+    });
+}
+
+// The home as the login leaves it: its pet's skeleton playing, nothing else moving.
+void BM_Frame_Partial_Skeleton(benchmark::State& state) {
+    auto& world = bench::homeAfterLogin();
+    homePet(world);
+    bench::partialFrames(state, world, "partial-skeleton", 0.1);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Frame_Home_Tinted)
@@ -218,6 +264,21 @@ BENCHMARK(BM_Frame_Battle_MidHit)
     ->Repetitions(7)
     ->Apply(bench::standard);
 BENCHMARK(BM_Frame_SignIn)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Frame_Partial_Spinner)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Frame_Partial_Label)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Frame_Partial_Skeleton)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.3)
     ->Repetitions(7)

@@ -1,10 +1,12 @@
 // Frame cost of the travel area's busiest screens: the places list, full of places with their
 // pictures, names, lock overlays and pets' bubbles; the museum board mid-walk, with its 28 cells,
-// 27 icons and their counts, the pets' row and the marker jumping while the board scrolls.
+// 27 icons and their counts, the pets' row and the marker jumping while the board scrolls. And the
+// places list scrolled a little, a row coming into view and going again.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 
 #include "BenchWorld.h"
@@ -14,6 +16,7 @@
 #include "app/views/travel/TravelDetailView.h"
 #include "gameserver/FakeGameServer.h"
 #include "stage/Director.h"
+#include "stage/ui/TableView.h"
 
 namespace {
 using nlohmann::json;
@@ -59,7 +62,38 @@ void BM_Frame_Travel_Places(benchmark::State& state) {
     auto& director = stage::Director::instance();
     if (const char* shots = std::getenv("PETWATCH_BENCH_SHOTS"))
         director.saveScreenshot(std::string(shots) + "/travel-places.png");
-    bench::timedLoop(state, [&] { director.frame(1.0 / 60, true); });
+    auto& renderer = director.getRenderer();
+    bench::timedLoop(state, [&] {
+        renderer.redrawWhole();
+        director.frame(1.0 / 60, true);
+    });
+}
+
+// The places list moved a few points a frame, back and forth across the top edge of the first row
+// below the view: that row comes into view (taken from the rows gone and filled from its place) and
+// goes again, the rows in view moving with it.
+void BM_Frame_Partial_ListRow(benchmark::State& state) {
+    auto& world = travelPlaces();
+    auto table =
+        std::dynamic_pointer_cast<stage::ui::TableView>(world.find("TravelDetailLayer/bg/panel/tableView"));
+    if (!table) throw std::runtime_error("bench: no places list");
+    // Row 0 is the top one; the view shows its content from -y to -y + its height, y the content's
+    // position (upwards).
+    float x = table->getInnerContainerPosition().x;
+    float bottom = -table->getInnerContainerPosition().y;
+    int below = 0;
+    while (below < table->numberOfCells() && table->cellRect(below).maxY() > bottom) ++below;
+    if (below == table->numberOfCells()) throw std::runtime_error("bench: the places list fits its view");
+    float edge = table->cellRect(below).maxY();
+    constexpr float kStep = 3;
+    constexpr int kSteps = 4;  // each way from the edge
+    int at = -kSteps, direction = 1;
+    table->setInnerContainerPosition({x, -(edge + kSteps * kStep)});
+    bench::partialFrames(state, world, "partial-list-row", 1, [&] {
+        if (at + direction > kSteps || at + direction < -kSteps) direction = -direction;
+        at += direction;
+        table->setInnerContainerPosition({x, -(edge - static_cast<float>(at) * kStep)});
+    });
 }
 
 // A fresh museum whose first pet has just rolled: the walk starts.
@@ -107,7 +141,9 @@ void BM_Frame_Travel_MuseumWalk(benchmark::State& state) {
         director.saveScreenshot(std::string(shots) + "/travel-museum.png");
     // Six squares take three seconds: every timed frame is one of a walk's, drawn.
     int frames = 30;
+    auto& renderer = director.getRenderer();
     for (auto _ : state) {
+        renderer.redrawWhole();
         director.frame(1.0 / 60, true);
         if (++frames == 150) {
             state.PauseTiming();
@@ -126,6 +162,11 @@ BENCHMARK(BM_Frame_Travel_MuseumWalk)
     ->Repetitions(7)
     ->Apply(bench::standard);
 BENCHMARK(BM_Frame_Travel_Places)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.3)
+    ->Repetitions(7)
+    ->Apply(bench::standard);
+BENCHMARK(BM_Frame_Partial_ListRow)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.3)
     ->Repetitions(7)

@@ -45,7 +45,11 @@ void BM_Frame_Work_Places(benchmark::State& state) {
     auto& director = stage::Director::instance();
     if (const char* shots = std::getenv("PETWATCH_BENCH_SHOTS"))
         director.saveScreenshot(std::string(shots) + "/work-places.png");
-    for (auto _ : state) director.frame(1.0 / 60, true);
+    auto& renderer = director.getRenderer();
+    for (auto _ : state) {
+        renderer.redrawWhole();
+        director.frame(1.0 / 60, true);
+    }
 }
 
 }  // namespace
