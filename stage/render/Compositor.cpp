@@ -150,25 +150,30 @@ bool Compositor::copyByPixman(Draw& d) {
     if (d.grey || !d.picture || !d.picture->premultiplied()) return false;
     const bool scaledDraw = d.dst.w != d.src.w || d.dst.h != d.src.h;
     const bool tinted = d.color.r != 255 || d.color.g != 255 || d.color.b != 255;
-    const Premultiplied* from = nullptr;
-    SDL_Rect src{0, 0, d.dst.w, d.dst.h};
-    if (scaledDraw || tinted || d.flip != 0) {
-        const Piece one{d.src, {0, 0, d.dst.w, d.dst.h}, d.flip};
-        from = d.picture->copies().scaled(d.picture->surface(), &one, 1, d.dst.w, d.dst.h, d.color, frame_);
-        if (from) {
-            budget_->holds(d.picture);
-            if (scaledDraw) ++stats_->prescaled;
-        }
-    }
-    if (from) {
+    if (!scaledDraw && !tinted && d.flip == 0) {
         flushSdl();
-        image_.copy(d, *from, src, false, 0);
+        image_.copy(d, *d.picture->premultiplied(), d.src, false, 0);
         return true;
     }
-    if (scaledDraw) return false;
-    // Tinted and mirrored on the way, until they have held for a frame.
+    const Piece one{d.src, {0, 0, d.dst.w, d.dst.h}, d.flip};
+    const Premultiplied* from =
+        d.picture->copies().scaled(d.picture->surface(), &one, 1, d.dst.w, d.dst.h, d.color, frame_);
+    if (from) {
+        budget_->holds(d.picture);
+        if (scaledDraw) ++stats_->prescaled;
+    } else if (!scaledDraw) {
+        // Tinted and mirrored on the way (the same pixels as the copy), until they have held for a frame.
+        flushSdl();
+        image_.copy(d, *d.picture->premultiplied(), d.src, tinted, d.flip);
+        return true;
+    } else {
+        once_ = KeptCopies::scaledOnce(d.picture->surface(), &one, 1, d.dst.w, d.dst.h, d.color);
+        from = once_.get();
+    }
+    if (!from) return false;
     flushSdl();
-    image_.copy(d, *d.picture->premultiplied(), d.src, tinted, d.flip);
+    image_.copy(d, *from, {0, 0, d.dst.w, d.dst.h}, false, 0);
+    once_.reset();
     return true;
 }
 

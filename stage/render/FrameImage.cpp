@@ -145,7 +145,8 @@ void FrameImage::blendPart(const Premultiplied& from, pixman_image_t* mask, int 
 }
 
 bool FrameImage::sample(const Premultiplied& from, int ox, int oy, int w, int h,
-                        const pixman_transform_t& toPicture, pixman_image_t* mask, const SDL_Rect& at) {
+                        const pixman_transform_t& toPicture, int x, int y, pixman_image_t* mask,
+                        const SDL_Rect& at) {
     pixman_image_t* image =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, const_cast<uint32_t*>(from.row(oy) + ox),
                                  pixman_image_get_stride(from.image()));
@@ -153,7 +154,8 @@ bool FrameImage::sample(const Premultiplied& from, int ox, int oy, int w, int h,
     pixman_image_set_transform(image, &toPicture);
     pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
     eachPart(at, [&](const SDL_Rect& p) {
-        pixman_image_composite32(PIXMAN_OP_OVER, image, mask, image_, p.x, p.y, 0, 0, p.x, p.y, p.w, p.h);
+        pixman_image_composite32(PIXMAN_OP_OVER, image, mask, image_, p.x - x, p.y - y, 0, 0, p.x, p.y, p.w,
+                                 p.h);
     });
     pixman_image_unref(image);
     return true;

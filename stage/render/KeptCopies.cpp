@@ -140,6 +140,13 @@ const Premultiplied* KeptCopies::scaled(SDL_Surface* source, const Piece* pieces
     return ask(scaled_, limits::kScaledCopiesPerPicture, key, frame, [&] { return makeScaled(source, key); });
 }
 
+std::unique_ptr<Premultiplied> KeptCopies::scaledOnce(SDL_Surface* source, const Piece* pieces, int n, int w,
+                                                      int h, SDL_Color tint) {
+    ScaledKey key{{}, n, w, h, {tint.r, tint.g, tint.b, 255}};
+    std::copy(pieces, pieces + n, key.pieces.begin());
+    return makeScaled(source, key);
+}
+
 const Premultiplied* KeptCopies::turned(const SDL_Rect& part, const pixman_transform_t& turn, int w, int h,
                                         SDL_Color tint, const Premultiplied& from, int ox, int oy,
                                         std::uint64_t frame) {

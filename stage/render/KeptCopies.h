@@ -59,6 +59,10 @@ public:
     // scaled (or only tinted, or mirrored) copy of one part.
     const Premultiplied* scaled(SDL_Surface* source, const Piece* pieces, int n, int w, int h, SDL_Color tint,
                                 std::uint64_t frame);
+    // The same copy, made for one draw and not kept: a draw that has not held steady long enough
+    // (or finds the budget spent) is drawn from it, so that keeping a copy never changes a pixel.
+    static std::unique_ptr<Premultiplied> scaledOnce(SDL_Surface* source, const Piece* pieces, int n, int w,
+                                                     int h, SDL_Color tint);
     // The rectangle `part` of `from` (starting at its pixel (ox, oy)) turned and scaled by `turn`, which
     // maps a pixel of the w x h copy to the part's.
     const Premultiplied* turned(const SDL_Rect& part, const pixman_transform_t& turn, int w, int h,

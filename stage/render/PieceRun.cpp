@@ -80,11 +80,17 @@ std::size_t Compositor::pieceRun(std::vector<Draw>& draws, std::size_t first) {
     }
     const Premultiplied* from = head.picture->copies().scaled(head.picture->surface(), pieces.data(), n,
                                                               box.w, box.h, head.color, frame_);
-    if (!from) return first;
-    budget_->holds(head.picture);
+    const bool kept = from != nullptr;
+    if (kept) {
+        budget_->holds(head.picture);
+    } else {
+        once_ = KeptCopies::scaledOnce(head.picture->surface(), pieces.data(), n, box.w, box.h, head.color);
+        from = once_.get();
+        if (!from) return first;
+    }
     for (std::size_t k = first; k < end; ++k)
         if (draws[k].blend == SDL_BLENDMODE_NONE) ++stats_->copied;
-    ++stats_->composed;
+    if (kept) ++stats_->composed;
     Draw whole;
     whole.kind = Draw::Kind::Copy;
     whole.color = head.color;
@@ -95,6 +101,7 @@ std::size_t Compositor::pieceRun(std::vector<Draw>& draws, std::size_t first) {
                       : SDL_BLENDMODE_BLEND;
     whole.dst = box;
     image_.copy(whole, *from, {0, 0, box.w, box.h}, false, 0);
+    once_.reset();
     return end;
 }
 

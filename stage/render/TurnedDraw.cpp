@@ -52,20 +52,16 @@ struct Turn {
         return Fit::Yes;
     }
 
-    // Frame point to the part's point: p = T0 + [dT1 dT3] * inverse([dS1 dS3]) * (s - S0); with
-    // `atBox`, from the pixel (0, 0) of a copy lying at the box's corner instead.
-    pixman_f_transform_t toPart(bool atBox) const {
+    // A pixel counted from the box's corner to the part's point: p = T0 + [dT1 dT3] *
+    // inverse([dS1 dS3]) * (s + box corner - S0).
+    pixman_f_transform_t toPart() const {
         const double ax = sx[1] - sx[0], ay = sy[1] - sy[0], bx = sx[3] - sx[0], by = sy[3] - sy[0];
         const double ux = u[1] - u[0], uy = v[1] - v[0], wx = u[3] - u[0], wy = v[3] - v[0];
         const double i00 = by / det, i01 = -bx / det, i10 = -ay / det, i11 = ax / det;
         const double m00 = ux * i00 + wx * i10, m01 = ux * i01 + wx * i11;
         const double m10 = uy * i00 + wy * i10, m11 = uy * i01 + wy * i11;
-        double c0 = u[0] - part.x - (m00 * sx[0] + m01 * sy[0]);
-        double c1 = v[0] - part.y - (m10 * sx[0] + m11 * sy[0]);
-        if (atBox) {
-            c0 = c0 + m00 * box.x + m01 * box.y;
-            c1 = c1 + m10 * box.x + m11 * box.y;
-        }
+        const double c0 = u[0] - part.x - (m00 * sx[0] + m01 * sy[0]) + m00 * box.x + m01 * box.y;
+        const double c1 = v[0] - part.y - (m10 * sx[0] + m11 * sy[0]) + m10 * box.x + m11 * box.y;
         pixman_f_transform_t f{};
         f.m[0][0] = m00, f.m[0][1] = m01, f.m[0][2] = c0;
         f.m[1][0] = m10, f.m[1][1] = m11, f.m[1][2] = c1;
@@ -90,30 +86,37 @@ bool Compositor::turned(const Draw& d) {
     if (tint.r != 255 || tint.g != 255 || tint.b != 255) {
         const Piece one{part, {0, 0, part.w, part.h}};
         from = p.copies().scaled(p.surface(), &one, 1, part.w, part.h, tint, frame_);
-        if (!from) return false;  // SDL tints it until the tint has held for a frame
-        budget_->holds(d.picture);
+        if (from) {
+            budget_->holds(d.picture);
+        } else {
+            once_ = KeptCopies::scaledOnce(p.surface(), &one, 1, part.w, part.h, tint);
+            from = once_.get();
+            if (!from) return false;
+        }
         ox = oy = 0;
     }
-    const pixman_f_transform_t f = turn.toPart(false);
-    pixman_transform_t fixed;
-    if (!pixman_transform_from_pixman_f_transform(&fixed, &f)) return false;
-    pixman_image_t* mask = opacityMask(tint.a);
-    const pixman_f_transform_t g = turn.toPart(true);
+    // Sampled from the corner of the box it may touch, as its turned copy is made: drawn from the copy
+    // or not, each pixel takes the same pixel of the picture.
+    const pixman_f_transform_t g = turn.toPart();
     pixman_transform_t local;
     const SDL_Rect& box = turn.box;
-    if (box.w <= limits::kKeptCopySide && box.h <= limits::kKeptCopySide &&
-        pixman_transform_from_pixman_f_transform(&local, &g)) {
-        if (const Premultiplied* kept =
-                p.copies().turned(part, local, box.w, box.h, tint, *from, ox, oy, frame_)) {
+    bool drawn = false;
+    if (pixman_transform_from_pixman_f_transform(&local, &g)) {
+        pixman_image_t* mask = opacityMask(tint.a);
+        const Premultiplied* kept = nullptr;
+        if (box.w <= limits::kKeptCopySide && box.h <= limits::kKeptCopySide)
+            kept = p.copies().turned(part, local, box.w, box.h, tint, *from, ox, oy, frame_);
+        if (kept) {
             budget_->holds(d.picture);
             ++stats_->turned;
             image_.blendKept(*kept, mask, box.x, box.y, at);
-            if (mask) pixman_image_unref(mask);
-            return true;
+            drawn = true;
+        } else {
+            drawn = image_.sample(*from, ox, oy, part.w, part.h, local, box.x, box.y, mask, at);
         }
+        if (mask) pixman_image_unref(mask);
     }
-    const bool drawn = image_.sample(*from, ox, oy, part.w, part.h, fixed, mask, at);
-    if (mask) pixman_image_unref(mask);
+    once_.reset();
     return drawn;
 }
 

@@ -181,11 +181,10 @@ TEST_F(ScaledPictureTest, APictureAtASteadyAngleIsTurnedOnceWithTheSamePixels) {
         // The last frame drawn without the copy is the reference (a tinted one is tinted once first).
         director().getRenderer().dropCachedTextures();
         std::vector<std::uint32_t> sampled;
-        std::size_t before = 0;
         render();
+        const std::size_t before = stats().keptBytes;  // the first frame only asks for copies
         for (int i = 0; i < 4 && stats().turned == 0; ++i) {
             sampled = frame();
-            before = stats().keptBytes;
             render();
         }
         EXPECT_EQ(stats().turned, 1);
@@ -203,7 +202,9 @@ TEST_F(ScaledPictureTest, APictureAtASteadyAngleIsTurnedOnceWithTheSamePixels) {
             render();
             EXPECT_EQ(stats().turned, 0);
         }
-        EXPECT_EQ(stats().keptBytes, before) << "a spinning picture keeps no turned copy";
+        const bool tinted = c.tint.r != 255 || c.tint.g != 255 || c.tint.b != 255;
+        EXPECT_EQ(stats().keptBytes, before + (tinted ? std::size_t{64} * 48 * 4 : 0))
+            << "a spinning picture keeps no turned copy, only its tint";
     }
 }
 

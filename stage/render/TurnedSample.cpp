@@ -1,0 +1,113 @@
+#include "stage/render/TurnedSample.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace stage::render {
+
+namespace {
+
+// pixman's arithmetic on two channels at once (red and blue, or alpha and green), so that every
+// pixel comes out as pixman's own composite makes it.
+constexpr std::uint32_t kRb = 0x00ff00ff;
+
+inline std::uint32_t mulRb(std::uint32_t x, std::uint32_t a) {
+    const std::uint32_t t = (x & kRb) * a + 0x00800080;
+    return ((t + ((t >> 8) & kRb)) >> 8) & kRb;
+}
+
+inline std::uint32_t addRb(std::uint32_t x, std::uint32_t y) {
+    std::uint32_t t = x + y;
+    t |= 0x10000100 - ((t >> 8) & kRb);
+    return t & kRb;
+}
+
+inline std::uint32_t times(std::uint32_t x, std::uint32_t a) {
+    return mulRb(x, a) | (mulRb(x >> 8, a) << 8);
+}
+
+inline std::uint32_t over(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t ia = (s >> 24) ^ 0xff;
+    return addRb(mulRb(d, ia), s & kRb) | (addRb(mulRb(d >> 8, ia), (s >> 8) & kRb) << 8);
+}
+
+std::int64_t floorDiv(std::int64_t p, std::int64_t q) {
+    std::int64_t d = p / q;
+    if (p % q != 0 && ((p < 0) != (q < 0))) --d;
+    return d;
+}
+
+std::int64_t ceilDiv(std::int64_t p, std::int64_t q) {
+    std::int64_t d = p / q;
+    if (p % q != 0 && ((p < 0) == (q < 0))) ++d;
+    return d;
+}
+
+// The steps i in [first, last] at which start + i * step lies in [lo, hi] (first > last: none).
+void within(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t hi, std::int64_t& first,
+            std::int64_t& last) {
+    if (step == 0) {
+        if (start < lo || start > hi) last = first - 1;
+        return;
+    }
+    const std::int64_t a = step > 0 ? ceilDiv(lo - start, step) : ceilDiv(hi - start, step);
+    const std::int64_t b = step > 0 ? floorDiv(hi - start, step) : floorDiv(lo - start, step);
+    first = std::max(first, a);
+    last = std::min(last, b);
+}
+
+// pixman walks each row in 16.16 fixed point: a mapping whose coordinates come near its bounds
+// anywhere on `at` is left to it.
+bool fitsFixedPoint(const pixman_transform_t& t, const SDL_Rect& at) {
+    constexpr double kSafe = 1 << 14;  // pixels: far beyond any picture, far within 16.16's range
+    for (int corner = 0; corner < 4; ++corner) {
+        const double x = at.x + (corner & 1 ? at.w : 0), y = at.y + (corner & 2 ? at.h : 0);
+        for (int row = 0; row < 2; ++row) {
+            const double v = (t.matrix[row][0] * x + t.matrix[row][1] * y + t.matrix[row][2]) / 65536.0;
+            if (!(std::abs(v) < kSafe)) return false;
+        }
+    }
+    return t.matrix[2][0] == 0 && t.matrix[2][1] == 0 && t.matrix[2][2] == pixman_fixed_1;
+}
+
+}  // namespace
+
+bool sampleNearest(const Pixels& from, const pixman_transform_t& toPicture, Uint8 alpha, SDL_Surface* frame,
+                   const SDL_Rect& at) {
+    if (at.w <= 0 || at.h <= 0) return true;
+    if (!fitsFixedPoint(toPicture, at)) return false;
+    const std::int64_t ux = toPicture.matrix[0][0], uy = toPicture.matrix[1][0];
+    const std::int64_t right = static_cast<std::int64_t>(from.w) << 16,
+                       bottom = static_cast<std::int64_t>(from.h) << 16;
+    for (int y = at.y; y < at.y + at.h; ++y) {
+        // The row's first pixel centre, rounded as pixman rounds it.
+        pixman_vector_t v{{pixman_int_to_fixed(at.x) + pixman_fixed_1 / 2,
+                           pixman_int_to_fixed(y) + pixman_fixed_1 / 2, pixman_fixed_1}};
+        if (!pixman_transform_point_3d(&toPicture, &v)) return false;
+        const std::int64_t x0 = v.vector[0], y0 = v.vector[1];
+        // A pixel takes picture pixel floor((c - 1/65536) / 65536) of each coordinate c: inside the
+        // picture while 1 <= c <= size * 65536.
+        std::int64_t first = 0, last = at.w - 1;
+        within(x0, ux, 1, right, first, last);
+        within(y0, uy, 1, bottom, first, last);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * frame->pitch) +
+                    at.x;
+        for (std::int64_t i = first; i <= last; ++i) {
+            const auto px = static_cast<std::ptrdiff_t>((x0 + i * ux - 1) >> 16);
+            const auto py = static_cast<std::ptrdiff_t>((y0 + i * uy - 1) >> 16);
+            std::uint32_t s = from.at[py * from.stride + px];
+            if (s == 0) continue;
+            if (alpha != 255) {
+                s = times(s, alpha);
+            } else if ((s >> 24) == 0xff) {
+                row[i] = s;
+                continue;
+            }
+            row[i] = over(s, row[i]);
+        }
+    }
+    return true;
+}
+
+}  // namespace stage::render
