@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "stage/render/TurnedSample.h"
+
 namespace stage::render {
 
 FrameImage::FrameImage(SDL_Surface* frame) : frame_(frame) {
@@ -145,20 +147,27 @@ void FrameImage::blendPart(const Premultiplied& from, pixman_image_t* mask, int 
 }
 
 bool FrameImage::sample(const Premultiplied& from, int ox, int oy, int w, int h,
-                        const pixman_transform_t& toPicture, int x, int y, pixman_image_t* mask,
-                        const SDL_Rect& at) {
-    pixman_image_t* image =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, const_cast<uint32_t*>(from.row(oy) + ox),
-                                 pixman_image_get_stride(from.image()));
-    if (!image) return false;
-    pixman_image_set_transform(image, &toPicture);
-    pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+                        const pixman_transform_t& toPicture, int x, int y, Uint8 alpha, const SDL_Rect& at) {
+    const Pixels pixels{from.row(oy) + ox, w, h, pixman_image_get_stride(from.image()) / 4};
+    bool drawn = true;
     eachPart(at, [&](const SDL_Rect& p) {
+        if (sampleNearest(pixels, toPicture, x, y, alpha, frame_, p)) return;
+        // Far off: pixman's own walk.
+        pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
+                                                         const_cast<uint32_t*>(pixels.at), pixels.stride * 4);
+        if (!image) {
+            drawn = false;
+            return;
+        }
+        pixman_image_t* mask = opacityMask(alpha);
+        pixman_image_set_transform(image, &toPicture);
+        pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
         pixman_image_composite32(PIXMAN_OP_OVER, image, mask, image_, p.x - x, p.y - y, 0, 0, p.x, p.y, p.w,
                                  p.h);
+        if (mask) pixman_image_unref(mask);
+        pixman_image_unref(image);
     });
-    pixman_image_unref(image);
-    return true;
+    return drawn;
 }
 
 }  // namespace stage::render

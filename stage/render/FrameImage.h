@@ -39,10 +39,10 @@ public:
     // about twice as fast as blending it, even an opaque one.
     void blendKept(const Premultiplied& from, pixman_image_t* mask, int x, int y, const SDL_Rect& at);
     // The w x h rectangle of `from` at (ox, oy), sampled at the nearest pixel through `toPicture`,
-    // which maps a pixel counted from the frame's (x, y) to the rectangle's, over `at`; false when
-    // pixman cannot take it.
+    // which maps a pixel counted from the frame's (x, y) to the rectangle's, over `at` at `alpha`;
+    // false when pixman cannot take it.
     bool sample(const Premultiplied& from, int ox, int oy, int w, int h, const pixman_transform_t& toPicture,
-                int x, int y, pixman_image_t* mask, const SDL_Rect& at);
+                int x, int y, Uint8 alpha, const SDL_Rect& at);
 
 private:
     template <class Part>

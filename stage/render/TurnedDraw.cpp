@@ -112,7 +112,7 @@ bool Compositor::turned(const Draw& d) {
             image_.blendKept(*kept, mask, box.x, box.y, at);
             drawn = true;
         } else {
-            drawn = image_.sample(*from, ox, oy, part.w, part.h, local, box.x, box.y, mask, at);
+            drawn = image_.sample(*from, ox, oy, part.w, part.h, local, box.x, box.y, tint.a, at);
         }
         if (mask) pixman_image_unref(mask);
     }

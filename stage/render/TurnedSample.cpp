@@ -60,6 +60,7 @@ void within(std::int64_t start, std::int64_t step, std::int64_t lo, std::int64_t
 // anywhere on `at` is left to it.
 bool fitsFixedPoint(const pixman_transform_t& t, const SDL_Rect& at) {
     constexpr double kSafe = 1 << 14;  // pixels: far beyond any picture, far within 16.16's range
+    if (!(std::abs(at.x) < kSafe && std::abs(at.y) < kSafe && at.w < kSafe && at.h < kSafe)) return false;
     for (int corner = 0; corner < 4; ++corner) {
         const double x = at.x + (corner & 1 ? at.w : 0), y = at.y + (corner & 2 ? at.h : 0);
         for (int row = 0; row < 2; ++row) {
@@ -72,17 +73,18 @@ bool fitsFixedPoint(const pixman_transform_t& t, const SDL_Rect& at) {
 
 }  // namespace
 
-bool sampleNearest(const Pixels& from, const pixman_transform_t& toPicture, Uint8 alpha, SDL_Surface* frame,
-                   const SDL_Rect& at) {
+bool sampleNearest(const Pixels& from, const pixman_transform_t& toPicture, int x, int y, Uint8 alpha,
+                   SDL_Surface* frame, const SDL_Rect& at) {
     if (at.w <= 0 || at.h <= 0) return true;
-    if (!fitsFixedPoint(toPicture, at)) return false;
+    const SDL_Rect local{at.x - x, at.y - y, at.w, at.h};
+    if (!fitsFixedPoint(toPicture, local)) return false;
     const std::int64_t ux = toPicture.matrix[0][0], uy = toPicture.matrix[1][0];
     const std::int64_t right = static_cast<std::int64_t>(from.w) << 16,
                        bottom = static_cast<std::int64_t>(from.h) << 16;
-    for (int y = at.y; y < at.y + at.h; ++y) {
+    for (int r = 0; r < at.h; ++r) {
         // The row's first pixel centre, rounded as pixman rounds it.
-        pixman_vector_t v{{pixman_int_to_fixed(at.x) + pixman_fixed_1 / 2,
-                           pixman_int_to_fixed(y) + pixman_fixed_1 / 2, pixman_fixed_1}};
+        pixman_vector_t v{{pixman_int_to_fixed(local.x) + pixman_fixed_1 / 2,
+                           pixman_int_to_fixed(local.y + r) + pixman_fixed_1 / 2, pixman_fixed_1}};
         if (!pixman_transform_point_3d(&toPicture, &v)) return false;
         const std::int64_t x0 = v.vector[0], y0 = v.vector[1];
         // A pixel takes picture pixel floor((c - 1/65536) / 65536) of each coordinate c: inside the
@@ -91,7 +93,7 @@ bool sampleNearest(const Pixels& from, const pixman_transform_t& toPicture, Uint
         within(x0, ux, 1, right, first, last);
         within(y0, uy, 1, bottom, first, last);
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) +
-                                              static_cast<std::ptrdiff_t>(y) * frame->pitch) +
+                                              static_cast<std::ptrdiff_t>(at.y + r) * frame->pitch) +
                     at.x;
         for (std::int64_t i = first; i <= last; ++i) {
             const auto px = static_cast<std::ptrdiff_t>((x0 + i * ux - 1) >> 16);
