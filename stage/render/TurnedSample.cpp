@@ -81,24 +81,26 @@ bool sampleNearest(const Pixels& from, const pixman_transform_t& toPicture, int 
     const std::int64_t ux = toPicture.matrix[0][0], uy = toPicture.matrix[1][0];
     const std::int64_t right = static_cast<std::int64_t>(from.w) << 16,
                        bottom = static_cast<std::int64_t>(from.h) << 16;
-    for (int r = 0; r < at.h; ++r) {
-        // The row's first pixel centre, rounded as pixman rounds it.
-        pixman_vector_t v{{pixman_int_to_fixed(local.x) + pixman_fixed_1 / 2,
-                           pixman_int_to_fixed(local.y + r) + pixman_fixed_1 / 2, pixman_fixed_1}};
-        if (!pixman_transform_point_3d(&toPicture, &v)) return false;
-        const std::int64_t x0 = v.vector[0], y0 = v.vector[1];
+    // The first row's first pixel centre, rounded as pixman rounds it; each pixel and each row on
+    // adds a column of the matrix, exactly as pixman's own walk and its rounding of each row's start
+    // (the centre's fraction stays, so the rounding does too).
+    pixman_vector_t v{{pixman_int_to_fixed(local.x) + pixman_fixed_1 / 2,
+                       pixman_int_to_fixed(local.y) + pixman_fixed_1 / 2, pixman_fixed_1}};
+    if (!pixman_transform_point_3d(&toPicture, &v)) return false;
+    std::int64_t rowX = v.vector[0], rowY = v.vector[1];
+    const std::int64_t vx = toPicture.matrix[0][1], vy = toPicture.matrix[1][1];
+    for (int r = 0; r < at.h; ++r, rowX += vx, rowY += vy) {
         // A pixel takes picture pixel floor((c - 1/65536) / 65536) of each coordinate c: inside the
         // picture while 1 <= c <= size * 65536.
         std::int64_t first = 0, last = at.w - 1;
-        within(x0, ux, 1, right, first, last);
-        within(y0, uy, 1, bottom, first, last);
+        within(rowX, ux, 1, right, first, last);
+        within(rowY, uy, 1, bottom, first, last);
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) +
                                               static_cast<std::ptrdiff_t>(at.y + r) * frame->pitch) +
                     at.x;
-        for (std::int64_t i = first; i <= last; ++i) {
-            const auto px = static_cast<std::ptrdiff_t>((x0 + i * ux - 1) >> 16);
-            const auto py = static_cast<std::ptrdiff_t>((y0 + i * uy - 1) >> 16);
-            std::uint32_t s = from.at[py * from.stride + px];
+        std::int64_t cx = rowX + first * ux - 1, cy = rowY + first * uy - 1;
+        for (std::int64_t i = first; i <= last; ++i, cx += ux, cy += uy) {
+            std::uint32_t s = from.at[(cy >> 16) * from.stride + (cx >> 16)];
             if (s == 0) continue;
             if (alpha != 255) {
                 s = times(s, alpha);
