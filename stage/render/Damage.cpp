@@ -172,8 +172,15 @@ bool Damage::match(std::size_t first, std::size_t lastEnd, std::size_t nowEnd) {
         }
     }
     if (found < 0) return false;
+    addUnmatched(first, n, m, found, off, stride);
+    return true;
+}
+
+// Back along the walk from its end: each step down was a draw of this frame without a match, each
+// step right one of the last frame's.
+void Damage::addUnmatched(std::size_t first, int n, int m, int edits, int off, int stride) {
     int x = n, y = m;
-    for (int d = found; d > 0; --d) {
+    for (int d = edits; d > 0; --d) {
         const int* before = trace_.data() + static_cast<std::ptrdiff_t>(d) * stride;
         const int k = x - y;
         const bool down = k == -d || (k != d && before[off + k - 1] < before[off + k + 1]);
@@ -185,7 +192,6 @@ bool Damage::match(std::size_t first, std::size_t lastEnd, std::size_t nowEnd) {
         x = prevX;
         y = prevY;
     }
-    return true;
 }
 
 }  // namespace stage::render

@@ -58,6 +58,7 @@ private:
     // that have no match in the other; false when matching needs more than kDrawEditsMatched
     // insertions and removals.
     bool match(std::size_t first, std::size_t lastEnd, std::size_t nowEnd);
+    void addUnmatched(std::size_t first, int n, int m, int edits, int off, int stride);
 
     int frameW_, frameH_;
     bool drawn_ = false;
