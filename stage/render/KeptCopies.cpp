@@ -17,7 +17,8 @@ std::size_t bytesOf(const Key& k) {
     return static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h) * 4;
 }
 
-std::unique_ptr<Premultiplied> makeScaled(SDL_Surface* source, const KeptCopies::ScaledKey& k) {
+// A copy drawn once is not searched for an opaque core: the search costs more than it spares.
+std::unique_ptr<Premultiplied> makeScaled(SDL_Surface* source, const KeptCopies::ScaledKey& k, bool kept) {
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, k.w, k.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_BlendMode was = SDL_BLENDMODE_BLEND;
@@ -35,7 +36,7 @@ std::unique_ptr<Premultiplied> makeScaled(SDL_Surface* source, const KeptCopies:
         p = std::make_unique<Premultiplied>(out, false);
         for (int i = 0; i < k.count; ++i) p->mirror(k.pieces[i].dst, k.pieces[i].flip);
         p->tint(k.tint);
-        p->findCore();
+        if (kept) p->findCore();
         if (!p->image()) p.reset();
     }
     SDL_FreeSurface(out);
@@ -137,14 +138,15 @@ const Premultiplied* KeptCopies::scaled(SDL_Surface* source, const Piece* pieces
                                         SDL_Color tint, std::uint64_t frame) {
     ScaledKey key{{}, n, w, h, {tint.r, tint.g, tint.b, 255}};
     std::copy(pieces, pieces + n, key.pieces.begin());
-    return ask(scaled_, limits::kScaledCopiesPerPicture, key, frame, [&] { return makeScaled(source, key); });
+    return ask(scaled_, limits::kScaledCopiesPerPicture, key, frame,
+               [&] { return makeScaled(source, key, true); });
 }
 
 std::unique_ptr<Premultiplied> KeptCopies::scaledOnce(SDL_Surface* source, const Piece* pieces, int n, int w,
                                                       int h, SDL_Color tint) {
     ScaledKey key{{}, n, w, h, {tint.r, tint.g, tint.b, 255}};
     std::copy(pieces, pieces + n, key.pieces.begin());
-    return makeScaled(source, key);
+    return makeScaled(source, key, false);
 }
 
 const Premultiplied* KeptCopies::turned(const SDL_Rect& part, const pixman_transform_t& turn, int w, int h,

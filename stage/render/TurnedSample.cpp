@@ -1,5 +1,9 @@
 #include "stage/render/TurnedSample.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,10 +30,24 @@ inline std::uint32_t times(std::uint32_t x, std::uint32_t a) {
     return mulRb(x, a) | (mulRb(x >> 8, a) << 8);
 }
 
+#ifdef __SSE2__
+// The same arithmetic on all four channels at once: (x * a + 128) * 257 >> 16 is pixman's rounding,
+// and a saturating add its add.
+inline std::uint32_t over(std::uint32_t s, std::uint32_t d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s)), zero);
+    const __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), zero);
+    const __m128i ia = _mm_xor_si128(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _mm_set1_epi16(0xff));
+    const __m128i t = _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(d16, ia), _mm_set1_epi16(0x80)),
+                                      _mm_set1_epi16(0x101));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_adds_epu16(t, s16), zero)));
+}
+#else
 inline std::uint32_t over(std::uint32_t s, std::uint32_t d) {
     const std::uint32_t ia = (s >> 24) ^ 0xff;
     return addRb(mulRb(d, ia), s & kRb) | (addRb(mulRb(d >> 8, ia), (s >> 8) & kRb) << 8);
 }
+#endif
 
 std::int64_t floorDiv(std::int64_t p, std::int64_t q) {
     std::int64_t d = p / q;
