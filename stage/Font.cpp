@@ -11,12 +11,14 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -464,6 +466,17 @@ std::optional<std::pair<int, int>> checkedSize(std::optional<std::pair<int, int>
     refuse("a text of " + sizeText(size->first, size->second) + " pixels");
     return std::nullopt;
 }
+// Sizes of the texts measured last: a label is measured on every change of its text, and a text
+// shown again (a list's row made anew, a value turning back) is not laid out again.
+struct Measured {
+    Size size;
+    std::uint64_t lastUse;
+};
+std::unordered_map<std::string, Measured>& measuredTexts() {
+    static std::unordered_map<std::string, Measured> kept;
+    return kept;
+}
+
 }  // namespace
 
 const std::string& fontPath() {
@@ -475,6 +488,7 @@ void setFontPath(std::string path) {
     auto& c = cache();
     for (auto& [key, open] : c.fonts) TTF_CloseFont(open.font);
     c.fonts.clear();
+    measuredTexts().clear();
     pathSlot() = std::move(path);
 }
 
@@ -537,11 +551,20 @@ std::string fitLine(std::string_view line, const TextStyle& style, int width, bo
            std::string(kEllipsis);
 }
 
-Size measure(std::string_view text, const TextStyle& style) {
-    if (text.empty()) {
-        TTF_Font* f = fontFor(pixelSize(style.size), 0);
-        return {0, f ? static_cast<float>(TTF_FontLineSkip(f)) : style.size};
-    }
+std::string textKey(std::string_view text, const TextStyle& style) {
+    const Color4B& c = style.outlineColor;
+    char head[96];
+    std::snprintf(head, sizeof head, "\n%a %d %d %d %u %u %u %u\n", static_cast<double>(style.size),
+                  style.wrapWidth, static_cast<int>(style.align), style.outline, c.r, c.g, c.b, c.a);
+    std::string key = fontPath();
+    key += head;
+    key += text;
+    return key;
+}
+
+namespace {
+
+Size measureNow(std::string_view text, const TextStyle& style) {
     // Every step of renderText, each surface replaced by its size.
     auto p = plan(text, style);
     if (!p) return {};
@@ -552,6 +575,32 @@ Size measure(std::string_view text, const TextStyle& style) {
     }
     if (!size) return {};
     return {static_cast<float>(size->first), static_cast<float>(size->second)};
+}
+
+}  // namespace
+
+Size measure(std::string_view text, const TextStyle& style) {
+    if (text.empty()) {
+        TTF_Font* f = fontFor(pixelSize(style.size), 0);
+        return {0, f ? static_cast<float>(TTF_FontLineSkip(f)) : style.size};
+    }
+    static std::uint64_t uses = 0;
+    auto& kept = measuredTexts();
+    std::string key = textKey(text, style);
+    if (auto it = kept.find(key); it != kept.end()) {
+        it->second.lastUse = ++uses;
+        return it->second.size;
+    }
+    // A text cut or refused is measured (and counted) each time, as before any was kept.
+    const std::size_t refused = refusedCount;
+    const Size size = measureNow(text, style);
+    if (refusedCount != refused || text.size() > limits::kMeasuredTextBytes) return size;
+    if (kept.size() >= limits::kTextPicturesKept)
+        kept.erase(std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        }));
+    kept[std::move(key)] = {size, ++uses};
+    return size;
 }
 
 }  // namespace stage::font

@@ -35,6 +35,10 @@ void resetRefusedTexts();
 // ellipsis counts in the width.
 std::string fitLine(std::string_view line, const TextStyle& style, int width, bool more = false);
 
+// All that decides the pixels renderText makes of `text` in `style` (the font file included), as
+// one key: two texts of one key render alike.
+std::string textKey(std::string_view text, const TextStyle& style);
+
 // Size the rendered text would have, from the font's real metrics, without making its pixels (of its
 // start, for a text past the bounds, counted the same way); as tall as a line for empty text.
 Size measure(std::string_view text, const TextStyle& style);

@@ -79,7 +79,8 @@ void Label::refresh() {
 void Label::draw(Renderer& renderer, const DrawState& state) {
     // While a Changes lives the size is the old one, and so are the pixels that match it.
     if (unrendered_ && !pending_) {
-        texture_ = renderer.textureFromSurface(font::renderText(text_, style_));
+        texture_ = renderer.textTexture(font::textKey(text_, style_),
+                                        [&] { return font::renderText(text_, style_); });
         unrendered_ = false;
     }
     if (!texture_) return;

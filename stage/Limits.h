@@ -64,6 +64,12 @@ inline constexpr long long kWholeRedrawPercent = 50;
 inline constexpr int kDrawEditsMatched = 128;
 // Picture files refused once (not pictures, past the bounds) and not read again while unchanged.
 inline constexpr std::size_t kRefusedFilesRemembered = 256;
+// Pictures of texts shown last, kept to be shown again without shaping and rendering them anew: a
+// few screens' worth of labels.
+inline constexpr std::size_t kTextPicturesKept = 256;
+inline constexpr std::size_t kTextPicturesBytes = 1u << 20;
+// The sizes of as many texts measured last are kept, of texts up to this many bytes.
+inline constexpr std::size_t kMeasuredTextBytes = 256;
 // Rendered names of missing pictures kept for their placeholder boxes.
 inline constexpr std::size_t kPlaceholderLabels = 512;
 // The downloaded pictures kept on disk ("remote/" under the writable path), in bytes; the least

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ public:
     virtual TexturePtr adoptTexture(const std::string& fullPath, std::shared_ptr<SDL_Surface> pixels) = 0;
     // Wraps pixels made by the engine (text). Takes ownership of the surface.
     virtual TexturePtr textureFromSurface(SDL_Surface* surface) = 0;
+    // The picture of a text: the one made for the same `key` (the text and all that decides its
+    // pixels) while it is among the texts shown last, else the one `render` makes (ownership taken).
+    virtual TexturePtr textTexture(const std::string& key, const std::function<SDL_Surface*()>& render) = 0;
     // Forgets every picture it holds for reuse (those still shown stay with their nodes).
     virtual void dropCachedTextures() = 0;
 

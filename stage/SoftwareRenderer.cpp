@@ -13,6 +13,7 @@
 #include "stage/render/Damage.h"
 #include "stage/render/DrawList.h"
 #include "stage/render/Placeholder.h"
+#include "stage/render/TextPictures.h"
 #include "stage/render/TextureCache.h"
 
 namespace stage {
@@ -61,6 +62,7 @@ public:
         // Everything that holds SDL textures lets them go while their renderer still exists.
         draws_.clear();
         placeholders_.clear();
+        texts_.clear();
         cache_.clear();
         budget_->forget();
         SDL_DestroyRenderer(sdl_);
@@ -106,9 +108,17 @@ public:
     TexturePtr textureFromSurface(SDL_Surface* s) override {
         return s ? cache_.wrap(PicturePixels(s, SDL_FreeSurface)) : nullptr;
     }
-    // The placeholders' names go too: their tinted copies would hold kept bytes past the reset.
+    TexturePtr textTexture(const std::string& key, const std::function<SDL_Surface*()>& render) override {
+        return texts_.get(key, [&]() -> std::shared_ptr<render::Picture> {
+            SDL_Surface* s = render();
+            return s ? cache_.wrap(PicturePixels(s, SDL_FreeSurface)) : nullptr;
+        });
+    }
+    // The placeholders' names and the texts go too: their tinted copies would hold kept bytes past
+    // the reset.
     void dropCachedTextures() override {
         cache_.clear();
+        texts_.clear();
         placeholders_.clear();
     }
 
@@ -147,6 +157,7 @@ private:
     render::Damage damage_;
     render::Compositor compositor_;
     render::Placeholders placeholders_;
+    render::TextPictures texts_;
     FrameStats stats_;
     std::uint64_t frame_ = 0;
     bool whole_ = true;

@@ -31,7 +31,8 @@ std::uint64_t nextSerial() {
 
 }  // namespace
 
-Picture::Picture(SDL_Renderer* r, PicturePixels s, std::string path, std::shared_ptr<CopyBudget> budget)
+Picture::Picture(SDL_Renderer* r, PicturePixels s, std::string path, std::shared_ptr<CopyBudget> budget,
+                 bool text)
     : renderer_(r), pixels_(std::move(s)), serial_(nextSerial()), copies_(std::move(budget)) {
     path_ = std::move(path);
     surface_ = pixels_.get();
@@ -40,7 +41,7 @@ Picture::Picture(SDL_Renderer* r, PicturePixels s, std::string path, std::shared
         premultiplied_ = std::make_unique<Premultiplied>(surface_, opaque_);
     // Drawn at its own size, a picture with a soft or clear edge has its opaque middle copied and
     // only the edge blended, as kept copies do.
-    if (premultiplied_ && !opaque_ &&
+    if (premultiplied_ && !opaque_ && !text &&
         static_cast<long long>(surface_->w) * surface_->h <= limits::kCoreSearchPixels)
         premultiplied_->findCore();
     if (!premultiplied_ || !premultiplied_->image()) {
@@ -88,8 +89,8 @@ void Picture::makeGrey() {
 }
 
 std::shared_ptr<Picture> makePicture(SDL_Renderer* r, PicturePixels s, std::string path,
-                                     std::shared_ptr<CopyBudget> budget) {
-    auto p = std::make_shared<Picture>(r, std::move(s), std::move(path), std::move(budget));
+                                     std::shared_ptr<CopyBudget> budget, bool text) {
+    auto p = std::make_shared<Picture>(r, std::move(s), std::move(path), std::move(budget), text);
     p->self = p;
     return p;
 }

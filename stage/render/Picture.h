@@ -16,7 +16,9 @@ namespace stage::render {
 // and SDL's copy of it for what pixman does not draw (grey, coloured triangles).
 class Picture : public Texture {
 public:
-    Picture(SDL_Renderer* r, PicturePixels s, std::string path, std::shared_ptr<CopyBudget> budget);
+    // `text`: pixels the engine made of a text, whose thin strokes hold no opaque core worth the search.
+    Picture(SDL_Renderer* r, PicturePixels s, std::string path, std::shared_ptr<CopyBudget> budget,
+            bool text = false);
     ~Picture() override;
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
@@ -60,6 +62,6 @@ private:
 };
 
 std::shared_ptr<Picture> makePicture(SDL_Renderer* r, PicturePixels s, std::string path,
-                                     std::shared_ptr<CopyBudget> budget);
+                                     std::shared_ptr<CopyBudget> budget, bool text = false);
 
 }  // namespace stage::render

@@ -60,7 +60,7 @@ std::shared_ptr<Picture> TextureCache::adopt(const std::string& fullPath, Pictur
 
 std::shared_ptr<Picture> TextureCache::wrap(PicturePixels pixels) {
     if (!pixels) return nullptr;
-    auto p = makePicture(renderer_, std::move(pixels), "", budget_);
+    auto p = makePicture(renderer_, std::move(pixels), "", budget_, true);
     return p->ok() ? p : nullptr;
 }
 

@@ -179,4 +179,21 @@ TEST_F(TextRenderingTest, AChangeAfterDrawingRendersAgainAtTheNextDraw) {
     EXPECT_TRUE(changed == drawnAlone(Label::create("after, and longer", 20)));
 }
 
+// A list's rows are made anew as they scroll back into view: a text shown lately is drawn from the
+// picture it had, in the same style only, until many other texts have come since.
+TEST_F(TextRenderingTest, ATextShownAgainIsDrawnFromItsPictureUntilManyOthersCame) {
+    const auto first = drawnAlone(Label::create("学识:3560", 20));
+    std::size_t before = font::renderedTexts();
+    EXPECT_TRUE(drawnAlone(Label::create("学识:3560", 20)) == first);
+    EXPECT_EQ(font::renderedTexts(), before) << "the same text in the same style";
+    auto outlined = Label::create("学识:3560", 20);
+    outlined->enableOutline({0, 0, 0, 255}, 1);
+    EXPECT_FALSE(drawnAlone(outlined) == first);
+    EXPECT_EQ(font::renderedTexts(), before + 1) << "another style is rendered";
+    for (int i = 0; i < 300; ++i) drawnAlone(Label::create(std::to_string(i), 20));
+    before = font::renderedTexts();
+    EXPECT_TRUE(drawnAlone(Label::create("学识:3560", 20)) == first);
+    EXPECT_EQ(font::renderedTexts(), before + 1) << "let go after many other texts";
+}
+
 }  // namespace
