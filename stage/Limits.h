@@ -60,6 +60,10 @@ inline constexpr int kCoreSearchSteps = 512;
 // it (in percent: past it, each draw cut into parts costs more than the pixels it spares), and when
 // matching one frame's draws against the last's needs more than this many insertions and removals.
 inline constexpr std::size_t kChangedRects = 8;
+// Opaque rectangles of at least this many pixels leave out what lies under them in earlier draws; a
+// draw is cut into at most about this many pieces around them.
+inline constexpr long long kCoverPixels = 1024;
+inline constexpr std::size_t kUncoveredPieces = 48;
 inline constexpr long long kWholeRedrawPercent = 50;
 inline constexpr int kDrawEditsMatched = 128;
 // Picture files refused once (not pictures, past the bounds) and not read again while unchanged.

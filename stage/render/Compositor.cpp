@@ -46,7 +46,8 @@ void Compositor::compose(std::vector<Draw>& draws, std::uint64_t frame, Renderer
     frame_ = frame;
     stats_ = &stats;
     only_ = only;
-    image_.limitTo(only);
+    image_.limitTo(parts());
+    covered_.collect(draws, surface_->w, surface_->h);
     stats.drawn = static_cast<int>(draws.size());
     set_.on = true;  // unknown: set on the first draw
     set_.rect = {-1, -1, -1, -1};
@@ -66,16 +67,28 @@ void Compositor::compose(std::vector<Draw>& draws, std::uint64_t frame, Renderer
             }
             pieceless = piecesEnd_;
         }
-        if (d.kind != Draw::Kind::Clear && !image_.meets(reachOf(d, surface_->w, surface_->h), d.clip))
-            continue;
+        if (d.kind != Draw::Kind::Clear) {
+            const SDL_Rect reach = reachOf(d, surface_->w, surface_->h);
+            if (!image_.meets(reach, d.clip) || !cutTo(i, d.picture.get(), reach, d.clip)) continue;
+        }
         useClip(d.clip);
         draw(d);
+        image_.limitTo(parts());
     }
     useClip({});
     flushSdl();
     image_.limitTo(nullptr);
     only_ = nullptr;
     stats.keptBytes = budget_->used();
+}
+
+bool Compositor::cutTo(std::size_t index, const Picture* picture, const SDL_Rect& reach, const Clip& clip) {
+    bool hidden = false;
+    const std::vector<SDL_Rect>* left =
+        covered_.uncovered(index, picture, image_.visible(reach, clip), parts(), hidden);
+    if (hidden) return false;
+    image_.limitTo(left ? left : parts());
+    return true;
 }
 
 void Compositor::draw(Draw& d) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "stage/Renderer.h"
+#include "stage/render/Covered.h"
+#include "stage/render/Damage.h"
 #include "stage/render/DrawList.h"
 #include "stage/render/FrameImage.h"
 #include "stage/render/KeptCopies.h"
@@ -32,6 +34,10 @@ private:
     void flushSdl();
     // One draw that meets the parts drawn.
     void draw(Draw& d);
+    // The parts drawn, the draw at `index` reaching `reach` (before `clip`) cut to what later draws
+    // leave to show of it; false when they cover all of it.
+    bool cutTo(std::size_t index, const Picture* picture, const SDL_Rect& reach, const Clip& clip);
+    const std::vector<SDL_Rect>* parts() const { return only_ ? &only_->rects() : nullptr; }
     void clear(const Draw& d);
     // The index of the last draw it took.
     std::size_t copy(std::vector<Draw>& draws, std::size_t i);
@@ -51,6 +57,7 @@ private:
     SDL_Renderer* sdl_;
     FrameImage image_;
     const Region* only_ = nullptr;
+    Covered covered_;
     // The copy made for the draw being drawn, when none is kept for it.
     std::unique_ptr<Premultiplied> once_;
     std::vector<Uint32> outside_;  // pixels an SDL draw must leave as they were

@@ -47,7 +47,7 @@ bool FrameImage::meets(const SDL_Rect& reach, const Clip& clip) const {
     if (!parts_) return true;
     const SDL_Rect at = visible(reach, clip);
     SDL_Rect ignored;
-    for (const SDL_Rect& r : parts_->rects())
+    for (const SDL_Rect& r : *parts_)
         if (cut(at, r, ignored)) return true;
     return false;
 }
@@ -59,7 +59,7 @@ void FrameImage::eachPart(const SDL_Rect& at, Part&& draw) const {
         draw(at);
         return;
     }
-    for (const SDL_Rect& r : parts_->rects()) {
+    for (const SDL_Rect& r : *parts_) {
         SDL_Rect part;
         if (cut(at, r, part)) draw(part);
     }

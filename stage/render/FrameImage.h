@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "stage/render/Damage.h"
 #include "stage/render/DrawList.h"
 #include "stage/render/Premultiplied.h"
 
@@ -23,8 +22,8 @@ public:
     FrameImage& operator=(const FrameImage&) = delete;
     bool ok() const { return image_ != nullptr; }
 
-    // Null: the whole frame.
-    void limitTo(const Region* parts) { parts_ = parts; }
+    // Rectangles that never overlap; null: the whole frame.
+    void limitTo(const std::vector<SDL_Rect>* parts) { parts_ = parts; }
     // Where a draw lands: its rectangle within the frame and its clip (not cut to the parts).
     SDL_Rect visible(const SDL_Rect& dst, const Clip& clip) const;
     // Whether a draw reaching `reach` (before its clip) lands in a part.
@@ -55,7 +54,7 @@ private:
 
     SDL_Surface* frame_;
     pixman_image_t* image_ = nullptr;
-    const Region* parts_ = nullptr;
+    const std::vector<SDL_Rect>* parts_ = nullptr;
     std::vector<Uint32> scratch_;
 };
 

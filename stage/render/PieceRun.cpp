@@ -73,6 +73,12 @@ std::size_t Compositor::pieceRun(std::vector<Draw>& draws, std::size_t first) {
     piecesEnd_ = end;
     if (n < 2) return first;
     if (!image_.meets(box, head.clip)) return end;
+    // What later draws cover is cut from the whole run, and a run wholly covered is not drawn.
+    if (!cutTo(first, head.picture.get(), box, head.clip)) return end;
+    struct Back {
+        Compositor& c;
+        ~Back() { c.image_.limitTo(c.parts()); }
+    } back{*this};
     std::array<Piece, limits::kPiecesPerCopy> pieces;
     for (int k = 0; k < n; ++k) {
         const SDL_Rect& d = dst[k];

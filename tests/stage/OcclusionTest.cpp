@@ -212,4 +212,69 @@ TEST_F(OcclusionTest, OpaquePicturesAtFullOpacityAreCopiedAndStillLookTheSame) {
     EXPECT_TRUE(nearColor(pixel(50, 80), {0, 0, 255, 255}));
 }
 
+// Opaque rectangles leave out what earlier draws put under them: a tile under its mask, a backdrop
+// under tiles, a translucent layer under both. Outside the cover every pixel is the frame's without
+// it, and under it the cover's own: nothing more is left out than the cover hides.
+TEST_F(OcclusionTest, WhatALaterOpaqueRectangleCoversIsLeftOutAndNothingElse) {
+    writeGradient("tile.png", 90, 70, true);  // a clear corner, a half-clear band, an opaque core
+    struct Case {
+        const char* what;
+        Vec2 at;
+        Size size;  // of the cover, an opaque picture or (scaled) an opaque fill
+        bool fill;
+    };
+    const Case cases[] = {
+        {"over a tile's core", {85, 95}, {60, 40}, false},
+        {"across a tile's edge", {120, 60}, {70, 50}, true},
+        {"over two tiles and the gap", {150, 120}, {150, 30}, false},
+        {"wholly over a tile", {80, 90}, {120, 100}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->removeAllChildren();
+        auto back = Sprite::create("opaque.png");
+        back->setAnchorPoint({0, 0});
+        scene->addChild(back);
+        for (int i = 0; i < 3; ++i) {
+            auto tile = Sprite::create("tile.png");
+            tile->setPosition(80.f + 100 * i, 100);
+            tile->setColor({255, 220, 200});
+            scene->addChild(tile);
+        }
+        auto glass = Sprite::create("glass.png");
+        glass->setAnchorPoint({0, 0});
+        glass->setScale(0.5f);
+        scene->addChild(glass);
+        render();
+        const auto without = frame();
+        NodePtr cover;
+        if (c.fill) {
+            cover = ColorLayer::create({10, 20, 30, 255}, c.size.width, c.size.height);
+            cover->setPosition(c.at.x - c.size.width / 2, c.at.y - c.size.height / 2);
+        } else {
+            testsupport::writeSolidPng((tempDir / "res/cover.png").string(), static_cast<int>(c.size.width),
+                                       static_cast<int>(c.size.height), {10, 20, 30, 255});
+            director().getRenderer().dropCachedTextures();
+            cover = Sprite::create("cover.png");
+            cover->setPosition(c.at);
+        }
+        scene->addChild(cover);
+        director().getRenderer().redrawWhole();
+        render();
+        const auto with = frame();
+        const int x0 = static_cast<int>(c.at.x - c.size.width / 2), x1 = x0 + static_cast<int>(c.size.width);
+        const int top = 360 - static_cast<int>(c.at.y + c.size.height / 2),
+                  bottom = top + static_cast<int>(c.size.height);
+        int wrong = 0;
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const bool under = x >= x0 && x < x1 && y >= top && y < bottom;
+                const std::uint32_t want =
+                    under ? 0xff0a141e : without[static_cast<std::size_t>(y) * 320 + x];
+                if (with[static_cast<std::size_t>(y) * 320 + x] != want) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 }  // namespace

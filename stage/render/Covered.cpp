@@ -1,0 +1,108 @@
+#include "stage/render/Covered.h"
+
+#include <algorithm>
+
+#include "stage/Limits.h"
+
+namespace stage::render {
+
+namespace {
+
+bool cut(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const long long x1 = std::min(static_cast<long long>(a.x) + a.w, static_cast<long long>(b.x) + b.w);
+    const long long y1 = std::min(static_cast<long long>(a.y) + a.h, static_cast<long long>(b.y) + b.h);
+    if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0 || x1 <= x0 || y1 <= y0) return false;
+    out = {x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    return true;
+}
+
+// The rectangle of frame pixels the draw sets to its own, whatever was under them: every route
+// that draws it (pixman, a kept copy, a copy made once, SDL without blending) writes an opaque pixel
+// as it is. A core counts only for a picture drawn at its own size, upright, at full opacity.
+bool covering(const Draw& d, SDL_Rect& out) {
+    if (d.kind == Draw::Kind::Fill) {
+        if (d.color.a != 255) return false;
+        out = d.dst;
+        return true;
+    }
+    if (d.kind != Draw::Kind::Copy || !d.picture) return false;
+    if (d.blend == SDL_BLENDMODE_NONE) {
+        out = d.dst;
+        return true;
+    }
+    const Premultiplied* p = d.picture->premultiplied();
+    if (d.grey || d.flip != 0 || d.color.a != 255 || !p || d.dst.w != d.src.w || d.dst.h != d.src.h)
+        return false;
+    SDL_Rect core;
+    if (!cut(p->core(), d.src, core)) return false;
+    out = {d.dst.x + core.x - d.src.x, d.dst.y + core.y - d.src.y, core.w, core.h};
+    return true;
+}
+
+}  // namespace
+
+void Covered::collect(const std::vector<Draw>& draws, int frameW, int frameH) {
+    frameW_ = frameW;
+    frameH_ = frameH;
+    covers_.clear();
+    next_ = 0;
+    const SDL_Rect frame{0, 0, frameW, frameH};
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const Draw& d = draws[i];
+        SDL_Rect r, inFrame;
+        if (!covering(d, r) || !cut(r, frame, inFrame)) continue;
+        if (d.clip.on && !cut(SDL_Rect(inFrame), d.clip.rect, inFrame)) continue;
+        if (static_cast<long long>(inFrame.w) * inFrame.h >= limits::kCoverPixels)
+            covers_.push_back({i, d.picture.get(), inFrame});
+    }
+}
+
+// Each piece that meets the cover gives way to up to four around it: the pieces stay apart.
+void Covered::takeAway(const SDL_Rect& cover) {
+    scratch_.clear();
+    for (const SDL_Rect& p : pieces_) {
+        SDL_Rect in;
+        if (!cut(p, cover, in)) {
+            scratch_.push_back(p);
+            continue;
+        }
+        const SDL_Rect around[4] = {{p.x, p.y, p.w, in.y - p.y},
+                                    {p.x, in.y + in.h, p.w, p.y + p.h - in.y - in.h},
+                                    {p.x, in.y, in.x - p.x, in.h},
+                                    {in.x + in.w, in.y, p.x + p.w - in.x - in.w, in.h}};
+        for (const SDL_Rect& a : around)
+            if (a.w > 0 && a.h > 0) scratch_.push_back(a);
+    }
+    pieces_.swap(scratch_);
+}
+
+const std::vector<SDL_Rect>* Covered::uncovered(std::size_t index, const Picture* picture, const SDL_Rect& at,
+                                                const std::vector<SDL_Rect>* base, bool& hidden) {
+    hidden = false;
+    while (next_ < covers_.size() && covers_[next_].index <= index) ++next_;
+    bool any = false;
+    for (std::size_t k = next_; k < covers_.size(); ++k) {
+        const Cover& c = covers_[k];
+        SDL_Rect ignored;
+        if (c.picture == picture || !cut(at, c.rect, ignored)) continue;
+        if (!any) {
+            any = true;
+            pieces_.clear();
+            if (!base) {
+                pieces_.push_back(at);
+            } else {
+                for (const SDL_Rect& r : *base)
+                    if (SDL_Rect in; cut(r, at, in)) pieces_.push_back(in);
+            }
+        }
+        takeAway(c.rect);
+        // Past a few dozen pieces each costs more to draw on its own than the pixels it spares.
+        if (pieces_.empty() || pieces_.size() > limits::kUncoveredPieces) break;
+    }
+    if (!any) return nullptr;
+    hidden = pieces_.empty();
+    return &pieces_;
+}
+
+}  // namespace stage::render
