@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "stage/render/Blend.h"
 #include "stage/render/TurnedSample.h"
 
 namespace stage::render {
@@ -31,6 +32,10 @@ bool cut(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
     if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0 || x1 <= x0 || y1 <= y0) return false;
     out = {x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
     return true;
+}
+
+int stride(const Premultiplied& p) {
+    return pixman_image_get_stride(p.image()) / 4;
 }
 
 }  // namespace
@@ -65,17 +70,20 @@ void FrameImage::eachPart(const SDL_Rect& at, Part&& draw) const {
     }
 }
 
+Span FrameImage::at(int x, int y) const {
+    return {reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame_->pixels) +
+                                      static_cast<std::ptrdiff_t>(y) * frame_->pitch) +
+                x,
+            frame_->pitch / 4};
+}
+
+// SDL's own fill writes past the cache (streaming stores) and takes twice as long.
 void FrameImage::fill(const Draw& d) {
     const Uint32 a = d.color.a;
-    auto channel = [a](Uint32 c) { return static_cast<uint16_t>(scaleChannel(c, a) * 257); };
-    pixman_color_t color{channel(d.color.r), channel(d.color.g), channel(d.color.b),
-                         static_cast<uint16_t>(a * 257)};
-    eachPart(visible(d.dst, d.clip), [&](const SDL_Rect& at) {
-        pixman_rectangle16_t r{static_cast<int16_t>(at.x), static_cast<int16_t>(at.y),
-                               static_cast<uint16_t>(at.w), static_cast<uint16_t>(at.h)};
-        // SDL's own fill writes past the cache (streaming stores) and takes twice as long.
-        pixman_image_fill_rectangles(a == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, image_, &color, 1, &r);
-    });
+    const Uint32 color = a << 24 | scaleChannel(d.color.r, a) << 16 | scaleChannel(d.color.g, a) << 8 |
+                         scaleChannel(d.color.b, a);
+    eachPart(visible(d.dst, d.clip),
+             [&](const SDL_Rect& r) { fillPixels(color, at(r.x, r.y), r.w, r.h, a != 255); });
 }
 
 void FrameImage::scratchCopy(const Draw& d, const Premultiplied& from, const SDL_Rect& at, int sx, int sy,
@@ -102,48 +110,44 @@ void FrameImage::copyPart(const Draw& d, const Premultiplied& from, const SDL_Re
     // The picture's pixel under the visible part's top-left corner, and which way it runs.
     int sx = flipX ? src.x + (d.dst.x + d.dst.w - 1 - at.x) : src.x + (at.x - d.dst.x);
     int sy = flipY ? src.y + (d.dst.y + d.dst.h - 1 - at.y) : src.y + (at.y - d.dst.y);
-    pixman_image_t* image = from.image();
+    Source source{from.row(sy) + sx, stride(from)};
     if (tinted || flipX || flipY) {
         scratchCopy(d, from, at, sx, sy, tinted, flip);
-        image = pixman_image_create_bits(PIXMAN_a8r8g8b8, at.w, at.h, scratch_.data(), at.w * 4);
-        if (!image) return;
-        sx = sy = 0;
-    }
-    pixman_image_t* mask = opacityMask(d.color.a);
-    if (image == from.image() && d.blend != SDL_BLENDMODE_NONE && !mask && !flipX && !flipY &&
-        from.core().w > 0) {
-        blendPart(from, nullptr, d.dst.x - src.x, d.dst.y - src.y, at);
+        source = {scratch_.data(), at.w};
+    } else if (d.blend != SDL_BLENDMODE_NONE && d.color.a == 255 && from.core().w > 0) {
+        blendPart(from, 255, d.dst.x - src.x, d.dst.y - src.y, at);
         return;
     }
-    pixman_image_composite32(d.blend == SDL_BLENDMODE_NONE ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, image, mask,
-                             image_, sx, sy, 0, 0, at.x, at.y, at.w, at.h);
-    if (mask) pixman_image_unref(mask);
-    if (image != from.image()) pixman_image_unref(image);
+    if (d.blend == SDL_BLENDMODE_NONE)
+        copyPixels(source, this->at(at.x, at.y), at.w, at.h);
+    else
+        blendPixels(source, this->at(at.x, at.y), at.w, at.h, d.color.a);
 }
 
-void FrameImage::blendKept(const Premultiplied& from, pixman_image_t* mask, int x, int y,
-                           const SDL_Rect& at) {
-    eachPart(at, [&](const SDL_Rect& part) { blendPart(from, mask, x, y, part); });
+void FrameImage::blendKept(const Premultiplied& from, Uint8 alpha, int x, int y, const SDL_Rect& at) {
+    eachPart(at, [&](const SDL_Rect& part) { blendPart(from, alpha, x, y, part); });
 }
 
-void FrameImage::blendPart(const Premultiplied& from, pixman_image_t* mask, int x, int y,
-                           const SDL_Rect& at) {
-    auto part = [&](pixman_op_t how, const SDL_Rect& r) {
-        if (r.w > 0 && r.h > 0)
-            pixman_image_composite32(how, from.image(), mask, image_, r.x - x, r.y - y, 0, 0, r.x, r.y, r.w,
-                                     r.h);
+void FrameImage::blendPart(const Premultiplied& from, Uint8 alpha, int x, int y, const SDL_Rect& at) {
+    auto part = [&](bool copied, const SDL_Rect& r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        const Source source{from.row(r.y - y) + (r.x - x), stride(from)};
+        if (copied)
+            copyPixels(source, this->at(r.x, r.y), r.w, r.h);
+        else
+            blendPixels(source, this->at(r.x, r.y), r.w, r.h, alpha);
     };
     SDL_Rect core{from.core().x + x, from.core().y + y, from.core().w, from.core().h}, in;
-    if (mask || core.w <= 0 || !SDL_IntersectRect(&core, &at, &in)) {
-        part(PIXMAN_OP_OVER, at);
+    if (alpha != 255 || core.w <= 0 || !cut(core, at, in)) {
+        part(false, at);
         return;
     }
     const int bottom = at.y + at.h, right = at.x + at.w, inBottom = in.y + in.h, inRight = in.x + in.w;
-    part(PIXMAN_OP_OVER, {at.x, at.y, at.w, in.y - at.y});
-    part(PIXMAN_OP_OVER, {at.x, inBottom, at.w, bottom - inBottom});
-    part(PIXMAN_OP_OVER, {at.x, in.y, in.x - at.x, in.h});
-    part(PIXMAN_OP_OVER, {inRight, in.y, right - inRight, in.h});
-    part(PIXMAN_OP_SRC, in);
+    part(false, {at.x, at.y, at.w, in.y - at.y});
+    part(false, {at.x, inBottom, at.w, bottom - inBottom});
+    part(false, {at.x, in.y, in.x - at.x, in.h});
+    part(false, {inRight, in.y, right - inRight, in.h});
+    part(true, in);
 }
 
 bool FrameImage::sample(const Premultiplied& from, int ox, int oy, int w, int h,

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "stage/render/Blend.h"
 #include "stage/render/DrawList.h"
 #include "stage/render/Premultiplied.h"
 
@@ -36,7 +37,7 @@ public:
     // A kept copy whose pixel (0, 0) lands on the frame's (x, y), blended over `at` (within the frame
     // and the clip): its opaque core copied, only the edge around it blended. Copying a pixel is
     // about twice as fast as blending it, even an opaque one.
-    void blendKept(const Premultiplied& from, pixman_image_t* mask, int x, int y, const SDL_Rect& at);
+    void blendKept(const Premultiplied& from, Uint8 alpha, int x, int y, const SDL_Rect& at);
     // The w x h rectangle of `from` at (ox, oy), sampled at the nearest pixel through `toPicture`,
     // which maps a pixel counted from the frame's (x, y) to the rectangle's, over `at` at `alpha`;
     // false when pixman cannot take it.
@@ -48,7 +49,9 @@ private:
     void eachPart(const SDL_Rect& at, Part&& draw) const;
     void copyPart(const Draw& d, const Premultiplied& from, const SDL_Rect& src, bool tinted, int flip,
                   const SDL_Rect& at);
-    void blendPart(const Premultiplied& from, pixman_image_t* mask, int x, int y, const SDL_Rect& at);
+    void blendPart(const Premultiplied& from, Uint8 alpha, int x, int y, const SDL_Rect& at);
+    // The frame's pixels from (x, y) on.
+    Span at(int x, int y) const;
     void scratchCopy(const Draw& d, const Premultiplied& from, const SDL_Rect& at, int sx, int sy,
                      bool tinted, int flip);
 

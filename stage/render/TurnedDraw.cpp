@@ -102,19 +102,17 @@ bool Compositor::turned(const Draw& d) {
     const SDL_Rect& box = turn.box;
     bool drawn = false;
     if (pixman_transform_from_pixman_f_transform(&local, &g)) {
-        pixman_image_t* mask = opacityMask(tint.a);
         const Premultiplied* kept = nullptr;
         if (box.w <= limits::kKeptCopySide && box.h <= limits::kKeptCopySide)
             kept = p.copies().turned(part, local, box.w, box.h, tint, *from, ox, oy, frame_);
         if (kept) {
             budget_->holds(d.picture);
             ++stats_->turned;
-            image_.blendKept(*kept, mask, box.x, box.y, at);
+            image_.blendKept(*kept, tint.a, box.x, box.y, at);
             drawn = true;
         } else {
             drawn = image_.sample(*from, ox, oy, part.w, part.h, local, box.x, box.y, tint.a, at);
         }
-        if (mask) pixman_image_unref(mask);
     }
     once_.reset();
     return drawn;

@@ -1,53 +1,13 @@
 #include "stage/render/TurnedSample.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
+
+#include "stage/render/Blend.h"
 
 namespace stage::render {
 
 namespace {
-
-// pixman's arithmetic on two channels at once (red and blue, or alpha and green), so that every
-// pixel comes out as pixman's own composite makes it.
-constexpr std::uint32_t kRb = 0x00ff00ff;
-
-inline std::uint32_t mulRb(std::uint32_t x, std::uint32_t a) {
-    const std::uint32_t t = (x & kRb) * a + 0x00800080;
-    return ((t + ((t >> 8) & kRb)) >> 8) & kRb;
-}
-
-inline std::uint32_t addRb(std::uint32_t x, std::uint32_t y) {
-    std::uint32_t t = x + y;
-    t |= 0x10000100 - ((t >> 8) & kRb);
-    return t & kRb;
-}
-
-inline std::uint32_t times(std::uint32_t x, std::uint32_t a) {
-    return mulRb(x, a) | (mulRb(x >> 8, a) << 8);
-}
-
-#ifdef __SSE2__
-// The same arithmetic on all four channels at once: (x * a + 128) * 257 >> 16 is pixman's rounding,
-// and a saturating add its add.
-inline std::uint32_t over(std::uint32_t s, std::uint32_t d) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i s16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s)), zero);
-    const __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), zero);
-    const __m128i ia = _mm_xor_si128(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _mm_set1_epi16(0xff));
-    const __m128i t = _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(d16, ia), _mm_set1_epi16(0x80)),
-                                      _mm_set1_epi16(0x101));
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_adds_epu16(t, s16), zero)));
-}
-#else
-inline std::uint32_t over(std::uint32_t s, std::uint32_t d) {
-    const std::uint32_t ia = (s >> 24) ^ 0xff;
-    return addRb(mulRb(d, ia), s & kRb) | (addRb(mulRb(d >> 8, ia), (s >> 8) & kRb) << 8);
-}
-#endif
 
 std::int64_t floorDiv(std::int64_t p, std::int64_t q) {
     std::int64_t d = p / q;
@@ -121,12 +81,12 @@ bool sampleNearest(const Pixels& from, const pixman_transform_t& toPicture, int 
             std::uint32_t s = from.at[(cy >> 16) * from.stride + (cx >> 16)];
             if (s == 0) continue;
             if (alpha != 255) {
-                s = times(s, alpha);
+                s = timesAlpha(s, alpha);
             } else if ((s >> 24) == 0xff) {
                 row[i] = s;
                 continue;
             }
-            row[i] = over(s, row[i]);
+            row[i] = overPixel(s, row[i]);
         }
     }
     return true;
