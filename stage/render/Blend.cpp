@@ -122,7 +122,15 @@ void fillPixels(Uint32 color, Span to, int w, int h, bool over) {
             continue;
         }
         if (color == 0) continue;
-        for (int x = 0; x < w; ++x) row[x] = overPixel(color, row[x]);
+        int x = 0;
+#ifdef __SSE2__
+        const __m128i s = _mm_set1_epi32(static_cast<int>(color));
+        for (; x + 4 <= w; x += 4) {
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            _mm_storeu_si128(at, over4(s, _mm_loadu_si128(at)));
+        }
+#endif
+        for (; x < w; ++x) row[x] = overPixel(color, row[x]);
     }
 }
 
