@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -552,12 +551,17 @@ std::string fitLine(std::string_view line, const TextStyle& style, int width, bo
 }
 
 std::string textKey(std::string_view text, const TextStyle& style) {
+    // The style's fields as bytes: a key is made on every change of a label's text.
     const Color4B& c = style.outlineColor;
-    char head[96];
-    std::snprintf(head, sizeof head, "\n%a %d %d %d %u %u %u %u\n", static_cast<double>(style.size),
-                  style.wrapWidth, static_cast<int>(style.align), style.outline, c.r, c.g, c.b, c.a);
-    std::string key = fontPath();
-    key += head;
+    const int fields[4] = {style.wrapWidth, static_cast<int>(style.align), style.outline,
+                           c.r << 24 | c.g << 16 | c.b << 8 | c.a};
+    const std::string& font = fontPath();
+    std::string key;
+    key.reserve(font.size() + 1 + sizeof style.size + sizeof fields + text.size());
+    key += font;
+    key += '\n';
+    key.append(reinterpret_cast<const char*>(&style.size), sizeof style.size);
+    key.append(reinterpret_cast<const char*>(fields), sizeof fields);
     key += text;
     return key;
 }
