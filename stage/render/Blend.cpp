@@ -19,11 +19,13 @@ inline std::uint32_t mulRb(std::uint32_t x, std::uint32_t a) {
     return ((t + ((t >> 8) & kRb)) >> 8) & kRb;
 }
 
+#ifndef __SSE2__
 inline std::uint32_t addRb(std::uint32_t x, std::uint32_t y) {
     std::uint32_t t = x + y;
     t |= 0x10000100 - ((t >> 8) & kRb);
     return t & kRb;
 }
+#endif
 
 #ifdef __SSE2__
 // Four channels of two pixels at once, in 16-bit lanes: (x * a + 128) * 257 >> 16 is pixman's
