@@ -18,8 +18,9 @@ bool cut(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
 }
 
 // The rectangle of frame pixels the draw sets to its own, whatever was under them: every route
-// that draws it (pixman, a kept copy, a copy made once, SDL without blending) writes an opaque pixel
-// as it is. A core counts only for a picture drawn at its own size, upright, at full opacity.
+// that draws it (our loops, a kept copy, a copy made once, SDL without blending) writes an opaque
+// pixel as it is. A part of a picture that lies in its opaque core covers all it is drawn to; a
+// core within a larger part counts for a picture drawn at its own size, upright; at full opacity.
 bool covering(const Draw& d, SDL_Rect& out) {
     if (d.kind == Draw::Kind::Fill) {
         if (d.color.a != 255) return false;
@@ -32,8 +33,14 @@ bool covering(const Draw& d, SDL_Rect& out) {
         return true;
     }
     const Premultiplied* p = d.picture->premultiplied();
-    if (d.grey || d.flip != 0 || d.color.a != 255 || !p || d.dst.w != d.src.w || d.dst.h != d.src.h)
-        return false;
+    if (d.grey || d.color.a != 255 || !p) return false;
+    const SDL_Rect& whole = p->core();
+    if (whole.w > 0 && d.src.x >= whole.x && d.src.y >= whole.y && d.src.x + d.src.w <= whole.x + whole.w &&
+        d.src.y + d.src.h <= whole.y + whole.h) {
+        out = d.dst;  // every pixel drawn is one of the core's, at any size or way round (a nine-slice's middle)
+        return true;
+    }
+    if (d.flip != 0 || d.dst.w != d.src.w || d.dst.h != d.src.h) return false;
     SDL_Rect core;
     if (!cut(p->core(), d.src, core)) return false;
     out = {d.dst.x + core.x - d.src.x, d.dst.y + core.y - d.src.y, core.w, core.h};
