@@ -1,31 +1,11 @@
 #include "stage/render/Blend.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 
 namespace stage::render {
 
 namespace {
-
-// Two channels at once (red and blue, or alpha and green): pixman's C arithmetic.
-constexpr std::uint32_t kRb = 0x00ff00ff;
-
-inline std::uint32_t mulRb(std::uint32_t x, std::uint32_t a) {
-    const std::uint32_t t = (x & kRb) * a + 0x00800080;
-    return ((t + ((t >> 8) & kRb)) >> 8) & kRb;
-}
-
-#ifndef __SSE2__
-inline std::uint32_t addRb(std::uint32_t x, std::uint32_t y) {
-    std::uint32_t t = x + y;
-    t |= 0x10000100 - ((t >> 8) & kRb);
-    return t & kRb;
-}
-#endif
 
 #ifdef __SSE2__
 // Four channels of two pixels at once, in 16-bit lanes: (x * a + 128) * 257 >> 16 is pixman's
@@ -84,24 +64,6 @@ void blendRow(const Uint32* from, Uint32* to, int w, Uint32 alpha) {
 }
 
 }  // namespace
-
-Uint32 timesAlpha(Uint32 s, Uint32 alpha) {
-    return mulRb(s, alpha) | (mulRb(s >> 8, alpha) << 8);
-}
-
-Uint32 overPixel(Uint32 s, Uint32 d) {
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i s16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s)), zero);
-    const __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), zero);
-    const __m128i ia = _mm_xor_si128(alphas(s16), _mm_set1_epi16(0xff));
-    return static_cast<Uint32>(
-        _mm_cvtsi128_si32(_mm_packus_epi16(_mm_adds_epu16(multiply(d16, ia), s16), zero)));
-#else
-    const std::uint32_t ia = (s >> 24) ^ 0xff;
-    return addRb(mulRb(d, ia), s & kRb) | (addRb(mulRb(d >> 8, ia), (s >> 8) & kRb) << 8);
-#endif
-}
 
 void copyPixels(Source from, Span to, int w, int h) {
     for (int y = 0; y < h; ++y)

@@ -1,5 +1,8 @@
 #pragma once
 #include <SDL.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <cstdint>
 
@@ -25,8 +28,36 @@ void blendPixels(Source from, Span to, int w, int h, Uint8 alpha);
 // One premultiplied colour: put in place (`over` false) or over the frame.
 void fillPixels(Uint32 color, Span to, int w, int h, bool over);
 
-// One pixel of each, for walks that pick their own source pixels.
-Uint32 overPixel(Uint32 s, Uint32 d);
-Uint32 timesAlpha(Uint32 s, Uint32 alpha);
+// One pixel of each, for walks that pick their own source pixels: inline, as they run once a pixel.
+inline Uint32 timesAlpha(Uint32 s, Uint32 alpha) {
+    auto half = [alpha](Uint32 x) {
+        const Uint32 t = (x & 0x00ff00ff) * alpha + 0x00800080;
+        return ((t + ((t >> 8) & 0x00ff00ff)) >> 8) & 0x00ff00ff;
+    };
+    return half(s) | (half(s >> 8) << 8);
+}
+
+inline Uint32 overPixel(Uint32 s, Uint32 d) {
+#ifdef __SSE2__
+    // (x * a + 128) * 257 >> 16 is pixman's rounding, a saturating add its sum.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s)), zero);
+    const __m128i d16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), zero);
+    const __m128i ia = _mm_xor_si128(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _mm_set1_epi16(0xff));
+    const __m128i t = _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(d16, ia), _mm_set1_epi16(0x80)),
+                                      _mm_set1_epi16(0x101));
+    return static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_adds_epu16(t, s16), zero)));
+#else
+    const Uint32 ia = (s >> 24) ^ 0xff;
+    auto half = [ia](Uint32 x, Uint32 y) {
+        Uint32 t = (x & 0x00ff00ff) * ia + 0x00800080;
+        t = ((t + ((t >> 8) & 0x00ff00ff)) >> 8) & 0x00ff00ff;
+        t += y & 0x00ff00ff;
+        t |= 0x10000100 - ((t >> 8) & 0x00ff00ff);
+        return t & 0x00ff00ff;
+    };
+    return half(d, s) | (half(d >> 8, s >> 8) << 8);
+#endif
+}
 
 }  // namespace stage::render

@@ -37,7 +37,8 @@ bool covering(const Draw& d, SDL_Rect& out) {
     const SDL_Rect& whole = p->core();
     if (whole.w > 0 && d.src.x >= whole.x && d.src.y >= whole.y && d.src.x + d.src.w <= whole.x + whole.w &&
         d.src.y + d.src.h <= whole.y + whole.h) {
-        out = d.dst;  // every pixel drawn is one of the core's, at any size or way round (a nine-slice's middle)
+        out = d.dst;  // every pixel drawn is one of the core's, at any size or way round (a nine-slice's
+                      // middle)
         return true;
     }
     if (d.flip != 0 || d.dst.w != d.src.w || d.dst.h != d.src.h) return false;
