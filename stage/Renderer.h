@@ -111,8 +111,9 @@ public:
     virtual SDL_Surface* frameSurface() const = 0;
 };
 
-// Pictures composited by pixman (SDL2's software renderer for the rest) on an offscreen surface of the
-// design size. Windows show that surface. Its parts are in stage/render/.
+// Pictures composited with pixman's arithmetic (SDL2's software renderer for the rest) on an offscreen
+// surface of the design size, each frame only where it changed. Windows show that surface. Its parts
+// are in stage/render/.
 std::unique_ptr<Renderer> createSoftwareRenderer(Size design);
 
 }  // namespace stage

@@ -1,6 +1,7 @@
 // The renderer as the engine sees it; its parts are in stage/render/: the picture cache
-// (TextureCache), each picture and its kept copies (Picture, KeptCopies), the draws a frame records
-// and the covers among them (DrawList), and pixman's compositing of them (Compositor, FrameImage).
+// (TextureCache, TextPictures), each picture and its kept copies (Picture, KeptCopies), the draws a
+// frame records and the covers among them (DrawList), what changed since the last frame (Damage),
+// and the compositing of them within it (Compositor, Covered, FrameImage, Blend, TurnedSample).
 #include <SDL.h>
 #include <SDL_image.h>
 

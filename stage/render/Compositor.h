@@ -39,8 +39,6 @@ private:
     bool cutTo(std::size_t index, const Picture* picture, const SDL_Rect& reach, const Clip& clip);
     const std::vector<SDL_Rect>* parts() const { return only_ ? &only_->rects() : nullptr; }
     void clear(const Draw& d);
-    // The index of the last draw it took.
-    std::size_t copy(std::vector<Draw>& draws, std::size_t i);
     bool copyByPixman(Draw& d);
     void copyBySdl(Draw& d);
     void geometry(Draw& d);

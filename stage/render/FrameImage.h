@@ -10,11 +10,11 @@
 
 namespace stage::render {
 
-// The frame as pixman draws on it: fills, pictures copied or blended (opacity as a solid mask), kept
-// copies with their opaque cores copied, pictures sampled through a transform. Each operation draws
-// only within the parts of the frame it is limited to (all of it unless limited), each part on its
-// own: pixman works out every pixel from where it lies, so a draw cut into parts gives the pixels of
-// the whole.
+// The frame as the compositor draws on it: fills, pictures copied or blended at an opacity, kept
+// copies with their opaque cores copied, turned pictures sampled (stage/render/Blend.h and
+// TurnedSample.h, with pixman's arithmetic). Each operation draws only within the parts of the frame
+// it is limited to (all of it unless limited), each part on its own: every pixel is worked out from
+// where it lies, so a draw cut into parts gives the pixels of the whole.
 class FrameImage {
 public:
     explicit FrameImage(SDL_Surface* frame);
