@@ -86,6 +86,18 @@ void ClientTest::closeAll() {
     advance(0.01);
 }
 
+void ClientTest::runCases(std::initializer_list<NamedCase> cases, const std::function<void()>& tidy) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->clearRequests();
+        c.run();
+        if (tidy)
+            tidy();
+        else
+            closeAll();
+    }
+}
+
 void ClientTest::bootPastLogin(std::int64_t playerId) {
     boot();
     advance(MainScene::kLoginDelay + 0.03);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +60,13 @@ protected:
     std::vector<std::shared_ptr<ViewBase>> shown() const;
     // Closes every shown screen, and lets a frame pass for their removal.
     void closeAll();
+    // Cases of one test, each named in a failure and begun on an empty request log; `tidy` (every
+    // screen closed, unless given) runs after each.
+    struct NamedCase {
+        const char* what;
+        std::function<void()> run;
+    };
+    void runCases(std::initializer_list<NamedCase> cases, const std::function<void()>& tidy = {});
     // The topmost shown screen of a kind, or null.
     template <class T>
     std::shared_ptr<T> top() const {

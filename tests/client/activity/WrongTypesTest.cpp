@@ -24,10 +24,7 @@ protected:
 };
 
 TEST_F(ActivityWrongTypesTest, ActivityScreensReadWrongTypesLenientlyAndSendNoMadeUpIds) {
-    struct Case {
-        const char* what;
-        std::function<void()> run;
-    } cases[] = {
+    runCases({
         {"sign-in: prizes a record, then prizes of every kind",
          [&] {
              auto sign = UIHelp::getInstance()->showLayer<SignView>(
@@ -130,13 +127,7 @@ TEST_F(ActivityWrongTypesTest, ActivityScreensReadWrongTypesLenientlyAndSendNoMa
              EXPECT_EQ((*body)["groupId"], true);
              EXPECT_EQ((*body)["type"], 2);
          }},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        server->clearRequests();
-        c.run();
-        closeAll();
-    }
+    });
 }
 
 }  // namespace

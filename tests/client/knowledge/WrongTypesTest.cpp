@@ -33,10 +33,7 @@ protected:
 };
 
 TEST_F(KnowledgeWrongTypesTest, TasksAndMilestonesReadWrongTypesLenientlyAndSendNoMadeUpIds) {
-    struct Case {
-        const char* what;
-        std::function<void()> run;
-    } cases[] = {
+    runCases({
         {"tasks: a record for the list, then entries of every kind",
          [&] {
              on("GET", "/general/task/record/list", ok({{"id", 1}, {"status", 1}}));
@@ -136,13 +133,7 @@ TEST_F(KnowledgeWrongTypesTest, TasksAndMilestonesReadWrongTypesLenientlyAndSend
              EXPECT_EQ(textOf(in(path, "bg/txt_num")), "累计做题:-1道");
              EXPECT_EQ(list->getItemCount(), 0u);
          }},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        server->clearRequests();
-        c.run();
-        closeAll();
-    }
+    });
 }
 
 }  // namespace

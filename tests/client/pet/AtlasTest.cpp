@@ -601,10 +601,7 @@ namespace {
 // where lists are, entries that are no records. Counts read as the lenient reader reads them (true
 // is -1), ownership is any status but 0, and no request goes out with an id the server never gave.
 TEST_F(AtlasTest, WrongTypesReadAsTheLenientReaderReadsThem) {
-    struct Case {
-        const char* what;
-        std::function<void()> run;
-    } cases[] = {
+    runCases({
         {"grid: a record for the list, then entries of every kind",
          [&] {
              lists["2"] = ok({{"score", "abc"}, {"playerPets", {{"status", 1}}}});
@@ -640,14 +637,7 @@ TEST_F(AtlasTest, WrongTypesReadAsTheLenientReaderReadsThem) {
              EXPECT_EQ(textOf(dn("top/title")), "学识:-1");
              EXPECT_EQ(slotTexts(), (std::vector<std::string>{"-1/2", "3/-1"}));
          }},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        server->clearRequests();
-        c.run();
-        for (auto& v : UIHelp::getInstance()->shownViews()) v->removeFromParent();
-        advance(0.01);
-    }
+    });
 }
 
 }  // namespace

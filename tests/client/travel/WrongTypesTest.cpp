@@ -27,10 +27,7 @@ protected:
 };
 
 TEST_F(WrongTypesTest, OutingsScreensReadWrongTypesLenientlyAndSendNoMadeUpIds) {
-    struct Case {
-        const char* what;
-        std::function<void()> run;
-    } cases[] = {
+    runCases({
         {"places list: a record for the list, then entries of every kind",
          [&] {
              on("POST", "/player/section/customs/list", ok({{"customsList", {{"a", 1}}}}));
@@ -171,13 +168,7 @@ TEST_F(WrongTypesTest, OutingsScreensReadWrongTypesLenientlyAndSendNoMadeUpIds) 
              EXPECT_EQ(last("/app/rank/award").param("rank"), "r7");
              EXPECT_TRUE(top<AwardView>());
          }},
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        server->clearRequests();
-        c.run();
-        closeAll();
-    }
+    });
 }
 
 }  // namespace
