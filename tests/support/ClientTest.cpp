@@ -25,6 +25,7 @@
 #include "stage/ui/Button.h"
 #include "stage/ui/PageView.h"
 #include "stage/ui/Text.h"
+#include "support/TempDir.h"
 
 namespace testsupport {
 namespace fs = std::filesystem;
@@ -79,6 +80,17 @@ void ClientTest::TearDown() {
 void ClientTest::boot() {
     app = startClient();
     ASSERT_TRUE(app) << "start-up failed";
+}
+
+void writeTestSkeleton(const std::string& res, const std::string& name,
+                       const std::vector<std::string>& animations) {
+    auto doc = nlohmann::json::parse(readTextFile(PETWATCH_TEST_DATA "/spine/pet/pet.json"));
+    auto anims = nlohmann::json::object();
+    for (const auto& a : animations) anims[a] = doc["animations"]["idle"];
+    doc["animations"] = anims;
+    writeTextFile(res + "spine/" + name + "/" + name + ".json", doc.dump());
+    writeTextFile(res + "spine/" + name + "/" + name + ".atlas",
+                  readTextFile(PETWATCH_TEST_DATA "/spine/pet/pet.atlas"));
 }
 
 void ClientTest::closeAll() {

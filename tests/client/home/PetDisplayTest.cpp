@@ -32,16 +32,8 @@ protected:
     void writeFile(const std::string& name, const std::string& text) {
         testsupport::writeTextFile(res + name, text);
     }
-    // The test skeleton under another name, with the given animations.
     void skeleton(const std::string& name, std::vector<std::string> animations) {
-        std::ifstream in(PETWATCH_TEST_DATA "/spine/pet/pet.json");
-        json doc = json::parse(in);
-        json anims = json::object();
-        for (auto& a : animations) anims[a] = doc["animations"]["idle"];
-        doc["animations"] = anims;
-        writeFile("spine/" + name + "/" + name + ".json", doc.dump());
-        writeFile("spine/" + name + "/" + name + ".atlas",
-                  testsupport::readTextFile(PETWATCH_TEST_DATA "/spine/pet/pet.atlas"));
+        testsupport::writeTestSkeleton(res, name, animations);
     }
 
     void showPets(const json& list, int index) {

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -125,20 +123,8 @@ protected:
         skeleton("dan", {"goudan", "maodan", "konglongdan"});
         for (const char* s : {"gou2", "mao2", "konglong2"}) skeleton(s, {"animation"});
     }
-    void writeFile(const std::string& name, const std::string& text) {
-        std::filesystem::create_directories(std::filesystem::path(res + name).parent_path());
-        std::ofstream(res + name) << text;
-    }
     void skeleton(const std::string& name, std::vector<std::string> animations) {
-        std::ifstream in(PETWATCH_TEST_DATA "/spine/pet/pet.json");
-        json doc = json::parse(in);
-        json anims = json::object();
-        for (auto& a : animations) anims[a] = doc["animations"]["idle"];
-        doc["animations"] = anims;
-        writeFile("spine/" + name + "/" + name + ".json", doc.dump());
-        std::ifstream atlas(PETWATCH_TEST_DATA "/spine/pet/pet.atlas");
-        writeFile("spine/" + name + "/" + name + ".atlas",
-                  std::string(std::istreambuf_iterator<char>(atlas), {}));
+        testsupport::writeTestSkeleton(res, name, animations);
     }
 
     std::string res;
