@@ -157,6 +157,14 @@ protected:
     }
     stage::NodePtr node(const std::string& p) { return screen->getRootNode()->findPath("panel/" + p); }
     bool visible(const std::string& p) { return shows(node(p)); }
+    // No pet's panel: nothing to feed, evolve or show, no level, no reminder.
+    void expectNoPanel() {
+        for (const char* hidden :
+             {"btn_feed", "btn_evolution", "btn_show", "layout_info", "img_max", "img_remind"}) {
+            SCOPED_TRACE(hidden);
+            EXPECT_FALSE(visible(hidden));
+        }
+    }
     std::string title() { return textOf(node("top/txt_score")); }
     // The material row's counts, in order.
     std::vector<std::string> counts() {

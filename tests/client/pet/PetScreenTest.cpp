@@ -438,11 +438,7 @@ TEST_F(PetScreenTest, AFirstEntryThatIsNoRecordOffersNothingToDo) {
         server->clearRequests();
         open(json::array({first, pet(2, 502)}));
         EXPECT_EQ(screen->curPageIndex, 1);
-        for (const char* hidden :
-             {"btn_feed", "btn_evolution", "btn_show", "layout_info", "img_max", "img_remind"}) {
-            SCOPED_TRACE(hidden);
-            EXPECT_FALSE(visible(hidden));
-        }
+        expectNoPanel();
         screen->doFeed();
         screen->doEvolution();
         settle();
@@ -464,11 +460,7 @@ TEST_F(PetScreenTest, NoCachedPetsOpensAnEmptyScreen) {
         open(list);
         EXPECT_EQ(screen->curPageIndex, 0);
         EXPECT_EQ(screen->pageView->getItemCount(), 0u);
-        for (const char* hidden :
-             {"btn_feed", "btn_evolution", "btn_show", "layout_info", "img_max", "img_remind"}) {
-            SCOPED_TRACE(hidden);
-            EXPECT_FALSE(visible(hidden));
-        }
+        expectNoPanel();
         screen->doFeed();
         screen->doEvolution();
         screen->doPetShow();
