@@ -100,10 +100,15 @@ Reply startJob(State& s, Player& p, const RecordedRequest& r) {
 
 namespace {
 
+// The working place the request names by its playerHoldId.
+json* workingAsked(json* list, const RecordedRequest& r) {
+    auto id = param(r, "playerHoldId");
+    return list && id ? holdOf(*list, "playerHoldId", *id) : nullptr;
+}
+
 Reply speedJob(State& s, Player& p, const RecordedRequest& r) {
     json* list = holds(s, p);
-    auto id = param(r, "playerHoldId");
-    json* h = list && id ? holdOf(*list, "playerHoldId", *id) : nullptr;
+    json* h = workingAsked(list, r);
     if (!h) return fail("这里没有宠物在打工");
     earnSince(p, *list);
     if (count(*h, "hasTime") <= 0) return fail("今天的加速次数已经用完了");
@@ -117,8 +122,7 @@ Reply speedJob(State& s, Player& p, const RecordedRequest& r) {
 
 Reply collect(State& s, Player& p, const RecordedRequest& r, int multiple) {
     json* list = holds(s, p);
-    auto id = param(r, "playerHoldId");
-    json* h = list && id ? holdOf(*list, "playerHoldId", *id) : nullptr;
+    json* h = workingAsked(list, r);
     if (!h) return fail("这里没有宠物在打工");
     if (multiple > 1 && !isMember(s, p)) return fail("开通会员才能多倍领取");
     earnSince(p, *list);
@@ -129,8 +133,7 @@ Reply collect(State& s, Player& p, const RecordedRequest& r, int multiple) {
 
 Reply leave(State& s, Player& p, const RecordedRequest& r) {
     json* list = holds(s, p);
-    auto id = param(r, "playerHoldId");
-    json* h = list && id ? holdOf(*list, "playerHoldId", *id) : nullptr;
+    json* h = workingAsked(list, r);
     if (!h) return fail("这里没有宠物在打工");
     earnSince(p, *list);
     // What was earned and not collected goes with the pet to the player.
