@@ -1,21 +1,10 @@
 #include "stage/render/Covered.h"
 
-#include <algorithm>
-
 #include "stage/Limits.h"
 
 namespace stage::render {
 
 namespace {
-
-bool cut(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const long long x1 = std::min(static_cast<long long>(a.x) + a.w, static_cast<long long>(b.x) + b.w);
-    const long long y1 = std::min(static_cast<long long>(a.y) + a.h, static_cast<long long>(b.y) + b.h);
-    if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0 || x1 <= x0 || y1 <= y0) return false;
-    out = {x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
-    return true;
-}
 
 // The rectangle of frame pixels the draw sets to its own, whatever was under them: every route
 // that draws it (our loops, a kept copy, a copy made once, SDL without blending) writes an opaque
@@ -43,7 +32,7 @@ bool covering(const Draw& d, SDL_Rect& out) {
     }
     if (d.flip != 0 || d.dst.w != d.src.w || d.dst.h != d.src.h) return false;
     SDL_Rect core;
-    if (!cut(p->core(), d.src, core)) return false;
+    if (!cutRect(p->core(), d.src, core)) return false;
     out = {d.dst.x + core.x - d.src.x, d.dst.y + core.y - d.src.y, core.w, core.h};
     return true;
 }
@@ -51,18 +40,15 @@ bool covering(const Draw& d, SDL_Rect& out) {
 }  // namespace
 
 void Covered::collect(const std::vector<Draw>& draws, int frameW, int frameH) {
-    frameW_ = frameW;
-    frameH_ = frameH;
     covers_.clear();
     next_ = 0;
-    const SDL_Rect frame{0, 0, frameW, frameH};
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const Draw& d = draws[i];
-        SDL_Rect r, inFrame;
-        if (!covering(d, r) || !cut(r, frame, inFrame)) continue;
-        if (d.clip.on && !cut(SDL_Rect(inFrame), d.clip.rect, inFrame)) continue;
-        if (static_cast<long long>(inFrame.w) * inFrame.h >= limits::kCoverPixels)
-            covers_.push_back({i, d.picture.get(), inFrame});
+        SDL_Rect r;
+        if (!covering(d, r)) continue;
+        const SDL_Rect shown = inFrame(r, d.clip, frameW, frameH);
+        if (static_cast<long long>(shown.w) * shown.h >= limits::kCoverPixels)
+            covers_.push_back({i, d.picture.get(), shown});
     }
 }
 
@@ -71,7 +57,7 @@ void Covered::takeAway(const SDL_Rect& cover) {
     scratch_.clear();
     for (const SDL_Rect& p : pieces_) {
         SDL_Rect in;
-        if (!cut(p, cover, in)) {
+        if (!cutRect(p, cover, in)) {
             scratch_.push_back(p);
             continue;
         }
@@ -93,7 +79,7 @@ const std::vector<SDL_Rect>* Covered::uncovered(std::size_t index, const Picture
     for (std::size_t k = next_; k < covers_.size(); ++k) {
         const Cover& c = covers_[k];
         SDL_Rect ignored;
-        if (c.picture == picture || !cut(at, c.rect, ignored)) continue;
+        if (c.picture == picture || !cutRect(at, c.rect, ignored)) continue;
         if (!any) {
             any = true;
             pieces_.clear();
@@ -101,7 +87,7 @@ const std::vector<SDL_Rect>* Covered::uncovered(std::size_t index, const Picture
                 pieces_.push_back(at);
             } else {
                 for (const SDL_Rect& r : *base)
-                    if (SDL_Rect in; cut(r, at, in)) pieces_.push_back(in);
+                    if (SDL_Rect in; cutRect(r, at, in)) pieces_.push_back(in);
             }
         }
         takeAway(c.rect);

@@ -33,7 +33,6 @@ private:
 
     std::vector<Cover> covers_;
     std::size_t next_ = 0;
-    int frameW_ = 0, frameH_ = 0;
     std::vector<SDL_Rect> pieces_, scratch_;
 };
 

@@ -122,13 +122,10 @@ SDL_Rect Damage::boundsOf(const Look& l) const {
         }
         b = cornerBox(minX, maxX, minY, maxY, frame);
     }
-    SDL_Rect out{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&b, &frame, &out)) return {0, 0, 0, 0};
-    if (l.flags & 4) {
-        const SDL_Rect cut = out, clip{l.clip[0], l.clip[1], l.clip[2], l.clip[3]};
-        if (!SDL_IntersectRect(&cut, &clip, &out)) return {0, 0, 0, 0};
-    }
-    return out;
+    Clip clip;
+    clip.on = (l.flags & 4) != 0;
+    if (clip.on) clip.rect = {l.clip[0], l.clip[1], l.clip[2], l.clip[3]};
+    return inFrame(b, clip, frameW_, frameH_);
 }
 
 const Region* Damage::update(const std::vector<Draw>& draws, bool whole) {

@@ -36,6 +36,26 @@ struct Draw {
     std::shared_ptr<Picture> picture;
 };
 
+// The rectangle both `a` and `b` hold, if any: asked of every draw, some several times, so worked out
+// here rather than by a call into SDL.
+inline bool cutRect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+    const int x0 = a.x > b.x ? a.x : b.x, y0 = a.y > b.y ? a.y : b.y;
+    const long long ax1 = static_cast<long long>(a.x) + a.w, bx1 = static_cast<long long>(b.x) + b.w;
+    const long long ay1 = static_cast<long long>(a.y) + a.h, by1 = static_cast<long long>(b.y) + b.h;
+    const long long x1 = ax1 < bx1 ? ax1 : bx1, y1 = ay1 < by1 ? ay1 : by1;
+    if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0 || x1 <= x0 || y1 <= y0) return false;
+    out = {x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    return true;
+}
+
+// What of `r` lies within a frameW x frameH frame and `clip`; empty when nothing does.
+inline SDL_Rect inFrame(const SDL_Rect& r, const Clip& clip, int frameW, int frameH) {
+    SDL_Rect out{0, 0, 0, 0};
+    if (!cutRect(r, {0, 0, frameW, frameH}, out)) return {0, 0, 0, 0};
+    if (clip.on && !cutRect(SDL_Rect(out), clip.rect, out)) return {0, 0, 0, 0};
+    return out;
+}
+
 // The frame pixels a draw may touch, before its clip and the frame's edges cut it: a geometry's box of
 // corners widened by a pixel (a pixel is drawn when its centre lies inside), anywhere for corners far
 // off or without a number, the whole frame for the clear.

@@ -1,7 +1,5 @@
 #include "stage/render/FrameImage.h"
 
-#include <algorithm>
-
 #include "stage/render/Blend.h"
 #include "stage/render/TurnedSample.h"
 
@@ -24,16 +22,6 @@ pixman_image_t* opacityMask(Uint8 alpha) {
 
 namespace {
 
-// Every draw asks this, some twice: worked out here rather than by a call into SDL.
-bool cut(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const long long x1 = std::min(static_cast<long long>(a.x) + a.w, static_cast<long long>(b.x) + b.w);
-    const long long y1 = std::min(static_cast<long long>(a.y) + a.h, static_cast<long long>(b.y) + b.h);
-    if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0 || x1 <= x0 || y1 <= y0) return false;
-    out = {x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
-    return true;
-}
-
 int stride(const Premultiplied& p) {
     return pixman_image_get_stride(p.image()) / 4;
 }
@@ -41,11 +29,7 @@ int stride(const Premultiplied& p) {
 }  // namespace
 
 SDL_Rect FrameImage::visible(const SDL_Rect& dst, const Clip& clip) const {
-    const SDL_Rect frame{0, 0, frame_->w, frame_->h};
-    SDL_Rect out{0, 0, 0, 0};
-    if (!cut(dst, frame, out)) return {0, 0, 0, 0};
-    if (clip.on && !cut(SDL_Rect(out), clip.rect, out)) return {0, 0, 0, 0};
-    return out;
+    return inFrame(dst, clip, frame_->w, frame_->h);
 }
 
 bool FrameImage::meets(const SDL_Rect& reach, const Clip& clip) const {
@@ -53,7 +37,7 @@ bool FrameImage::meets(const SDL_Rect& reach, const Clip& clip) const {
     const SDL_Rect at = visible(reach, clip);
     SDL_Rect ignored;
     for (const SDL_Rect& r : *parts_)
-        if (cut(at, r, ignored)) return true;
+        if (cutRect(at, r, ignored)) return true;
     return false;
 }
 
@@ -66,7 +50,7 @@ void FrameImage::eachPart(const SDL_Rect& at, Part&& draw) const {
     }
     for (const SDL_Rect& r : *parts_) {
         SDL_Rect part;
-        if (cut(at, r, part)) draw(part);
+        if (cutRect(at, r, part)) draw(part);
     }
 }
 
@@ -138,7 +122,7 @@ void FrameImage::blendPart(const Premultiplied& from, Uint8 alpha, int x, int y,
             blendPixels(source, this->at(r.x, r.y), r.w, r.h, alpha);
     };
     SDL_Rect core{from.core().x + x, from.core().y + y, from.core().w, from.core().h}, in;
-    if (alpha != 255 || core.w <= 0 || !cut(core, at, in)) {
+    if (alpha != 255 || core.w <= 0 || !cutRect(core, at, in)) {
         part(false, at);
         return;
     }
