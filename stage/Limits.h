@@ -74,8 +74,6 @@ inline constexpr std::size_t kTextPicturesKept = 256;
 inline constexpr std::size_t kTextPicturesBytes = 1u << 20;
 // The sizes of as many texts measured last are kept, of texts up to this many bytes.
 inline constexpr std::size_t kMeasuredTextBytes = 256;
-// Rendered names of missing pictures kept for their placeholder boxes.
-inline constexpr std::size_t kPlaceholderLabels = 512;
 // The downloaded pictures kept on disk ("remote/" under the writable path), in bytes; the least
 // recently used files go first.
 inline constexpr std::uint64_t kPictureCacheBytes = 32u << 20;

@@ -62,7 +62,6 @@ public:
     ~SoftwareRenderer() override {
         // Everything that holds SDL textures lets them go while their renderer still exists.
         draws_.clear();
-        placeholders_.clear();
         texts_.clear();
         cache_.clear();
         budget_->forget();
@@ -115,12 +114,11 @@ public:
             return s ? cache_.wrap(PicturePixels(s, SDL_FreeSurface)) : nullptr;
         });
     }
-    // The placeholders' names and the texts go too: their tinted copies would hold kept bytes past
-    // the reset.
+    // The texts (placeholders' names among them) go too: their tinted copies would hold kept bytes
+    // past the reset.
     void dropCachedTextures() override {
         cache_.clear();
         texts_.clear();
-        placeholders_.clear();
     }
 
     void drawTexture(const Texture& tex, const Quad& q, const UvQuad& uv, Color4B tint, bool grey) override {
@@ -129,7 +127,7 @@ public:
     }
     void drawColor(const Quad& q, Color4B c) override { draws_.color(q, c); }
     void drawPlaceholder(const Quad& q, std::string_view label, std::uint8_t opacity) override {
-        placeholders_.draw(*this, q, label, opacity);
+        render::drawPlaceholder(*this, q, label, opacity);
     }
     void pushClip(Rect r) override { draws_.pushClip(r); }
     void popClip() override { draws_.popClip(); }
@@ -157,7 +155,6 @@ private:
     render::DrawList draws_;
     render::Damage damage_;
     render::Compositor compositor_;
-    render::Placeholders placeholders_;
     render::TextPictures texts_;
     FrameStats stats_;
     std::uint64_t frame_ = 0;

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "stage/Font.h"
-#include "stage/Limits.h"
 
 namespace stage::render {
 
-void Placeholders::draw(Renderer& to, const Quad& q, std::string_view label, std::uint8_t opacity) {
+void drawPlaceholder(Renderer& to, const Quad& q, std::string_view label, std::uint8_t opacity) {
     Color4B edge{120, 140, 170, opacity};
     auto line = [&](Vec2 a, Vec2 b) {
         Vec2 d = b - a;
@@ -26,17 +25,12 @@ void Placeholders::draw(Renderer& to, const Quad& q, std::string_view label, std
     float minY = std::min({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
     float maxY = std::max({q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y});
     if (maxX - minX < 8 || maxY - minY < 8) return;
-    std::string key(base);
-    auto it = labels_.find(key);
-    if (it == labels_.end()) {
-        if (labels_.size() > limits::kPlaceholderLabels) labels_.clear();
-        font::TextStyle st;
-        st.size = 9;
-        it = labels_.emplace(key, to.textureFromSurface(font::renderText(base, st))).first;
-    }
-    if (!it->second) return;
-    float w = std::min(static_cast<float>(it->second->width()), maxX - minX - 2);
-    float h = std::min(static_cast<float>(it->second->height()), maxY - minY - 2);
+    font::TextStyle st;
+    st.size = 9;
+    TexturePtr name = to.textTexture(font::textKey(base, st), [&] { return font::renderText(base, st); });
+    if (!name) return;
+    float w = std::min(static_cast<float>(name->width()), maxX - minX - 2);
+    float h = std::min(static_cast<float>(name->height()), maxY - minY - 2);
     // In the top-left corner, so the names of large frames stay clear of what is drawn on them.
     float cx = minX + 1 + w / 2, cy = maxY - 1 - h / 2;
     Quad tq{{{cx - w / 2, cy - h / 2},
@@ -44,7 +38,7 @@ void Placeholders::draw(Renderer& to, const Quad& q, std::string_view label, std
              {cx + w / 2, cy + h / 2},
              {cx - w / 2, cy + h / 2}}};
     Rect px{0, 0, w, h};
-    to.drawTexture(*it->second, tq, UvQuad::fromPixels(*it->second, px), {90, 100, 120, opacity}, false);
+    to.drawTexture(*name, tq, UvQuad::fromPixels(*name, px), {90, 100, 120, opacity}, false);
 }
 
 }  // namespace stage::render
