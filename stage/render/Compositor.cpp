@@ -169,6 +169,7 @@ bool Compositor::copyByPixman(Draw& d) {
         return true;
     }
     const Piece one{d.src, {0, 0, d.dst.w, d.dst.h}, d.flip};
+    std::unique_ptr<Premultiplied> once;  // the copy made for this draw, when none is kept
     const Premultiplied* from =
         d.picture->copies().scaled(d.picture->surface(), &one, 1, d.dst.w, d.dst.h, d.color, frame_);
     if (from) {
@@ -180,13 +181,12 @@ bool Compositor::copyByPixman(Draw& d) {
         image_.copy(d, *d.picture->premultiplied(), d.src, tinted, d.flip);
         return true;
     } else {
-        once_ = KeptCopies::scaledOnce(d.picture->surface(), &one, 1, d.dst.w, d.dst.h, d.color);
-        from = once_.get();
+        once = KeptCopies::scaledOnce(d.picture->surface(), &one, 1, d.dst.w, d.dst.h, d.color);
+        from = once.get();
     }
     if (!from) return false;
     flushSdl();
     image_.copy(d, *from, {0, 0, d.dst.w, d.dst.h}, false, 0);
-    once_.reset();
     return true;
 }
 

@@ -56,8 +56,6 @@ private:
     FrameImage image_;
     const Region* only_ = nullptr;
     Covered covered_;
-    // The copy made for the draw being drawn, when none is kept for it.
-    std::unique_ptr<Premultiplied> once_;
     std::vector<Uint32> outside_;  // pixels an SDL draw must leave as they were
     std::shared_ptr<CopyBudget> budget_;
     std::uint64_t frame_ = 0;

@@ -132,7 +132,7 @@ const Region* Damage::update(const std::vector<Draw>& draws, bool whole) {
     now_.clear();
     for (const Draw& d : draws) now_.push_back(lookOf(d));
     region_.clear();
-    bool all = whole || !drawn_;
+    bool all = whole || last_.empty();  // every frame has a draw: its clear, or a cover
     if (!all) {
         const std::size_t n = last_.size(), m = now_.size();
         std::size_t first = 0, tail = 0;
@@ -142,7 +142,6 @@ const Region* Damage::update(const std::vector<Draw>& draws, bool whole) {
               region_.area() * 100 > limits::kWholeRedrawPercent * frameW_ * frameH_;
     }
     std::swap(last_, now_);
-    drawn_ = true;
     return all ? nullptr : &region_;
 }
 

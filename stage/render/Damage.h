@@ -61,7 +61,6 @@ private:
     void addUnmatched(std::size_t first, int n, int m, int edits, int off, int stride);
 
     int frameW_, frameH_;
-    bool drawn_ = false;
     std::vector<Look> last_, now_;
     std::vector<int> trace_;
     Region region_;

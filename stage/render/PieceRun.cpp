@@ -84,14 +84,15 @@ std::size_t Compositor::pieceRun(std::vector<Draw>& draws, std::size_t first) {
         const SDL_Rect& d = dst[k];
         pieces[k] = {draws[first + k].src, {d.x - box.x, d.y - box.y, d.w, d.h}};
     }
+    std::unique_ptr<Premultiplied> once;  // the copy made for this run, when none is kept
     const Premultiplied* from = head.picture->copies().scaled(head.picture->surface(), pieces.data(), n,
                                                               box.w, box.h, head.color, frame_);
     const bool kept = from != nullptr;
     if (kept) {
         budget_->holds(head.picture);
     } else {
-        once_ = KeptCopies::scaledOnce(head.picture->surface(), pieces.data(), n, box.w, box.h, head.color);
-        from = once_.get();
+        once = KeptCopies::scaledOnce(head.picture->surface(), pieces.data(), n, box.w, box.h, head.color);
+        from = once.get();
         if (!from) return first;
     }
     for (std::size_t k = first; k < end; ++k)
@@ -107,7 +108,6 @@ std::size_t Compositor::pieceRun(std::vector<Draw>& draws, std::size_t first) {
                       : SDL_BLENDMODE_BLEND;
     whole.dst = box;
     image_.copy(whole, *from, {0, 0, box.w, box.h}, false, 0);
-    once_.reset();
     return end;
 }
 

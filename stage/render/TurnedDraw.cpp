@@ -82,6 +82,7 @@ bool Compositor::turned(const Draw& d) {
     const SDL_Color tint = d.v[0].color;
     const SDL_Rect& part = turn.part;
     const Premultiplied* from = p.premultiplied();
+    std::unique_ptr<Premultiplied> once;  // the tinted copy made for this draw, when none is kept
     int ox = part.x, oy = part.y;
     if (tint.r != 255 || tint.g != 255 || tint.b != 255) {
         const Piece one{part, {0, 0, part.w, part.h}};
@@ -89,8 +90,8 @@ bool Compositor::turned(const Draw& d) {
         if (from) {
             budget_->holds(d.picture);
         } else {
-            once_ = KeptCopies::scaledOnce(p.surface(), &one, 1, part.w, part.h, tint);
-            from = once_.get();
+            once = KeptCopies::scaledOnce(p.surface(), &one, 1, part.w, part.h, tint);
+            from = once.get();
             if (!from) return false;
         }
         ox = oy = 0;
@@ -114,7 +115,6 @@ bool Compositor::turned(const Draw& d) {
             drawn = image_.sample(*from, ox, oy, part.w, part.h, local, box.x, box.y, tint.a, at);
         }
     }
-    once_.reset();
     return drawn;
 }
 

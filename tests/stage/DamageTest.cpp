@@ -530,11 +530,11 @@ protected:
     };
 
     // What a frame drawn only where it changed must equal is the same frame drawn whole after the
-    // same frames before it, not the whole frame drawn after it: a picture at a new size or angle is
-    // drawn another way on its first frame than from the copy kept of it from the next frame on (up
-    // to 2 levels apart where it is blended, whole pixels along a turned edge). So each script is
-    // played twice from the same start: no node or kept copy left from before, pictures loaded anew,
-    // and the frame count at the same point of the sweep of idle copies.
+    // same frames before it: what the renderer keeps (copies made from the second frame a picture
+    // holds steady on, dropped when idle) follows the frames drawn, so a whole redraw drawn after the
+    // frame under test would be compared with a renderer in another state. So each script is played
+    // twice from the same start: no node or kept copy left from before, pictures loaded anew, and
+    // the frame count at the same point of the sweep of idle copies.
     void restart() {
         director().reset();
         director().getRenderer().dropCachedTextures();
@@ -751,6 +751,32 @@ TEST_F(DamageTest, KnownChangesDrawnWhereTheyChangedAreWholeRedraws) {
         });
         if (!failure.empty()) ADD_FAILURE() << failure;
     }
+}
+
+// The frames equal whole redraws; these are the pixels they spare. A frame where nothing changed
+// draws nothing, a small move redraws its old and new place, a change everywhere the whole frame.
+TEST_F(DamageTest, AFrameRedrawsOnlyWhatChanged) {
+    auto redrawn = [&] {
+        render();
+        return director().getRenderer().lastFrameStats().redrawn;
+    };
+    const long long whole = 320LL * 360;
+    auto back = ColorLayer::create({40, 40, 40, 255}, 320, 360);
+    scene->addChild(back);
+    auto dot = ColorLayer::create({200, 0, 0, 255}, 10, 10);
+    dot->setPosition(100, 100);
+    scene->addChild(dot);
+    EXPECT_EQ(redrawn(), whole) << "the first frame";
+    EXPECT_EQ(redrawn(), 0) << "nothing changed";
+    dot->setPosition(105, 100);
+    EXPECT_EQ(redrawn(), 15 * 10) << "the old place and the new, as one box";
+    dot->setPosition(200, 300);
+    EXPECT_EQ(redrawn(), 2 * 10 * 10) << "two places apart";
+    back->setColor({50, 40, 40});
+    EXPECT_EQ(redrawn(), whole) << "the backdrop changed";
+    director().getRenderer().redrawWhole();
+    EXPECT_EQ(redrawn(), whole) << "asked for";
+    EXPECT_EQ(redrawn(), 0);
 }
 
 }  // namespace
