@@ -11,6 +11,7 @@
 #include "app/views/common/CommonDialog.h"
 #include "app/views/travel/TowerView.h"
 #include "app/views/travel/TravelView.h"
+#include "stage/HttpClient.h"
 #include "stage/ui/Button.h"
 #include "stage/ui/ScrollView.h"
 
@@ -181,9 +182,16 @@ TEST_F(TowerTest, TheDaysRewardIsClaimedThroughTheClaimDialogAndEveryClaimSends)
     tapIn(tower, "bg/btn_opeation");
     tapIn(top<AwardThreeView>(), "bg/btn_one");
     ASSERT_TRUE(server->waitForHeld(1, std::chrono::milliseconds(5000)));
-    // The details re-read after the claim bring the home's pet list, with a wait indicator of its own.
-    for (int i = 0; i < 100 && popWaitShowing(); ++i) advance(0.1);
+    // The player's details re-read with the claim bring the home's pet list, with a wait indicator of
+    // its own: everything but the held claim is answered (in real time, on the network's threads) and
+    // every indicator lifted before the next tap.
+    auto& http = stage::HttpClient::instance();
+    for (int i = 0; i < 200 && (popWaitShowing() || http.inFlight() > 1 || http.pendingResults() > 0); ++i) {
+        http.waitForResults(std::chrono::milliseconds(10));
+        advance(0.1);
+    }
     EXPECT_FALSE(popWaitShowing());
+    EXPECT_EQ(http.inFlight(), 1u) << "only the held claim";
     advance(0.1);  // a dismissed indicator takes touches until the next frame
     tapIn(tower, "bg/btn_opeation");
     tapIn(top<AwardThreeView>(), "bg/btn_one");
