@@ -49,6 +49,47 @@ bool fitsFixedPoint(const pixman_transform_t& t, const SDL_Rect& at) {
     return t.matrix[2][0] == 0 && t.matrix[2][1] == 0 && t.matrix[2][2] == pixman_fixed_1;
 }
 
+// `n` frame pixels from `to` on, each over the picture pixel at (cx, cy) >> 16, then a step on. Four
+// at a time where it can: their picture pixels found in 16-bit lanes (coordinates and the stride
+// below 2^15; within the picture the coordinates fit 32 bits) and blended as four, so where the
+// picture is opaque or clear costs no guess a pixel.
+void sampleRow(const Pixels& from, std::int64_t cx, std::int64_t cy, std::int64_t ux, std::int64_t uy,
+               Uint32* to, int n, Uint8 alpha) {
+    int i = 0;
+#ifdef __SSE2__
+    if (from.stride < (1 << 15)) {
+        const __m128i alpha16 = _mm_set1_epi16(static_cast<short>(alpha));
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        const __m128i rows = _mm_set1_epi32(from.stride << 16 | 1), high = _mm_set1_epi32(-65536);
+        auto lanes = [](std::int64_t c, std::int64_t step) {
+            return _mm_setr_epi32(static_cast<int>(c), static_cast<int>(c + step),
+                                  static_cast<int>(c + 2 * step), static_cast<int>(c + 3 * step));
+        };
+        __m128i x4 = lanes(cx, ux), y4 = lanes(cy, uy);
+        const __m128i stepX = _mm_set1_epi32(static_cast<int>(4 * ux)),
+                      stepY = _mm_set1_epi32(static_cast<int>(4 * uy));
+        alignas(16) std::int32_t at[4];
+        for (; i + 4 <= n; i += 4) {
+            const __m128i yx = _mm_or_si128(_mm_and_si128(y4, high), _mm_srli_epi32(x4, 16));
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(yx, rows));
+            const __m128i s =
+                _mm_setr_epi32(static_cast<int>(from.at[at[0]]), static_cast<int>(from.at[at[1]]),
+                               static_cast<int>(from.at[at[2]]), static_cast<int>(from.at[at[3]]));
+            put4(s, to + i, alpha, alpha16, opaque);
+            x4 = _mm_add_epi32(x4, stepX);
+            y4 = _mm_add_epi32(y4, stepY);
+        }
+        cx += i * ux;
+        cy += i * uy;
+    }
+#endif
+    for (; i < n; ++i, cx += ux, cy += uy) {
+        std::uint32_t s = from.at[(cy >> 16) * from.stride + (cx >> 16)];
+        if (alpha != 255) s = timesAlpha(s, alpha);
+        if (s != 0) to[i] = (s >> 24) == 0xff ? s : overPixel(s, to[i]);
+    }
+}
+
 }  // namespace
 
 bool sampleNearest(const Pixels& from, const pixman_transform_t& toPicture, int x, int y, Uint8 alpha,
@@ -76,18 +117,8 @@ bool sampleNearest(const Pixels& from, const pixman_transform_t& toPicture, int 
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) +
                                               static_cast<std::ptrdiff_t>(at.y + r) * frame->pitch) +
                     at.x;
-        std::int64_t cx = rowX + first * ux - 1, cy = rowY + first * uy - 1;
-        for (std::int64_t i = first; i <= last; ++i, cx += ux, cy += uy) {
-            std::uint32_t s = from.at[(cy >> 16) * from.stride + (cx >> 16)];
-            if (s == 0) continue;
-            if (alpha != 255) {
-                s = timesAlpha(s, alpha);
-            } else if ((s >> 24) == 0xff) {
-                row[i] = s;
-                continue;
-            }
-            row[i] = overPixel(s, row[i]);
-        }
+        sampleRow(from, rowX + first * ux - 1, rowY + first * uy - 1, ux, uy, row + first,
+                  static_cast<int>(last + 1 - first), alpha);
     }
     return true;
 }
