@@ -309,8 +309,12 @@ void Node::removeTouchListeners() {
 }
 
 Affine Node::getNodeToParentTransform() const {
-    float r = rotation_ * std::numbers::pi_v<float> / 180.0f;
-    float cs = std::cos(r), sn = std::sin(r);
+    // Most nodes are upright: cos(±0) and sin(±0) are exactly 1 and ±0, without the calls.
+    float cs = 1, sn = rotation_;
+    if (rotation_ != 0) {
+        float r = rotation_ * std::numbers::pi_v<float> / 180.0f;
+        cs = std::cos(r), sn = std::sin(r);
+    }
     Affine m;
     m.a = cs * scaleX_;
     m.b = -sn * scaleX_;

@@ -81,9 +81,9 @@ public:
     void endFrame() override {
         stats_ = {};
         stats_.hidden = draws_.hidden();
-        const render::Region* only = damage_.update(draws_.draws(), whole_);
+        const render::Region* only = damage_.update(draws_.last(), draws_.draws(), whole_);
         compositor_.compose(draws_.draws(), frame_, stats_, only);
-        draws_.clear();
+        draws_.drawn();
         stats_.redrawn = only ? only->area() : static_cast<long long>(surface_->w) * surface_->h;
         changedWhole_ = changedWhole_ || !only;
         if (only && !changedWhole_) changed_.add(*only);
@@ -115,8 +115,9 @@ public:
         });
     }
     // The texts (placeholders' names among them) go too: their tinted copies would hold kept bytes
-    // past the reset.
+    // past the reset; so do the last frame's draws, which hold pictures (the next frame is drawn whole).
     void dropCachedTextures() override {
+        draws_.clear();
         cache_.clear();
         texts_.clear();
     }

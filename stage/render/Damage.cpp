@@ -13,13 +13,6 @@ long long areaOf(const SDL_Rect& r) {
     return static_cast<long long>(r.w) * r.h;
 }
 
-void put(std::int32_t out[4], const SDL_Rect& r) {
-    out[0] = r.x;
-    out[1] = r.y;
-    out[2] = r.w;
-    out[3] = r.h;
-}
-
 }  // namespace
 
 void Region::add(const SDL_Rect& r) {
@@ -71,77 +64,109 @@ long long Region::area() const {
     return sum;
 }
 
-static_assert(sizeof(Damage::Look) == 8 + 64 + 16 + 48 + 4 + 4, "a look compares as bytes: no padding");
+namespace {
 
-bool Damage::Look::operator==(const Look& o) const {
-    return std::memcmp(this, &o, sizeof(Look)) == 0;
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
-Damage::Look Damage::lookOf(const Draw& d) const {
-    Look l;
-    std::memset(&l, 0, sizeof l);
-    l.picture = d.picture ? d.picture->serial() : 0;
-    if (d.kind == Draw::Kind::Geometry)
-        for (int i = 0; i < 4; ++i) {
-            const SDL_Vertex& v = d.v[i];
-            l.corners[i][0] = v.position.x;
-            l.corners[i][1] = v.position.y;
-            l.corners[i][2] = v.tex_coord.x;
-            l.corners[i][3] = v.tex_coord.y;
-            l.cornerColors[i][0] = v.color.r;
-            l.cornerColors[i][1] = v.color.g;
-            l.cornerColors[i][2] = v.color.b;
-            l.cornerColors[i][3] = v.color.a;
-        }
-    put(l.src, d.src);
-    put(l.dst, d.dst);
-    if (d.clip.on) put(l.clip, d.clip.rect);
-    l.color[0] = d.color.r;
-    l.color[1] = d.color.g;
-    l.color[2] = d.color.b;
-    l.color[3] = d.color.a;
-    l.kind = static_cast<std::uint8_t>(d.kind);
-    l.flags = static_cast<std::uint8_t>((d.grey ? 1 : 0) | (d.split ? 2 : 0) | (d.clip.on ? 4 : 0));
-    l.flip = static_cast<std::uint8_t>(d.flip);
-    l.blend = static_cast<std::uint8_t>(d.blend);
-    return l;
+bool sameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-SDL_Rect Damage::boundsOf(const Look& l) const {
-    const SDL_Rect frame{0, 0, frameW_, frameH_};
-    SDL_Rect b{l.dst[0], l.dst[1], l.dst[2], l.dst[3]};
-    if (l.kind == static_cast<std::uint8_t>(Draw::Kind::Clear)) {
-        b = frame;
-    } else if (l.kind == static_cast<std::uint8_t>(Draw::Kind::Geometry)) {
-        float minX = l.corners[0][0], maxX = minX, minY = l.corners[0][1], maxY = minY;
-        for (const auto& c : l.corners) {
-            minX = std::min(minX, c[0]);
-            maxX = std::max(maxX, c[0]);
-            minY = std::min(minY, c[1]);
-            maxY = std::max(maxY, c[1]);
-        }
-        b = cornerBox(minX, maxX, minY, maxY, frame);
+bool sameCorner(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.tex_coord.x == b.tex_coord.x &&
+           a.tex_coord.y == b.tex_coord.y && sameColor(a.color, b.color);
+}
+
+// Alike in all but the picture.
+bool drawnAlike(const Draw& a, const Draw& b) {
+    if (a.kind != b.kind || a.grey != b.grey || a.split != b.split || a.flip != b.flip ||
+        a.blend != b.blend || !(a.clip == b.clip) || !sameColor(a.color, b.color))
+        return false;
+    switch (a.kind) {
+        case Draw::Kind::Clear:
+            return true;
+        case Draw::Kind::Fill:
+            return sameRect(a.dst, b.dst);
+        case Draw::Kind::Copy:
+            return sameRect(a.src, b.src) && sameRect(a.dst, b.dst);
+        case Draw::Kind::Geometry:
+            return std::equal(a.v, a.v + 4, b.v, sameCorner);
     }
-    Clip clip;
-    clip.on = (l.flags & 4) != 0;
-    if (clip.on) clip.rect = {l.clip[0], l.clip[1], l.clip[2], l.clip[3]};
-    return inFrame(b, clip, frameW_, frameH_);
+    return false;
 }
 
-const Region* Damage::update(const std::vector<Draw>& draws, bool whole) {
-    now_.clear();
-    for (const Draw& d : draws) now_.push_back(lookOf(d));
+bool sameDraw(const Draw& a, const Draw& b) {
+    return a.picture == b.picture && drawnAlike(a, b);
+}
+
+// Each frame pixel from one picture pixel, each unchanged on its way but for the tint and the opacity.
+bool oneToOne(const Draw& d) {
+    return d.kind == Draw::Kind::Copy && !d.grey && d.flip == 0 && d.picture && d.picture->premultiplied() &&
+           d.src.w == d.dst.w && d.src.h == d.dst.h;
+}
+
+// The box of the pixels in which the w x h rectangles at `a` and `b` differ, relative to them; empty
+// when none does. Rows and the parts of rows outside the box found so far are compared by memcmp;
+// pixels are looked at one by one only where the box grows.
+SDL_Rect differing(const Premultiplied& pa, SDL_Point a, const Premultiplied& pb, SDL_Point b, int w, int h) {
+    auto same = [](const Uint32* x, const Uint32* y, int n) {
+        return n <= 0 || std::memcmp(x, y, static_cast<std::size_t>(n) * 4) == 0;
+    };
+    const Uint32 *ra = pa.row(a.y) + a.x, *rb = pb.row(b.y) + b.x;
+    const std::ptrdiff_t strideA = pa.stride(), strideB = pb.stride();
+    int top = -1, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < h; ++y, ra += strideA, rb += strideB) {
+        if (same(ra, rb, w)) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        if (!same(ra, rb, left))
+            for (int x = 0; x < left; ++x)
+                if (ra[x] != rb[x]) left = x;
+        if (!same(ra + right + 1, rb + right + 1, w - right - 1))
+            for (int x = w - 1; x > right; --x)
+                if (ra[x] != rb[x]) right = x;
+    }
+    if (top < 0) return {0, 0, 0, 0};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+}  // namespace
+
+SDL_Rect Damage::boundsOf(const Draw& d) const {
+    return inFrame(reachOf(d, frameW_, frameH_), d.clip, frameW_, frameH_);
+}
+
+void Damage::addReplaced(const Draw& was, const Draw& is) {
+    if (oneToOne(was) && oneToOne(is) && drawnAlike(was, is)) {
+        const SDL_Rect box =
+            differing(*was.picture->premultiplied(), {was.src.x, was.src.y}, *is.picture->premultiplied(),
+                      {is.src.x, is.src.y}, is.dst.w, is.dst.h);
+        if (box.w > 0)
+            region_.add(
+                inFrame({is.dst.x + box.x, is.dst.y + box.y, box.w, box.h}, is.clip, frameW_, frameH_));
+        return;
+    }
+    region_.add(boundsOf(was));
+    region_.add(boundsOf(is));
+}
+
+const Region* Damage::update(const std::vector<Draw>& last, const std::vector<Draw>& now, bool whole) {
+    last_ = &last;
+    now_ = &now;
     region_.clear();
-    bool all = whole || last_.empty();  // every frame has a draw: its clear, or a cover
+    bool all = whole || last.empty();  // every frame has a draw: its clear, or a cover
     if (!all) {
-        const std::size_t n = last_.size(), m = now_.size();
+        const std::size_t n = last.size(), m = now.size();
         std::size_t first = 0, tail = 0;
-        while (first < n && first < m && last_[first] == now_[first]) ++first;
-        while (tail < n - first && tail < m - first && last_[n - 1 - tail] == now_[m - 1 - tail]) ++tail;
+        while (first < n && first < m && sameDraw(last[first], now[first])) ++first;
+        while (tail < n - first && tail < m - first && sameDraw(last[n - 1 - tail], now[m - 1 - tail]))
+            ++tail;
         all = !match(first, n - tail, m - tail) ||
               region_.area() * 100 > limits::kWholeRedrawPercent * frameW_ * frameH_;
     }
-    std::swap(last_, now_);
+    last_ = now_ = nullptr;
     return all ? nullptr : &region_;
 }
 
@@ -159,7 +184,7 @@ bool Damage::match(std::size_t first, std::size_t lastEnd, std::size_t nowEnd) {
         for (int k = -d; k <= d; k += 2) {
             const bool down = k == -d || (k != d && v[off + k - 1] < v[off + k + 1]);
             int x = down ? v[off + k + 1] : v[off + k - 1] + 1, y = x - k;
-            while (x < n && y < m && last_[first + x] == now_[first + y]) ++x, ++y;
+            while (x < n && y < m && sameDraw((*last_)[first + x], (*now_)[first + y])) ++x, ++y;
             v[off + k] = x;
             if (x >= n && y >= m) {
                 found = d;
@@ -173,20 +198,43 @@ bool Damage::match(std::size_t first, std::size_t lastEnd, std::size_t nowEnd) {
 }
 
 // Back along the walk from its end: each step down was a draw of this frame without a match, each
-// step right one of the last frame's.
+// step right one of the last frame's. Between the same two matches, the k-th draw gone and the k-th
+// come are one draw replaced when as many went as came.
 void Damage::addUnmatched(std::size_t first, int n, int m, int edits, int off, int stride) {
+    edits_.clear();
     int x = n, y = m;
     for (int d = edits; d > 0; --d) {
         const int* before = trace_.data() + static_cast<std::ptrdiff_t>(d) * stride;
         const int k = x - y;
         const bool down = k == -d || (k != d && before[off + k - 1] < before[off + k + 1]);
         const int prevK = down ? k + 1 : k - 1, prevX = before[off + prevK], prevY = prevX - prevK;
-        if (down)
-            region_.add(boundsOf(now_[first + static_cast<std::size_t>(prevY)]));
-        else
-            region_.add(boundsOf(last_[first + static_cast<std::size_t>(prevX)]));
+        // d - 1 edits came before this one: of the prevX + prevY steps to it, the rest went two at a time.
+        const int matched = (prevX + prevY - (d - 1)) / 2;
+        edits_.push_back({down, first + static_cast<std::size_t>(down ? prevY : prevX), matched});
         x = prevX;
         y = prevY;
+    }
+    std::reverse(edits_.begin(), edits_.end());
+    for (std::size_t g = 0; g < edits_.size();) {
+        std::size_t end = g;
+        int came = 0;
+        while (end < edits_.size() && edits_[end].matchedBefore == edits_[g].matchedBefore)
+            came += edits_[end++].inserted ? 1 : 0;
+        const int went = static_cast<int>(end - g) - came;
+        if (came == went) {
+            // Gone and come each in their own list's order.
+            std::size_t gone = g, come = g;
+            for (int i = 0; i < came; ++i, ++gone, ++come) {
+                while (edits_[gone].inserted) ++gone;
+                while (!edits_[come].inserted) ++come;
+                addReplaced((*last_)[edits_[gone].index], (*now_)[edits_[come].index]);
+            }
+        } else {
+            for (std::size_t i = g; i < end; ++i)
+                region_.add(
+                    boundsOf(edits_[i].inserted ? (*now_)[edits_[i].index] : (*last_)[edits_[i].index]));
+        }
+        g = end;
     }
 }
 

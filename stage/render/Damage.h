@@ -26,43 +26,41 @@ private:
     std::vector<SDL_Rect> rects_;
 };
 
-// Where a frame differs from the one before. Each draw is reduced to what decides its pixels (the
-// picture, the corners, the colours, the clip, how it blends); the two frames' lists are matched in
-// order, and only the draws without a match, the old ones where they were and the new ones where
-// they are, can have changed a pixel: every other pixel is made by the same draws in the same order.
+// Where a frame differs from the one before. The two frames' lists are matched in order, draw by
+// draw (a draw holds its picture, so the last frame's pictures are alive and one address is one
+// picture); only the draws without a match, the old ones where they were and the new ones where they
+// are, can have changed a pixel: every other pixel is made by the same draws in the same order. A draw
+// that only took another picture of its size, drawn one to one where the old one was (a label whose
+// text changed), changed only the pixels where the two pictures differ.
 class Damage {
 public:
     Damage(int frameW, int frameH) : frameW_(frameW), frameH_(frameH) {}
 
-    // The parts of the frame that `draws` may draw otherwise than the last frame's list did; null
-    // when the frame is to be drawn whole (`whole`, the first frame, too much changed).
-    const Region* update(const std::vector<Draw>& draws, bool whole);
-
-    // What decides a draw's pixels, laid out without padding so that two compare as bytes.
-    struct Look {
-        std::uint64_t picture;  // the picture's serial, 0 for none
-        float corners[4][4];    // position and picture coordinates of a geometry's corners
-        std::uint8_t cornerColors[4][4];
-        std::int32_t src[4], dst[4], clip[4];
-        std::uint8_t color[4];
-        std::uint8_t kind, flags, flip, blend;
-        bool operator==(const Look& o) const;
-    };
+    // The parts of the frame that `now` may draw otherwise than `last` did; null when the frame is to
+    // be drawn whole (`whole`, the first frame, too much changed).
+    const Region* update(const std::vector<Draw>& last, const std::vector<Draw>& now, bool whole);
 
 private:
-    Look lookOf(const Draw& d) const;
-    // The frame's pixels a draw of that look may touch; worked out only for the draws without a
-    // match, as most frames have few.
-    SDL_Rect boundsOf(const Look& l) const;
+    SDL_Rect boundsOf(const Draw& d) const;
     // Adds to the region where the draws of last_ and now_ from `first` to `lastEnd` and `nowEnd` lie
     // that have no match in the other; false when matching needs more than kDrawEditsMatched
     // insertions and removals.
     bool match(std::size_t first, std::size_t lastEnd, std::size_t nowEnd);
     void addUnmatched(std::size_t first, int n, int m, int edits, int off, int stride);
+    // A draw of the last frame and one of this frame, with no match between them in either list.
+    void addReplaced(const Draw& was, const Draw& is);
+
+    struct Edit {
+        bool inserted;      // a draw of this frame; else one of the last frame's
+        std::size_t index;  // in its list
+        int matchedBefore;  // draws matched before it: edits with the same count lie between the same matches
+    };
 
     int frameW_, frameH_;
-    std::vector<Look> last_, now_;
+    const std::vector<Draw>* last_ = nullptr;
+    const std::vector<Draw>* now_ = nullptr;
     std::vector<int> trace_;
+    std::vector<Edit> edits_;
     Region region_;
 };
 

@@ -41,8 +41,10 @@ bool uprightSource(const UvQuad& uv, const Texture& t, SDL_Rect& out, Mirror& mi
     float minV = std::min(tl.y, bl.y), maxV = std::max(tl.y, bl.y);
     if (!(minU >= 0 && maxU <= 1 && minV >= 0 && maxV <= 1)) return false;
     float w = static_cast<float>(t.width()), h = static_cast<float>(t.height());
-    int x0 = static_cast<int>(std::lround(minU * w)), x1 = static_cast<int>(std::lround(maxU * w));
-    int y0 = static_cast<int>(std::lround(minV * h)), y1 = static_cast<int>(std::lround(maxV * h));
+    // Rounded half away from zero, as lround does, without its call: a float's value plus a half is
+    // exact in a double, and each value here is at least zero.
+    auto round = [](float x) { return static_cast<int>(static_cast<double>(x) + 0.5); };
+    int x0 = round(minU * w), x1 = round(maxU * w), y0 = round(minV * h), y1 = round(maxV * h);
     if (x1 <= x0 || y1 <= y0) return false;
     // Upright: u grows to the right, v grows downwards (from the top corners to the bottom ones).
     mirrored = {br.x < bl.x, bl.y < tl.y};
@@ -87,21 +89,29 @@ void DrawList::begin(Color4B c) {
 
 void DrawList::clear() {
     draws_.clear();
+    last_.clear();
 }
 
-void DrawList::record(Draw&& d) {
-    if (d.covers) {
-        hidden_ += static_cast<int>(draws_.size());
-        draws_.clear();
-    }
-    draws_.push_back(std::move(d));
+void DrawList::drawn() {
+    std::swap(draws_, last_);
+    draws_.clear();
 }
 
-void DrawList::picture(const std::shared_ptr<Picture>& p, const Quad& q, const UvQuad& uv, Color4B tint,
-                       bool grey) {
+// Each draw is made in its place at the list's end, not copied there: a frame records a few hundred.
+Draw& DrawList::add() {
+    return draws_.emplace_back();
+}
+
+void DrawList::keep(Draw& d) {
+    if (!d.covers || draws_.size() == 1) return;
+    hidden_ += static_cast<int>(draws_.size()) - 1;
+    std::swap(draws_.front(), d);
+    draws_.resize(1);
+}
+
+void DrawList::picture(std::shared_ptr<Picture> p, const Quad& q, const UvQuad& uv, Color4B tint, bool grey) {
     SDL_Color col{tint.r, tint.g, tint.b, tint.a};
-    Draw d;
-    d.picture = p;
+    Draw& d = add();
     d.grey = grey;
     d.color = col;
     d.clip = clip_;
@@ -110,12 +120,16 @@ void DrawList::picture(const std::shared_ptr<Picture>& p, const Quad& q, const U
     for (int i = 0; i < 4; ++i) d.v[i] = {toScreen(q.p[i]), col, {uv.uv[i].x, uv.uv[i].y}};
     Mirror onScreen, inPicture;
     if (uprightRect(d.v, d.dst, onScreen) && uprightSource(uv, *p, d.src, inPicture)) {
-        if (d.dst.w <= 0 || d.dst.h <= 0) return;
+        if (d.dst.w <= 0 || d.dst.h <= 0) {
+            draws_.pop_back();
+            return;
+        }
+        d.picture = std::move(p);
         d.kind = Draw::Kind::Copy;
         d.flip = (onScreen.x != inPicture.x ? SDL_FLIP_HORIZONTAL : 0) |
                  (onScreen.y != inPicture.y ? SDL_FLIP_VERTICAL : 0);
         d.covers = d.blend == SDL_BLENDMODE_NONE && coversFrame(d.dst, d.clip);
-        record(std::move(d));
+        keep(d);
         return;
     }
     // SDL draws two triangles that form an upright rectangle as one flipped copy, and then loses a
@@ -124,25 +138,28 @@ void DrawList::picture(const std::shared_ptr<Picture>& p, const Quad& q, const U
     Vec2 e1 = q.p[1] - q.p[0], e2 = q.p[3] - q.p[0];
     bool mirrored = e1.x * e2.y - e1.y * e2.x < 0;
     bool turned = uv.uv[0].x != uv.uv[3].x;
+    d.picture = std::move(p);
     d.kind = Draw::Kind::Geometry;
     d.split = mirrored && turned;
-    record(std::move(d));
 }
 
 void DrawList::color(const Quad& q, Color4B c) {
-    Draw d;
+    Draw& d = add();
     d.color = {c.r, c.g, c.b, c.a};
     d.clip = clip_;
     for (int i = 0; i < 4; ++i) d.v[i] = {toScreen(q.p[i]), d.color, {0, 0}};
     Mirror ignored;
     if (uprightRect(d.v, d.dst, ignored)) {
-        if (d.dst.w <= 0 || d.dst.h <= 0) return;
+        if (d.dst.w <= 0 || d.dst.h <= 0) {
+            draws_.pop_back();
+            return;
+        }
         d.kind = Draw::Kind::Fill;
         d.covers = c.a == 255 && coversFrame(d.dst, d.clip);
+        keep(d);
     } else {
         d.kind = Draw::Kind::Geometry;
     }
-    record(std::move(d));
 }
 
 void DrawList::pushClip(Rect r) {

@@ -71,27 +71,33 @@ public:
     DrawList(Size design, int frameW, int frameH) : design_(design), frameW_(frameW), frameH_(frameH) {}
 
     void begin(Color4B clear);
-    void picture(const std::shared_ptr<Picture>& p, const Quad& quad, const UvQuad& uv, Color4B tint,
-                 bool grey);
+    void picture(std::shared_ptr<Picture> p, const Quad& quad, const UvQuad& uv, Color4B tint, bool grey);
     void color(const Quad& quad, Color4B color);
     void pushClip(Rect worldRect);
     void popClip();
 
     std::vector<Draw>& draws() { return draws_; }
+    // The last frame's draws, kept (with their pictures) until this frame's are drawn, to be told
+    // apart from them.
+    const std::vector<Draw>& last() const { return last_; }
+    // This frame's draws become the last frame's; the ones before let go.
+    void drawn();
     // Draws left out this frame because a later one hid the whole frame.
     int hidden() const { return hidden_; }
-    // Lets go of the draws (and the pictures they hold).
+    // Lets go of the draws, the last frame's too (and the pictures they hold).
     void clear();
 
 private:
-    void record(Draw&& d);
+    Draw& add();
+    // A draw that hides the whole frame lets go of those before it.
+    void keep(Draw& d);
     void applyClip();
     bool coversFrame(const SDL_Rect& dst, const Clip& clip) const;
     SDL_FPoint toScreen(Vec2 p) const { return {p.x, design_.height - p.y}; }
 
     Size design_;
     int frameW_, frameH_;
-    std::vector<Draw> draws_;
+    std::vector<Draw> draws_, last_;
     int hidden_ = 0;
     std::vector<SDL_Rect> clips_;
     Clip clip_;

@@ -1,6 +1,5 @@
 #include "stage/render/Picture.h"
 
-#include <atomic>
 #include <cmath>
 
 #include "stage/Limits.h"
@@ -24,16 +23,11 @@ bool allOpaque(SDL_Surface* s) {
     return all;
 }
 
-std::uint64_t nextSerial() {
-    static std::atomic<std::uint64_t> last{0};
-    return ++last;
-}
-
 }  // namespace
 
 Picture::Picture(SDL_Renderer* r, PicturePixels s, std::string path, std::shared_ptr<CopyBudget> budget,
                  bool text)
-    : renderer_(r), pixels_(std::move(s)), serial_(nextSerial()), copies_(std::move(budget)) {
+    : renderer_(r), pixels_(std::move(s)), copies_(std::move(budget)) {
     path_ = std::move(path);
     surface_ = pixels_.get();
     opaque_ = allOpaque(surface_);

@@ -35,9 +35,6 @@ public:
     // under it.
     bool opaque() const { return opaque_; }
     KeptCopies& copies() { return copies_; }
-    // Tells pictures apart for as long as the program runs (an address may be used again); a picture's
-    // pixels never change, so two draws of one serial drawn alike give the same pixels.
-    std::uint64_t serial() const { return serial_; }
     // SDL's copy of the pixels (or of their grey), made the first time SDL draws the picture.
     SDL_Texture* sdlTexture(bool grey);
 
@@ -56,7 +53,6 @@ private:
     SDL_Texture* texture_ = nullptr;
     SDL_Texture* grey_ = nullptr;
     bool opaque_ = false;
-    std::uint64_t serial_;
     std::unique_ptr<Premultiplied> premultiplied_;
     KeptCopies copies_;
 };

@@ -33,9 +33,10 @@ public:
 
     pixman_image_t* image() const { return image_; }
     const Uint32* row(int y) const {
-        return pixman_image_get_data(image_) +
-               static_cast<std::ptrdiff_t>(y) * (pixman_image_get_stride(image_) / 4);
+        return pixman_image_get_data(image_) + static_cast<std::ptrdiff_t>(y) * stride();
     }
+    // Pixels from one row to the next.
+    int stride() const { return pixman_image_get_stride(image_) / 4; }
     int width() const { return w_; }
     int height() const { return h_; }
     // A wholly opaque rectangle inside the picture (empty when there is none worth having): copied

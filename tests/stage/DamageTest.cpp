@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,10 +32,12 @@ using Frame = std::vector<std::uint32_t>;
 
 // Pictures that are drawn differently: with a half-clear band and a clear corner, with only the band,
 // and opaque ones, copied rather than blended.
-const char* const kPictures[] = {"grad.png", "band.png", "wide.png", "brick.png", "tile.png"};
+const char* const kPictures[] = {"grad.png", "band.png", "wide.png", "brick.png", "tile.png", "spot.png"};
 const char* const kSlices[] = {"panel.png", "frame.png"};
-const char* const kWords[] = {"Pip", "wants", "a snack", "Level 7",           "12:45", "Hello there!",
-                              "ok",  "Mmm",   "x",       "Three little pets", "999",   ""};
+// Numbers of one width: a label turning from one to another keeps its size and place.
+const char* const kWords[] = {"Pip",          "wants", "a snack", "Level 7", "12:45",
+                              "Hello there!", "ok",    "Mmm",     "x",       "Three little pets",
+                              "999",          "",      "3560",    "3561",    "12:46"};
 const Color3B kTints[] = {{255, 255, 255}, {255, 255, 255}, {230, 180, 90}, {90, 200, 255},
                           {128, 128, 128}, {255, 40, 40},   {0, 0, 0}};
 const std::uint8_t kOpacities[] = {255, 255, 255, 200, 128, 60, 0};
@@ -517,6 +520,13 @@ protected:
         testsupport::writeSolidPng((tempDir / "res/brick.png").string(), 48, 32, {200, 90, 40, 255});
         testsupport::writeSolidPng((tempDir / "res/tile.png").string(), 24, 24, {30, 160, 70, 255});
         testsupport::writeSolidPng((tempDir / "res/screen.png").string(), 320, 360, {90, 60, 140, 255});
+        // The gradient but for a 4x4 spot at (30, 20) from its top-left.
+        SDL_Surface* spot = IMG_Load((tempDir / "res/grad.png").string().c_str());
+        ASSERT_NE(spot, nullptr);
+        const SDL_Rect at{30, 20, 4, 4};
+        SDL_FillRect(spot, &at, SDL_MapRGBA(spot->format, 250, 250, 20, 255));
+        IMG_SavePNG(spot, (tempDir / "res/spot.png").string().c_str());
+        SDL_FreeSurface(spot);
     }
 
     // One play of a script: the reference draws every frame whole and keeps it; the play under test
@@ -664,6 +674,36 @@ TEST_F(DamageTest, KnownChangesDrawnWhereTheyChangedAreWholeRedraws) {
              s.addChild(l);
              return [l] { l->setString("Twelve hundred"); };
          }},
+        {"a label's last digit changed, its width the same",
+         [&](Scene& s) -> std::function<void()> {
+             backdrop(s);
+             auto l = Label::create("3560", 20);
+             l->setPosition(160, 130);
+             s.addChild(l);
+             return [l] { l->setString("3561"); };
+         }},
+        {"a picture replaced by one of its size that differs in a spot",
+         [&](Scene& s) -> std::function<void()> {
+             backdrop(s);
+             auto p = Sprite::create("grad.png");
+             p->setPosition(120, 140);
+             s.addChild(p);
+             return [p] { p->setTexture("spot.png"); };
+         }},
+        {"a picture replaced so, as it went under the picture over it",
+         [&](Scene& s) -> std::function<void()> {
+             backdrop(s);
+             // The spot lies under the translucent band: the pair's order changes its pixels.
+             auto low = Sprite::create("grad.png"), high = Sprite::create("band.png");
+             low->setPosition(150, 150);
+             high->setPosition(151, 152);
+             s.addChild(low, 1);
+             s.addChild(high, 2);
+             return [low] {
+                 low->setTexture("spot.png");
+                 low->setLocalZOrder(3);
+             };
+         }},
         {"a node hidden",
          [&](Scene& s) -> std::function<void()> {
              backdrop(s);
@@ -772,6 +812,14 @@ TEST_F(DamageTest, AFrameRedrawsOnlyWhatChanged) {
     EXPECT_EQ(redrawn(), 15 * 10) << "the old place and the new, as one box";
     dot->setPosition(200, 300);
     EXPECT_EQ(redrawn(), 2 * 10 * 10) << "two places apart";
+    auto picture = Sprite::create("grad.png");
+    picture->setPosition(160, 200);
+    scene->addChild(picture);
+    render();
+    picture->setTexture("spot.png");
+    EXPECT_EQ(redrawn(), 4 * 4) << "a picture replaced by one of its size: where the two differ";
+    picture->setTexture("grad.png");
+    EXPECT_EQ(redrawn(), 4 * 4) << "and back";
     back->setColor({50, 40, 40});
     EXPECT_EQ(redrawn(), whole) << "the backdrop changed";
     director().getRenderer().redrawWhole();
