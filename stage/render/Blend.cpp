@@ -5,6 +5,17 @@
 
 namespace stage::render {
 
+namespace {
+
+// One pixel of `from` over one of the frame.
+inline void blendOne(Uint32 s, Uint32& to, Uint32 alpha) {
+    if (alpha != 255) s = timesAlpha(s, alpha);
+    if (s == 0) return;
+    to = (s >> 24) == 0xff ? s : overPixel(s, to);
+}
+
+}  // namespace
+
 void blendRow(const Uint32* from, Uint32* to, int w, Uint32 alpha) {
     int x = 0;
 #ifdef __SSE2__
@@ -13,12 +24,7 @@ void blendRow(const Uint32* from, Uint32* to, int w, Uint32 alpha) {
     for (; x + 4 <= w; x += 4)
         put4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), to + x, alpha, alpha16, opaque);
 #endif
-    for (; x < w; ++x) {
-        Uint32 s = from[x];
-        if (alpha != 255) s = timesAlpha(s, alpha);
-        if (s == 0) continue;
-        to[x] = (s >> 24) == 0xff ? s : overPixel(s, to[x]);
-    }
+    for (; x < w; ++x) blendOne(from[x], to[x], alpha);
 }
 
 void copyPixels(Source from, Span to, int w, int h) {
@@ -29,6 +35,14 @@ void copyPixels(Source from, Span to, int w, int h) {
 
 void blendPixels(Source from, Span to, int w, int h, Uint8 alpha) {
     if (alpha == 0) return;
+    if (w < 4) {
+        // A picture's soft side edges, a pixel or two wide: one loop down them, not a call a row.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                blendOne(from.at[static_cast<std::ptrdiff_t>(y) * from.stride + x],
+                         to.at[static_cast<std::ptrdiff_t>(y) * to.stride + x], alpha);
+        return;
+    }
     for (int y = 0; y < h; ++y)
         blendRow(from.at + static_cast<std::ptrdiff_t>(y) * from.stride,
                  to.at + static_cast<std::ptrdiff_t>(y) * to.stride, w, alpha);

@@ -27,8 +27,14 @@ bool uprightRect(const SDL_Vertex v[4], SDL_Rect& out, Mirror& mirrored) {
     constexpr float kLimit = 1 << 24;
     if (!(minX > -kLimit && maxX < kLimit && minY > -kLimit && maxY < kLimit)) return false;
     mirrored = {br.x < bl.x, bl.y < tl.y};
-    int x0 = static_cast<int>(std::ceil(minX - 0.5f)), x1 = static_cast<int>(std::ceil(maxX - 0.5f));
-    int y0 = static_cast<int>(std::ceil(minY - 0.5f)), y1 = static_cast<int>(std::ceil(maxY - 0.5f));
+    // ceil within the range just checked, where a float's whole part is an int: std::ceil's general
+    // form (any size, NaN, the sign of zero) cost more than the rest of the recording.
+    auto ceilOf = [](float v) {
+        const int i = static_cast<int>(v);
+        return i + (static_cast<float>(i) < v ? 1 : 0);
+    };
+    int x0 = ceilOf(minX - 0.5f), x1 = ceilOf(maxX - 0.5f), y0 = ceilOf(minY - 0.5f),
+        y1 = ceilOf(maxY - 0.5f);
     out = {x0, y0, x1 - x0, y1 - y0};
     return true;
 }

@@ -45,28 +45,31 @@ TEST(BlendTest, CopiesBlendsAndFillsAsPixmanComposites) {
         pixman_image_t* to = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, theirs.data(), kW * 4);
         pixman_image_t* from = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, src.data(), kW * 4);
         const int what = run % 3;
+        // Every width from one pixel to the whole row, four at a time and the pixels left over.
+        const int w = 1 + run / 3 % kW;
         const Uint8 alpha = run % 2 ? 255 : static_cast<Uint8>(rng() % 256);
         if (what == 0) {
-            blendPixels({src.data(), kW}, {ours.data(), kW}, kW, kH, alpha);
+            blendPixels({src.data(), kW}, {ours.data(), kW}, w, kH, alpha);
             pixman_color_t c{0, 0, 0, static_cast<uint16_t>(alpha * 257)};
             pixman_image_t* mask = alpha == 255 ? nullptr : pixman_image_create_solid_fill(&c);
-            pixman_image_composite32(PIXMAN_OP_OVER, from, mask, to, 0, 0, 0, 0, 0, 0, kW, kH);
+            pixman_image_composite32(PIXMAN_OP_OVER, from, mask, to, 0, 0, 0, 0, 0, 0, w, kH);
             if (mask) pixman_image_unref(mask);
         } else if (what == 1) {
-            copyPixels({src.data(), kW}, {ours.data(), kW}, kW, kH);
-            pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, kW, kH);
+            copyPixels({src.data(), kW}, {ours.data(), kW}, w, kH);
+            pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, w, kH);
         } else {
             const Uint32 a = alpha, color = src[static_cast<std::size_t>(rng() % src.size())];
             auto channel = [&](int shift) { return (((color >> shift) & 0xff) * a + 127) / 255; };
             const Uint32 pre = a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
-            fillPixels(pre, {ours.data(), kW}, kW, kH, a != 255);
+            fillPixels(pre, {ours.data(), kW}, w, kH, a != 255);
             pixman_color_t c{static_cast<uint16_t>(((pre >> 16) & 0xff) * 257),
                              static_cast<uint16_t>(((pre >> 8) & 0xff) * 257),
                              static_cast<uint16_t>((pre & 0xff) * 257), static_cast<uint16_t>(a * 257)};
-            pixman_rectangle16_t r{0, 0, kW, kH};
+            pixman_rectangle16_t r{0, 0, static_cast<uint16_t>(w), kH};
             pixman_image_fill_rectangles(a == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, to, &c, 1, &r);
         }
-        EXPECT_EQ(differing(ours, theirs), 0) << "operation " << what << ", alpha " << int(alpha);
+        EXPECT_EQ(differing(ours, theirs), 0)
+            << "operation " << what << ", alpha " << int(alpha) << ", width " << w;
         pixman_image_unref(from);
         pixman_image_unref(to);
     }
