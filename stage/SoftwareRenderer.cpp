@@ -123,8 +123,9 @@ public:
     }
 
     void drawTexture(const Texture& tex, const Quad& q, const UvQuad& uv, Color4B tint, bool grey) override {
-        const auto& p = static_cast<const render::Picture&>(tex);
-        draws_.picture(p.self.lock(), q, uv, tint, grey);
+        // Every texture this renderer is given is a picture it made.
+        draws_.picture(const_cast<render::Picture&>(static_cast<const render::Picture&>(tex)), q, uv, tint,
+                       grey);
     }
     void drawColor(const Quad& q, Color4B c) override { draws_.color(q, c); }
     void drawPlaceholder(const Quad& q, std::string_view label, std::uint8_t opacity) override {

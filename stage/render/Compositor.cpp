@@ -69,7 +69,7 @@ void Compositor::compose(std::vector<Draw>& draws, std::uint64_t frame, Renderer
         }
         if (d.kind != Draw::Kind::Clear) {
             const SDL_Rect reach = reachOf(d, surface_->w, surface_->h);
-            if (!image_.meets(reach, d.clip) || !cutTo(i, d.picture.get(), reach, d.clip)) continue;
+            if (!image_.meets(reach, d.clip) || !cutTo(i, d.picture, reach, d.clip)) continue;
         }
         useClip(d.clip);
         draw(d);
@@ -173,7 +173,7 @@ bool Compositor::copyByPixman(Draw& d) {
     const Premultiplied* from =
         d.picture->copies().scaled(d.picture->surface(), &one, 1, d.dst.w, d.dst.h, d.color, frame_);
     if (from) {
-        budget_->holds(d.picture);
+        budget_->holds(*d.picture);
         if (scaledDraw) ++stats_->prescaled;
     } else if (!scaledDraw) {
         // Tinted and mirrored on the way (the same pixels as the copy), until they have held for a frame.

@@ -48,7 +48,7 @@ void Covered::collect(const std::vector<Draw>& draws, int frameW, int frameH) {
         if (!covering(d, r)) continue;
         const SDL_Rect shown = inFrame(r, d.clip, frameW, frameH);
         if (static_cast<long long>(shown.w) * shown.h >= limits::kCoverPixels)
-            covers_.push_back({i, d.picture.get(), shown});
+            covers_.push_back({i, d.picture, shown});
     }
 }
 

@@ -82,6 +82,7 @@ SDL_Rect cornerBox(float minX, float maxX, float minY, float maxY, const SDL_Rec
 }
 
 void DrawList::begin(Color4B c) {
+    ++frame_;
     clips_.clear();
     clip_ = {};
     draws_.clear();
@@ -96,11 +97,25 @@ void DrawList::begin(Color4B c) {
 void DrawList::clear() {
     draws_.clear();
     last_.clear();
+    for (const auto& p : held_) p->held = false;
+    held_.clear();
 }
 
 void DrawList::drawn() {
     std::swap(draws_, last_);
     draws_.clear();
+    std::erase_if(held_, [&](const std::shared_ptr<Picture>& p) {
+        if (p->drawnIn == frame_) return false;
+        p->held = false;
+        return true;
+    });
+}
+
+void DrawList::hold(Picture& p) {
+    p.drawnIn = frame_;
+    if (p.held) return;
+    p.held = true;
+    held_.push_back(p.self.lock());
 }
 
 // Each draw is made in its place at the list's end, not copied there: a frame records a few hundred.
@@ -115,22 +130,23 @@ void DrawList::keep(Draw& d) {
     draws_.resize(1);
 }
 
-void DrawList::picture(std::shared_ptr<Picture> p, const Quad& q, const UvQuad& uv, Color4B tint, bool grey) {
+void DrawList::picture(Picture& p, const Quad& q, const UvQuad& uv, Color4B tint, bool grey) {
     SDL_Color col{tint.r, tint.g, tint.b, tint.a};
     Draw& d = add();
     d.grey = grey;
     d.color = col;
     d.clip = clip_;
     // The colour tint leaves alpha alone: an opaque picture at full opacity stays opaque.
-    d.blend = p->opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    d.blend = p.opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     for (int i = 0; i < 4; ++i) d.v[i] = {toScreen(q.p[i]), col, {uv.uv[i].x, uv.uv[i].y}};
     Mirror onScreen, inPicture;
-    if (uprightRect(d.v, d.dst, onScreen) && uprightSource(uv, *p, d.src, inPicture)) {
+    if (uprightRect(d.v, d.dst, onScreen) && uprightSource(uv, p, d.src, inPicture)) {
         if (d.dst.w <= 0 || d.dst.h <= 0) {
             draws_.pop_back();
             return;
         }
-        d.picture = std::move(p);
+        hold(p);
+        d.picture = &p;
         d.kind = Draw::Kind::Copy;
         d.flip = (onScreen.x != inPicture.x ? SDL_FLIP_HORIZONTAL : 0) |
                  (onScreen.y != inPicture.y ? SDL_FLIP_VERTICAL : 0);
@@ -144,7 +160,8 @@ void DrawList::picture(std::shared_ptr<Picture> p, const Quad& q, const UvQuad& 
     Vec2 e1 = q.p[1] - q.p[0], e2 = q.p[3] - q.p[0];
     bool mirrored = e1.x * e2.y - e1.y * e2.x < 0;
     bool turned = uv.uv[0].x != uv.uv[3].x;
-    d.picture = std::move(p);
+    hold(p);
+    d.picture = &p;
     d.kind = Draw::Kind::Geometry;
     d.split = mirrored && turned;
 }

@@ -33,7 +33,7 @@ struct Draw {
     Clip clip;
     SDL_Rect src{0, 0, 0, 0}, dst{0, 0, 0, 0};  // Fill and Copy
     SDL_Vertex v[4]{};                          // Geometry
-    std::shared_ptr<Picture> picture;
+    Picture* picture = nullptr;                 // held by the list for as long as a draw of it is kept
 };
 
 // The rectangle both `a` and `b` hold, if any: asked of every draw, some several times, so worked out
@@ -71,7 +71,7 @@ public:
     DrawList(Size design, int frameW, int frameH) : design_(design), frameW_(frameW), frameH_(frameH) {}
 
     void begin(Color4B clear);
-    void picture(std::shared_ptr<Picture> p, const Quad& quad, const UvQuad& uv, Color4B tint, bool grey);
+    void picture(Picture& p, const Quad& quad, const UvQuad& uv, Color4B tint, bool grey);
     void color(const Quad& quad, Color4B color);
     void pushClip(Rect worldRect);
     void popClip();
@@ -80,7 +80,8 @@ public:
     // The last frame's draws, kept (with their pictures) until this frame's are drawn, to be told
     // apart from them.
     const std::vector<Draw>& last() const { return last_; }
-    // This frame's draws become the last frame's; the ones before let go.
+    // This frame's draws become the last frame's; the ones before let go, and so do the pictures
+    // no draw of this frame took.
     void drawn();
     // Draws left out this frame because a later one hid the whole frame.
     int hidden() const { return hidden_; }
@@ -89,6 +90,10 @@ public:
 
 private:
     Draw& add();
+    // Keeps `p` alive while a draw of it is kept: one count taken when it is first drawn and let go
+    // after the first frame without it, not one taken and let go for every draw (two atomic
+    // operations each).
+    void hold(Picture& p);
     // A draw that hides the whole frame lets go of those before it.
     void keep(Draw& d);
     void applyClip();
@@ -98,6 +103,8 @@ private:
     Size design_;
     int frameW_, frameH_;
     std::vector<Draw> draws_, last_;
+    std::vector<std::shared_ptr<Picture>> held_;
+    std::uint64_t frame_ = 0;
     int hidden_ = 0;
     std::vector<SDL_Rect> clips_;
     Clip clip_;

@@ -169,10 +169,10 @@ bool KeptCopies::dropUnusedSince(std::uint64_t before) {
     return !scaled_.empty() || !turned_.empty();
 }
 
-void CopyBudget::holds(const std::shared_ptr<Picture>& picture) {
-    if (picture->swept) return;
-    picture->swept = true;
-    holders_.push_back(picture);
+void CopyBudget::holds(Picture& picture) {
+    if (picture.swept) return;
+    picture.swept = true;
+    holders_.push_back(picture.self);
 }
 
 void CopyBudget::sweep(std::uint64_t frame) {

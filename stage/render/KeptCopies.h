@@ -31,7 +31,7 @@ public:
     void give(std::size_t bytes) { used_ -= bytes; }
     std::size_t used() const { return used_; }
     // A picture drew from a kept copy: it is swept from now on.
-    void holds(const std::shared_ptr<Picture>& picture);
+    void holds(Picture& picture);
     // Every kKeptCopyIdleFrames frames, copies not drawn for as long give their memory back.
     void sweep(std::uint64_t frame);
     void forget() { holders_.clear(); }

@@ -42,6 +42,9 @@ public:
     std::weak_ptr<Picture> self;
     // In the budget's list of pictures whose kept copies are swept.
     bool swept = false;
+    // Held by the draw list, and the last frame it was drawn in.
+    bool held = false;
+    std::uint64_t drawnIn = 0;
 
 private:
     void makeTexture();

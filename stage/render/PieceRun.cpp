@@ -74,7 +74,7 @@ std::size_t Compositor::pieceRun(std::vector<Draw>& draws, std::size_t first) {
     if (n < 2) return first;
     if (!image_.meets(box, head.clip)) return end;
     // What later draws cover is cut from the whole run, and a run wholly covered is not drawn.
-    if (!cutTo(first, head.picture.get(), box, head.clip)) return end;
+    if (!cutTo(first, head.picture, box, head.clip)) return end;
     struct Back {
         Compositor& c;
         ~Back() { c.image_.limitTo(c.parts()); }
@@ -89,7 +89,7 @@ std::size_t Compositor::pieceRun(std::vector<Draw>& draws, std::size_t first) {
                                                               box.w, box.h, head.color, frame_);
     const bool kept = from != nullptr;
     if (kept) {
-        budget_->holds(head.picture);
+        budget_->holds(*head.picture);
     } else {
         once = KeptCopies::scaledOnce(head.picture->surface(), pieces.data(), n, box.w, box.h, head.color);
         from = once.get();

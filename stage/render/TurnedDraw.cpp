@@ -88,7 +88,7 @@ bool Compositor::turned(const Draw& d) {
         const Piece one{part, {0, 0, part.w, part.h}};
         from = p.copies().scaled(p.surface(), &one, 1, part.w, part.h, tint, frame_);
         if (from) {
-            budget_->holds(d.picture);
+            budget_->holds(*d.picture);
         } else {
             once = KeptCopies::scaledOnce(p.surface(), &one, 1, part.w, part.h, tint);
             from = once.get();
@@ -107,7 +107,7 @@ bool Compositor::turned(const Draw& d) {
         if (box.w <= limits::kKeptCopySide && box.h <= limits::kKeptCopySide)
             kept = p.copies().turned(part, local, box.w, box.h, tint, *from, ox, oy, frame_);
         if (kept) {
-            budget_->holds(d.picture);
+            budget_->holds(*d.picture);
             ++stats_->turned;
             image_.blendKept(*kept, tint.a, box.x, box.y, at);
             drawn = true;
