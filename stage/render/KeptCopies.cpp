@@ -142,6 +142,14 @@ const Premultiplied* KeptCopies::scaled(SDL_Surface* source, const Piece* pieces
                [&] { return makeScaled(source, key, true); });
 }
 
+const Premultiplied* KeptCopies::keptScaled(const Piece& one, int w, int h, SDL_Color tint) const {
+    ScaledKey key{{}, 1, w, h, {tint.r, tint.g, tint.b, 255}};
+    key.pieces[0] = one;
+    for (const auto& c : scaled_)
+        if (c.key == key) return c.picture.get();
+    return nullptr;
+}
+
 std::unique_ptr<Premultiplied> KeptCopies::scaledOnce(SDL_Surface* source, const Piece* pieces, int n, int w,
                                                       int h, SDL_Color tint) {
     ScaledKey key{{}, n, w, h, {tint.r, tint.g, tint.b, 255}};

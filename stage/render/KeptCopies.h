@@ -63,6 +63,8 @@ public:
     // (or finds the budget spent) is drawn from it, so that keeping a copy never changes a pixel.
     static std::unique_ptr<Premultiplied> scaledOnce(SDL_Surface* source, const Piece* pieces, int n, int w,
                                                      int h, SDL_Color tint);
+    // The copy `scaled` would draw from, if one is kept; nothing is noted or made.
+    const Premultiplied* keptScaled(const Piece& one, int w, int h, SDL_Color tint) const;
     // The rectangle `part` of `from` (starting at its pixel (ox, oy)) turned and scaled by `turn`, which
     // maps a pixel of the w x h copy to the part's.
     const Premultiplied* turned(const SDL_Rect& part, const pixman_transform_t& turn, int w, int h,

@@ -277,4 +277,37 @@ TEST_F(OcclusionTest, WhatALaterOpaqueRectangleCoversIsLeftOutAndNothingElse) {
     }
 }
 
+// A picture drawn at another size or mirrored hides what the opaque core of its kept copy hides,
+// and no more: the frames drawn before its copy is kept (nothing left out under it) and after (what
+// lies under the copy's core left out) are the same.
+TEST_F(OcclusionTest, APictureAtAnotherSizeHidesWhatItsKeptCopysCoreHides) {
+    writeGradient("tile.png", 90, 70, true);  // a clear corner, a half-clear band, an opaque core
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "scaled");
+        scene->removeAllChildren();
+        auto back = Sprite::create("opaque.png");
+        back->setAnchorPoint({0, 0});
+        scene->addChild(back);
+        for (int i = 0; i < 3; ++i) {
+            auto tile = Sprite::create("tile.png");
+            tile->setPosition(80.f + 100 * i, 100);
+            scene->addChild(tile);
+        }
+        auto cover = Sprite::create("tile.png");
+        cover->setPosition(150, 110);
+        cover->setScale(mirrored ? 1.f : 1.7f);
+        cover->setFlippedX(mirrored);
+        scene->addChild(cover);
+        director().getRenderer().dropCachedTextures();
+        render();
+        const auto before = frame();
+        for (int i = 0; i < 3; ++i) {
+            director().getRenderer().redrawWhole();
+            render();
+        }
+        EXPECT_GT(stats().keptBytes, 0u) << "the copy is kept";
+        EXPECT_EQ(frame(), before);
+    }
+}
+
 }  // namespace
