@@ -1,7 +1,9 @@
 #include "stage/render/Damage.h"
 
 #include <algorithm>
-#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "stage/Limits.h"
 
@@ -107,26 +109,52 @@ bool oneToOne(const Draw& d) {
            d.src.w == d.dst.w && d.src.h == d.dst.h;
 }
 
+// The first pixel in [from, to) where rows `a` and `b` differ; `to` when none does. Four at a time:
+// a row or two of a label are compared every frame it changes.
+int firstDifference(const Uint32* a, const Uint32* b, int from, int to) {
+    int x = from;
+#ifdef __SSE2__
+    for (; x + 4 <= to; x += 4) {
+        const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x)));
+        const int mask = _mm_movemask_epi8(same);
+        if (mask != 0xffff) return x + __builtin_ctz(static_cast<unsigned>(~mask & 0xffff)) / 4;
+    }
+#endif
+    for (; x < to && a[x] == b[x]; ++x) {
+    }
+    return x;
+}
+
+// The last pixel in [from, to) where they differ; from - 1 when none does.
+int lastDifference(const Uint32* a, const Uint32* b, int from, int to) {
+    int x = to;
+#ifdef __SSE2__
+    for (; x - 4 >= from; x -= 4) {
+        const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x - 4)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x - 4)));
+        const int mask = _mm_movemask_epi8(same);
+        if (mask != 0xffff) return x - 4 + (31 - __builtin_clz(static_cast<unsigned>(~mask & 0xffff))) / 4;
+    }
+#endif
+    for (; x > from && a[x - 1] == b[x - 1]; --x) {
+    }
+    return x - 1;
+}
+
 // The box of the pixels in which the w x h rectangles at `a` and `b` differ, relative to them; empty
-// when none does. Rows and the parts of rows outside the box found so far are compared by memcmp;
-// pixels are looked at one by one only where the box grows.
+// when none does.
 SDL_Rect differing(const Premultiplied& pa, SDL_Point a, const Premultiplied& pb, SDL_Point b, int w, int h) {
-    auto same = [](const Uint32* x, const Uint32* y, int n) {
-        return n <= 0 || std::memcmp(x, y, static_cast<std::size_t>(n) * 4) == 0;
-    };
     const Uint32 *ra = pa.row(a.y) + a.x, *rb = pb.row(b.y) + b.x;
     const std::ptrdiff_t strideA = pa.stride(), strideB = pb.stride();
     int top = -1, bottom = -1, left = w, right = -1;
     for (int y = 0; y < h; ++y, ra += strideA, rb += strideB) {
-        if (same(ra, rb, w)) continue;
+        const int first = firstDifference(ra, rb, 0, w);
+        if (first == w) continue;
         if (top < 0) top = y;
         bottom = y;
-        if (!same(ra, rb, left))
-            for (int x = 0; x < left; ++x)
-                if (ra[x] != rb[x]) left = x;
-        if (!same(ra + right + 1, rb + right + 1, w - right - 1))
-            for (int x = w - 1; x > right; --x)
-                if (ra[x] != rb[x]) right = x;
+        left = std::min(left, first);
+        right = std::max({right, first, lastDifference(ra, rb, std::max(first, right) + 1, w)});
     }
     if (top < 0) return {0, 0, 0, 0};
     return {left, top, right - left + 1, bottom - top + 1};
