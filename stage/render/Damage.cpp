@@ -226,8 +226,7 @@ bool Damage::match(std::size_t first, std::size_t lastEnd, std::size_t nowEnd) {
 }
 
 // Back along the walk from its end: each step down was a draw of this frame without a match, each
-// step right one of the last frame's. Between the same two matches, the k-th draw gone and the k-th
-// come are one draw replaced when as many went as came.
+// step right one of the last frame's.
 void Damage::addUnmatched(std::size_t first, int n, int m, int edits, int off, int stride) {
     edits_.clear();
     int x = n, y = m;
@@ -245,24 +244,31 @@ void Damage::addUnmatched(std::size_t first, int n, int m, int edits, int off, i
     std::reverse(edits_.begin(), edits_.end());
     for (std::size_t g = 0; g < edits_.size();) {
         std::size_t end = g;
-        int came = 0;
-        while (end < edits_.size() && edits_[end].matchedBefore == edits_[g].matchedBefore)
-            came += edits_[end++].inserted ? 1 : 0;
-        const int went = static_cast<int>(end - g) - came;
-        if (came == went) {
-            // Gone and come each in their own list's order.
-            std::size_t gone = g, come = g;
-            for (int i = 0; i < came; ++i, ++gone, ++come) {
-                while (edits_[gone].inserted) ++gone;
-                while (!edits_[come].inserted) ++come;
-                addReplaced((*last_)[edits_[gone].index], (*now_)[edits_[come].index]);
-            }
-        } else {
-            for (std::size_t i = g; i < end; ++i)
-                region_.add(
-                    boundsOf(edits_[i].inserted ? (*now_)[edits_[i].index] : (*last_)[edits_[i].index]));
-        }
+        while (end < edits_.size() && edits_[end].matchedBefore == edits_[g].matchedBefore) ++end;
+        addBetweenMatches(g, end);
         g = end;
+    }
+}
+
+// The edits from `begin` to `end`, all between the same two matched draws: when as many went as
+// came, the k-th gone and the k-th come are one draw replaced.
+void Damage::addBetweenMatches(std::size_t begin, std::size_t end) {
+    const auto came = static_cast<std::size_t>(std::count_if(
+        edits_.begin() + static_cast<std::ptrdiff_t>(begin),
+        edits_.begin() + static_cast<std::ptrdiff_t>(end), [](const Edit& e) { return e.inserted; }));
+    auto drawOf = [&](const Edit& e) -> const Draw& {
+        return e.inserted ? (*now_)[e.index] : (*last_)[e.index];
+    };
+    if (2 * came != end - begin) {
+        for (std::size_t i = begin; i < end; ++i) region_.add(boundsOf(drawOf(edits_[i])));
+        return;
+    }
+    // Gone and come each in their own list's order.
+    std::size_t gone = begin, come = begin;
+    for (std::size_t i = 0; i < came; ++i, ++gone, ++come) {
+        while (edits_[gone].inserted) ++gone;
+        while (!edits_[come].inserted) ++come;
+        addReplaced(drawOf(edits_[gone]), drawOf(edits_[come]));
     }
 }
 

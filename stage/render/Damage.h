@@ -47,6 +47,7 @@ private:
     // insertions and removals.
     bool match(std::size_t first, std::size_t lastEnd, std::size_t nowEnd);
     void addUnmatched(std::size_t first, int n, int m, int edits, int off, int stride);
+    void addBetweenMatches(std::size_t begin, std::size_t end);
     // A draw of the last frame and one of this frame, with no match between them in either list.
     void addReplaced(const Draw& was, const Draw& is);
 

@@ -24,6 +24,19 @@ protected:
         testsupport::writeSolidPng((tempDir / "res/glass.png").string(), 320, 360, {0, 0, 255, 128});
     }
     Renderer::FrameStats stats() { return director().getRenderer().lastFrameStats(); }
+    // The scene anew: the opaque backdrop and three tiles (tile.png) side by side over it, tinted.
+    void backdropAndTiles(Color3B tint) {
+        scene->removeAllChildren();
+        auto back = Sprite::create("opaque.png");
+        back->setAnchorPoint({0, 0});
+        scene->addChild(back);
+        for (int i = 0; i < 3; ++i) {
+            auto tile = Sprite::create("tile.png");
+            tile->setPosition(80.f + 100 * i, 100);
+            tile->setColor(tint);
+            scene->addChild(tile);
+        }
+    }
     // Three small pictures: what an opaque page above them makes pointless to draw.
     void below() {
         for (int i = 0; i < 3; ++i) {
@@ -231,16 +244,7 @@ TEST_F(OcclusionTest, WhatALaterOpaqueRectangleCoversIsLeftOutAndNothingElse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        scene->removeAllChildren();
-        auto back = Sprite::create("opaque.png");
-        back->setAnchorPoint({0, 0});
-        scene->addChild(back);
-        for (int i = 0; i < 3; ++i) {
-            auto tile = Sprite::create("tile.png");
-            tile->setPosition(80.f + 100 * i, 100);
-            tile->setColor({255, 220, 200});
-            scene->addChild(tile);
-        }
+        backdropAndTiles({255, 220, 200});
         auto glass = Sprite::create("glass.png");
         glass->setAnchorPoint({0, 0});
         glass->setScale(0.5f);
@@ -284,15 +288,7 @@ TEST_F(OcclusionTest, APictureAtAnotherSizeHidesWhatItsKeptCopysCoreHides) {
     writeGradient("tile.png", 90, 70, true);  // a clear corner, a half-clear band, an opaque core
     for (const bool mirrored : {false, true}) {
         SCOPED_TRACE(mirrored ? "mirrored" : "scaled");
-        scene->removeAllChildren();
-        auto back = Sprite::create("opaque.png");
-        back->setAnchorPoint({0, 0});
-        scene->addChild(back);
-        for (int i = 0; i < 3; ++i) {
-            auto tile = Sprite::create("tile.png");
-            tile->setPosition(80.f + 100 * i, 100);
-            scene->addChild(tile);
-        }
+        backdropAndTiles({255, 255, 255});
         auto cover = Sprite::create("tile.png");
         cover->setPosition(150, 110);
         cover->setScale(mirrored ? 1.f : 1.7f);
