@@ -36,11 +36,26 @@ void copyPixels(Source from, Span to, int w, int h) {
 void blendPixels(Source from, Span to, int w, int h, Uint8 alpha) {
     if (alpha == 0) return;
     if (w < 4) {
-        // A picture's soft side edges, a pixel or two wide: one loop down them, not a call a row.
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                blendOne(from.at[static_cast<std::ptrdiff_t>(y) * from.stride + x],
-                         to.at[static_cast<std::ptrdiff_t>(y) * to.stride + x], alpha);
+        // A picture's soft side edges, a pixel or two wide: one loop down them, not a call a row,
+        // two pixels of each row at once.
+#ifdef __SSE2__
+        const __m128i alpha16 = _mm_set1_epi16(static_cast<short>(alpha));
+#endif
+        for (int y = 0; y < h; ++y) {
+            const Uint32* f = from.at + static_cast<std::ptrdiff_t>(y) * from.stride;
+            Uint32* t = to.at + static_cast<std::ptrdiff_t>(y) * to.stride;
+            int x = 0;
+#ifdef __SSE2__
+            if (w >= 2) {
+                __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(f));
+                if (alpha != 255) two = times4(two, alpha16);
+                auto* at = reinterpret_cast<__m128i*>(t);
+                _mm_storel_epi64(at, over4(two, _mm_loadl_epi64(at)));
+                x = 2;
+            }
+#endif
+            for (; x < w; ++x) blendOne(f[x], t[x], alpha);
+        }
         return;
     }
     for (int y = 0; y < h; ++y)

@@ -15,8 +15,8 @@ struct Mirror {
 // and its triangles sample mirrored pictures a texel off. A rectangle whose sides run along the
 // axes covers the same pixels (those whose centres lie inside) as a blit to this rectangle;
 // `mirrored` tells which way its corners run. False for anything turned or out of range.
-bool uprightRect(const SDL_Vertex v[4], SDL_Rect& out, Mirror& mirrored) {
-    const SDL_FPoint &bl = v[0].position, &br = v[1].position, &tr = v[2].position, &tl = v[3].position;
+bool uprightRect(const SDL_FPoint corner[4], SDL_Rect& out, Mirror& mirrored) {
+    const SDL_FPoint &bl = corner[0], &br = corner[1], &tr = corner[2], &tl = corner[3];
     if (bl.y != br.y || tl.y != tr.y || bl.x != tl.x || br.x != tr.x) return false;
     if (bl.x == br.x || bl.y == tl.y) {  // nothing to cover
         out = {0, 0, 0, 0};
@@ -132,15 +132,15 @@ void DrawList::keep(Draw& d) {
 
 void DrawList::picture(Picture& p, const Quad& q, const UvQuad& uv, Color4B tint, bool grey) {
     SDL_Color col{tint.r, tint.g, tint.b, tint.a};
+    const SDL_FPoint corner[4] = {toScreen(q.p[0]), toScreen(q.p[1]), toScreen(q.p[2]), toScreen(q.p[3])};
     Draw& d = add();
     d.grey = grey;
     d.color = col;
     d.clip = clip_;
     // The colour tint leaves alpha alone: an opaque picture at full opacity stays opaque.
     d.blend = p.opaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    for (int i = 0; i < 4; ++i) d.v[i] = {toScreen(q.p[i]), col, {uv.uv[i].x, uv.uv[i].y}};
     Mirror onScreen, inPicture;
-    if (uprightRect(d.v, d.dst, onScreen) && uprightSource(uv, p, d.src, inPicture)) {
+    if (uprightRect(corner, d.dst, onScreen) && uprightSource(uv, p, d.src, inPicture)) {
         if (d.dst.w <= 0 || d.dst.h <= 0) {
             draws_.pop_back();
             return;
@@ -154,9 +154,10 @@ void DrawList::picture(Picture& p, const Quad& q, const UvQuad& uv, Color4B tint
         keep(d);
         return;
     }
-    // SDL draws two triangles that form an upright rectangle as one flipped copy, and then loses a
-    // quarter-turned mapping (packed pictures) on a mirrored rectangle; lone triangles are drawn by
-    // the general path.
+    // Only a geometry keeps its corners. SDL draws two triangles that form an upright rectangle as
+    // one flipped copy, and then loses a quarter-turned mapping (packed pictures) on a mirrored
+    // rectangle; lone triangles are drawn by the general path.
+    for (int i = 0; i < 4; ++i) d.v[i] = {corner[i], col, {uv.uv[i].x, uv.uv[i].y}};
     Vec2 e1 = q.p[1] - q.p[0], e2 = q.p[3] - q.p[0];
     bool mirrored = e1.x * e2.y - e1.y * e2.x < 0;
     bool turned = uv.uv[0].x != uv.uv[3].x;
@@ -167,12 +168,12 @@ void DrawList::picture(Picture& p, const Quad& q, const UvQuad& uv, Color4B tint
 }
 
 void DrawList::color(const Quad& q, Color4B c) {
+    const SDL_FPoint corner[4] = {toScreen(q.p[0]), toScreen(q.p[1]), toScreen(q.p[2]), toScreen(q.p[3])};
     Draw& d = add();
     d.color = {c.r, c.g, c.b, c.a};
     d.clip = clip_;
-    for (int i = 0; i < 4; ++i) d.v[i] = {toScreen(q.p[i]), d.color, {0, 0}};
     Mirror ignored;
-    if (uprightRect(d.v, d.dst, ignored)) {
+    if (uprightRect(corner, d.dst, ignored)) {
         if (d.dst.w <= 0 || d.dst.h <= 0) {
             draws_.pop_back();
             return;
@@ -181,6 +182,7 @@ void DrawList::color(const Quad& q, Color4B c) {
         d.covers = c.a == 255 && coversFrame(d.dst, d.clip);
         keep(d);
     } else {
+        for (int i = 0; i < 4; ++i) d.v[i] = {corner[i], d.color, {0, 0}};
         d.kind = Draw::Kind::Geometry;
     }
 }
