@@ -142,6 +142,7 @@ void BM_Frame_Travel_MuseumWalk(benchmark::State& state) {
     // Six squares take three seconds: every timed frame is one of a walk's, drawn.
     int frames = 30;
     auto& renderer = director.getRenderer();
+    bench::countingStarts();
     for (auto _ : state) {
         renderer.redrawWhole();
         director.frame(1.0 / 60, true);
@@ -152,6 +153,7 @@ void BM_Frame_Travel_MuseumWalk(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    bench::countingStops(state.iterations());
 }
 
 }  // namespace

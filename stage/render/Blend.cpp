@@ -47,10 +47,15 @@ void blendPixels(Source from, Span to, int w, int h, Uint8 alpha) {
             int x = 0;
 #ifdef __SSE2__
             if (w >= 2) {
-                __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(f));
-                if (alpha != 255) two = times4(two, alpha16);
+                // over4's arithmetic on the low half only.
+                const __m128i zero = _mm_setzero_si128();
+                __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f)), zero);
+                if (alpha != 255) s = multiply(s, alpha16);
                 auto* at = reinterpret_cast<__m128i*>(t);
-                _mm_storel_epi64(at, over4(two, _mm_loadl_epi64(at)));
+                const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(at), zero);
+                const __m128i out =
+                    _mm_adds_epu16(multiply(d, _mm_xor_si128(alphas(s), _mm_set1_epi16(0xff))), s);
+                _mm_storel_epi64(at, _mm_packus_epi16(out, zero));
                 x = 2;
             }
 #endif
