@@ -142,8 +142,7 @@ void BM_Frame_Travel_MuseumWalk(benchmark::State& state) {
     // Six squares take three seconds: every timed frame is one of a walk's, drawn.
     int frames = 30;
     auto& renderer = director.getRenderer();
-    bench::countingStarts();
-    for (auto _ : state) {
+    bench::timedLoop(state, [&] {
         renderer.redrawWhole();
         director.frame(1.0 / 60, true);
         if (++frames == 150) {
@@ -152,8 +151,7 @@ void BM_Frame_Travel_MuseumWalk(benchmark::State& state) {
             frames = 0;
             state.ResumeTiming();
         }
-    }
-    bench::countingStops(state.iterations());
+    });
 }
 
 }  // namespace

@@ -7,15 +7,7 @@ namespace stage::render {
 
 namespace {
 
-// One pixel of `from` over one of the frame.
-inline void blendOne(Uint32 s, Uint32& to, Uint32 alpha) {
-    if (alpha != 255) s = timesAlpha(s, alpha);
-    if (s == 0) return;
-    to = (s >> 24) == 0xff ? s : overPixel(s, to);
-}
-
-}  // namespace
-
+// One row of `from` over `to`: whole pixels where `from` is opaque, untouched where it is clear.
 void blendRow(const Uint32* from, Uint32* to, int w, Uint32 alpha) {
     int x = 0;
 #ifdef __SSE2__
@@ -26,6 +18,8 @@ void blendRow(const Uint32* from, Uint32* to, int w, Uint32 alpha) {
 #endif
     for (; x < w; ++x) blendOne(from[x], to[x], alpha);
 }
+
+}  // namespace
 
 void copyPixels(Source from, Span to, int w, int h) {
     for (int y = 0; y < h; ++y)
@@ -47,15 +41,12 @@ void blendPixels(Source from, Span to, int w, int h, Uint8 alpha) {
             int x = 0;
 #ifdef __SSE2__
             if (w >= 2) {
-                // over4's arithmetic on the low half only.
                 const __m128i zero = _mm_setzero_si128();
                 __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f)), zero);
                 if (alpha != 255) s = multiply(s, alpha16);
                 auto* at = reinterpret_cast<__m128i*>(t);
                 const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(at), zero);
-                const __m128i out =
-                    _mm_adds_epu16(multiply(d, _mm_xor_si128(alphas(s), _mm_set1_epi16(0xff))), s);
-                _mm_storel_epi64(at, _mm_packus_epi16(out, zero));
+                _mm_storel_epi64(at, _mm_packus_epi16(over2(s, d), zero));
                 x = 2;
             }
 #endif

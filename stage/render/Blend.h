@@ -25,9 +25,6 @@ struct Source {
 void copyPixels(Source from, Span to, int w, int h);
 // `from` over the frame at full opacity or `alpha`.
 void blendPixels(Source from, Span to, int w, int h, Uint8 alpha);
-// One row of `from` over `to` at full opacity or `alpha`: whole pixels where `from` is opaque,
-// untouched where it is clear.
-void blendRow(const Uint32* from, Uint32* to, int w, Uint32 alpha);
 // One premultiplied colour: put in place (`over` false) or over the frame.
 void fillPixels(Uint32 color, Span to, int w, int h, bool over);
 
@@ -43,14 +40,16 @@ inline __m128i alphas(__m128i x) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
 }
 
+// Two pixels of `s` over two of `d`, each channel in a 16-bit lane.
+inline __m128i over2(__m128i s, __m128i d) {
+    return _mm_adds_epu16(multiply(d, _mm_xor_si128(alphas(s), _mm_set1_epi16(0xff))), s);
+}
+
 // Four pixels of `s` (already at their opacity) over four of `d`.
 inline __m128i over4(__m128i s, __m128i d) {
-    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(0xff);
-    const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
-    const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
-    const __m128i lo = _mm_adds_epu16(multiply(dLo, _mm_xor_si128(alphas(sLo), ff)), sLo);
-    const __m128i hi = _mm_adds_epu16(multiply(dHi, _mm_xor_si128(alphas(sHi), ff)), sHi);
-    return _mm_packus_epi16(lo, hi);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(over2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                            over2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
 }
 
 // Four pixels of `s` at their opacity.
@@ -104,6 +103,13 @@ inline Uint32 overPixel(Uint32 s, Uint32 d) {
     };
     return half(d, s) | (half(d >> 8, s >> 8) << 8);
 #endif
+}
+
+// One pixel of `s` over one of the frame at full opacity or `alpha`: left alone where it is clear.
+inline void blendOne(Uint32 s, Uint32& to, Uint32 alpha) {
+    if (alpha != 255) s = timesAlpha(s, alpha);
+    if (s == 0) return;
+    to = (s >> 24) == 0xff ? s : overPixel(s, to);
 }
 
 }  // namespace stage::render

@@ -168,7 +168,7 @@ bool Compositor::copyByPixman(Draw& d) {
         image_.copy(d, *d.picture->premultiplied(), d.src, false, 0);
         return true;
     }
-    const Piece one{d.src, {0, 0, d.dst.w, d.dst.h}, d.flip};
+    const Piece one = wholePiece(d);
     std::unique_ptr<Premultiplied> once;  // the copy made for this draw, when none is kept
     const Premultiplied* from =
         d.picture->copies().scaled(d.picture->surface(), &one, 1, d.dst.w, d.dst.h, d.color, frame_);

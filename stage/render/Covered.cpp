@@ -33,8 +33,7 @@ bool covering(const Draw& d, SDL_Rect& out) {
     if (d.flip != 0 || d.dst.w != d.src.w || d.dst.h != d.src.h) {
         // Drawn at another size or mirrored, from a copy: the core of the copy, when one is kept (a
         // copy made once for the draw, or SDL scaling as the copy does, holds the same pixels).
-        const Piece one{d.src, {0, 0, d.dst.w, d.dst.h}, d.flip};
-        const Premultiplied* copy = d.picture->copies().keptScaled(one, d.dst.w, d.dst.h, d.color);
+        const Premultiplied* copy = d.picture->copies().keptScaled(wholePiece(d), d.dst.w, d.dst.h, d.color);
         if (!copy || copy->core().w <= 0) return false;
         const SDL_Rect& c = copy->core();
         out = {d.dst.x + c.x, d.dst.y + c.y, c.w, c.h};

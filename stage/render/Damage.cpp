@@ -15,67 +15,6 @@ long long areaOf(const SDL_Rect& r) {
     return static_cast<long long>(r.w) * r.h;
 }
 
-}  // namespace
-
-void Region::add(const SDL_Rect& r) {
-    if (r.w <= 0 || r.h <= 0) return;
-    SDL_Rect grown = r;
-    for (std::size_t i = 0; i < rects_.size();) {
-        if (!SDL_HasIntersection(&rects_[i], &grown)) {
-            ++i;
-            continue;
-        }
-        // The box may now reach rectangles it missed before: look again from the start.
-        SDL_UnionRect(&rects_[i], &grown, &grown);
-        rects_[i] = rects_.back();
-        rects_.pop_back();
-        i = 0;
-    }
-    rects_.push_back(grown);
-    if (rects_.size() > limits::kChangedRects) mergeClosest();
-}
-
-void Region::add(const Region& other) {
-    for (const SDL_Rect& r : other.rects_) add(r);
-}
-
-void Region::mergeClosest() {
-    std::size_t a = 0, b = 1;
-    long long least = -1;
-    for (std::size_t i = 0; i < rects_.size(); ++i)
-        for (std::size_t j = i + 1; j < rects_.size(); ++j) {
-            SDL_Rect box;
-            SDL_UnionRect(&rects_[i], &rects_[j], &box);
-            const long long added = areaOf(box) - areaOf(rects_[i]) - areaOf(rects_[j]);
-            if (least < 0 || added < least) {
-                least = added;
-                a = i;
-                b = j;
-            }
-        }
-    SDL_Rect box;
-    SDL_UnionRect(&rects_[a], &rects_[b], &box);
-    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(b));
-    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(a));
-    add(box);
-}
-
-long long Region::area() const {
-    long long sum = 0;
-    for (const SDL_Rect& r : rects_) sum += areaOf(r);
-    return sum;
-}
-
-namespace {
-
-bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
-bool sameColor(const SDL_Color& a, const SDL_Color& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
 bool sameCorner(const SDL_Vertex& a, const SDL_Vertex& b) {
     return a.position.x == b.position.x && a.position.y == b.position.y && a.tex_coord.x == b.tex_coord.x &&
            a.tex_coord.y == b.tex_coord.y && sameColor(a.color, b.color);
@@ -90,9 +29,9 @@ bool drawnAlike(const Draw& a, const Draw& b) {
         case Draw::Kind::Clear:
             return true;
         case Draw::Kind::Fill:
-            return sameRect(a.dst, b.dst);
+            return SDL_RectEquals(&a.dst, &b.dst);
         case Draw::Kind::Copy:
-            return sameRect(a.src, b.src) && sameRect(a.dst, b.dst);
+            return SDL_RectEquals(&a.src, &b.src) && SDL_RectEquals(&a.dst, &b.dst);
         case Draw::Kind::Geometry:
             return std::equal(a.v, a.v + 4, b.v, sameCorner);
     }
@@ -161,6 +100,55 @@ SDL_Rect differing(const Premultiplied& pa, SDL_Point a, const Premultiplied& pb
 }
 
 }  // namespace
+
+void Region::add(const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    SDL_Rect grown = r;
+    for (std::size_t i = 0; i < rects_.size();) {
+        if (!SDL_HasIntersection(&rects_[i], &grown)) {
+            ++i;
+            continue;
+        }
+        // The box may now reach rectangles it missed before: look again from the start.
+        SDL_UnionRect(&rects_[i], &grown, &grown);
+        rects_[i] = rects_.back();
+        rects_.pop_back();
+        i = 0;
+    }
+    rects_.push_back(grown);
+    if (rects_.size() > limits::kChangedRects) mergeClosest();
+}
+
+void Region::add(const Region& other) {
+    for (const SDL_Rect& r : other.rects_) add(r);
+}
+
+void Region::mergeClosest() {
+    std::size_t a = 0, b = 1;
+    long long least = -1;
+    for (std::size_t i = 0; i < rects_.size(); ++i)
+        for (std::size_t j = i + 1; j < rects_.size(); ++j) {
+            SDL_Rect box;
+            SDL_UnionRect(&rects_[i], &rects_[j], &box);
+            const long long added = areaOf(box) - areaOf(rects_[i]) - areaOf(rects_[j]);
+            if (least < 0 || added < least) {
+                least = added;
+                a = i;
+                b = j;
+            }
+        }
+    SDL_Rect box;
+    SDL_UnionRect(&rects_[a], &rects_[b], &box);
+    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(b));
+    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(a));
+    add(box);
+}
+
+long long Region::area() const {
+    long long sum = 0;
+    for (const SDL_Rect& r : rects_) sum += areaOf(r);
+    return sum;
+}
 
 SDL_Rect Damage::boundsOf(const Draw& d) const {
     return inFrame(reachOf(d, frameW_, frameH_), d.clip, frameW_, frameH_);

@@ -97,7 +97,7 @@ void DrawList::begin(Color4B c) {
 void DrawList::clear() {
     draws_.clear();
     last_.clear();
-    for (const auto& p : held_) p->held = false;
+    for (const auto& p : held_) p->drawnIn = 0;
     held_.clear();
 }
 
@@ -106,16 +106,15 @@ void DrawList::drawn() {
     draws_.clear();
     std::erase_if(held_, [&](const std::shared_ptr<Picture>& p) {
         if (p->drawnIn == frame_) return false;
-        p->held = false;
+        p->drawnIn = 0;
         return true;
     });
 }
 
 void DrawList::hold(Picture& p) {
+    // Frames count from 1: 0 is a picture not held.
+    if (p.drawnIn == 0) held_.push_back(p.self.lock());
     p.drawnIn = frame_;
-    if (p.held) return;
-    p.held = true;
-    held_.push_back(p.self.lock());
 }
 
 // Each draw is made in its place at the list's end, not copied there: a frame records a few hundred.

@@ -36,6 +36,16 @@ struct Draw {
     Picture* picture = nullptr;                 // held by the list for as long as a draw of it is kept
 };
 
+// The one piece the copy an upright draw is drawn from at another size, tint or way round is made of:
+// the copy drawn and the cover its core makes must agree on it.
+inline Piece wholePiece(const Draw& d) {
+    return {d.src, {0, 0, d.dst.w, d.dst.h}, d.flip};
+}
+
+inline bool sameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 // The rectangle both `a` and `b` hold, if any: asked of every draw, some several times, so worked out
 // here rather than by a call into SDL.
 inline bool cutRect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {

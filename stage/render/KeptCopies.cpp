@@ -134,17 +134,22 @@ const Premultiplied* KeptCopies::ask(std::vector<Copy<Key>>& copies, std::size_t
     return found->picture.get();
 }
 
-const Premultiplied* KeptCopies::scaled(SDL_Surface* source, const Piece* pieces, int n, int w, int h,
-                                        SDL_Color tint, std::uint64_t frame) {
+KeptCopies::ScaledKey KeptCopies::scaledKey(const Piece* pieces, int n, int w, int h, SDL_Color tint) {
+    // The tint's alpha is the draw's opacity, applied as the copy is drawn, not made.
     ScaledKey key{{}, n, w, h, {tint.r, tint.g, tint.b, 255}};
     std::copy(pieces, pieces + n, key.pieces.begin());
+    return key;
+}
+
+const Premultiplied* KeptCopies::scaled(SDL_Surface* source, const Piece* pieces, int n, int w, int h,
+                                        SDL_Color tint, std::uint64_t frame) {
+    const ScaledKey key = scaledKey(pieces, n, w, h, tint);
     return ask(scaled_, limits::kScaledCopiesPerPicture, key, frame,
                [&] { return makeScaled(source, key, true); });
 }
 
 const Premultiplied* KeptCopies::keptScaled(const Piece& one, int w, int h, SDL_Color tint) const {
-    ScaledKey key{{}, 1, w, h, {tint.r, tint.g, tint.b, 255}};
-    key.pieces[0] = one;
+    const ScaledKey key = scaledKey(&one, 1, w, h, tint);
     for (const auto& c : scaled_)
         if (c.key == key) return c.picture.get();
     return nullptr;
@@ -152,9 +157,7 @@ const Premultiplied* KeptCopies::keptScaled(const Piece& one, int w, int h, SDL_
 
 std::unique_ptr<Premultiplied> KeptCopies::scaledOnce(SDL_Surface* source, const Piece* pieces, int n, int w,
                                                       int h, SDL_Color tint) {
-    ScaledKey key{{}, n, w, h, {tint.r, tint.g, tint.b, 255}};
-    std::copy(pieces, pieces + n, key.pieces.begin());
-    return makeScaled(source, key, false);
+    return makeScaled(source, scaledKey(pieces, n, w, h, tint), false);
 }
 
 const Premultiplied* KeptCopies::turned(const SDL_Rect& part, const pixman_transform_t& turn, int w, int h,

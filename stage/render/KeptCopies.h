@@ -96,6 +96,7 @@ public:
     };
 
 private:
+    static ScaledKey scaledKey(const Piece* pieces, int n, int w, int h, SDL_Color tint);
     template <class Key, class Make>
     const Premultiplied* ask(std::vector<Copy<Key>>& copies, std::size_t most, const Key& key,
                              std::uint64_t frame, Make make);

@@ -42,8 +42,7 @@ public:
     std::weak_ptr<Picture> self;
     // In the budget's list of pictures whose kept copies are swept.
     bool swept = false;
-    // Held by the draw list, and the last frame it was drawn in.
-    bool held = false;
+    // The last frame it was drawn in while the draw list holds it; 0 while it does not.
     std::uint64_t drawnIn = 0;
 
 private:

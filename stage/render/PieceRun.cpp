@@ -14,8 +14,7 @@ using Rects = std::array<SDL_Rect, limits::kPiecesPerCopy>;
 
 bool sameLook(const Draw& a, const Draw& b) {
     return b.kind == Draw::Kind::Copy && b.picture == a.picture && !b.grey && b.flip == 0 &&
-           b.blend == a.blend && b.clip == a.clip && b.color.r == a.color.r && b.color.g == a.color.g &&
-           b.color.b == a.color.b && b.color.a == a.color.a;
+           b.blend == a.blend && b.clip == a.clip && sameColor(b.color, a.color);
 }
 
 // The upright draws from `first` on that take parts of the same picture, alike in tint, opacity and

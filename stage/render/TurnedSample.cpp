@@ -83,11 +83,8 @@ void sampleRow(const Pixels& from, std::int64_t cx, std::int64_t cy, std::int64_
         cy += i * uy;
     }
 #endif
-    for (; i < n; ++i, cx += ux, cy += uy) {
-        std::uint32_t s = from.at[(cy >> 16) * from.stride + (cx >> 16)];
-        if (alpha != 255) s = timesAlpha(s, alpha);
-        if (s != 0) to[i] = (s >> 24) == 0xff ? s : overPixel(s, to[i]);
-    }
+    for (; i < n; ++i, cx += ux, cy += uy)
+        blendOne(from.at[(cy >> 16) * from.stride + (cx >> 16)], to[i], alpha);
 }
 
 }  // namespace
