@@ -20,14 +20,6 @@ pixman_image_t* opacityMask(Uint8 alpha) {
     return pixman_image_create_solid_fill(&c);
 }
 
-namespace {
-
-int stride(const Premultiplied& p) {
-    return pixman_image_get_stride(p.image()) / 4;
-}
-
-}  // namespace
-
 SDL_Rect FrameImage::visible(const SDL_Rect& dst, const Clip& clip) const {
     return inFrame(dst, clip, frame_->w, frame_->h);
 }
@@ -94,7 +86,7 @@ void FrameImage::copyPart(const Draw& d, const Premultiplied& from, const SDL_Re
     // The picture's pixel under the visible part's top-left corner, and which way it runs.
     int sx = flipX ? src.x + (d.dst.x + d.dst.w - 1 - at.x) : src.x + (at.x - d.dst.x);
     int sy = flipY ? src.y + (d.dst.y + d.dst.h - 1 - at.y) : src.y + (at.y - d.dst.y);
-    Source source{from.row(sy) + sx, stride(from)};
+    Source source{from.row(sy) + sx, from.stride()};
     if (tinted || flipX || flipY) {
         scratchCopy(d, from, at, sx, sy, tinted, flip);
         source = {scratch_.data(), at.w};
@@ -115,7 +107,7 @@ void FrameImage::blendKept(const Premultiplied& from, Uint8 alpha, int x, int y,
 void FrameImage::blendPart(const Premultiplied& from, Uint8 alpha, int x, int y, const SDL_Rect& at) {
     auto part = [&](bool copied, const SDL_Rect& r) {
         if (r.w <= 0 || r.h <= 0) return;
-        const Source source{from.row(r.y - y) + (r.x - x), stride(from)};
+        const Source source{from.row(r.y - y) + (r.x - x), from.stride()};
         if (copied)
             copyPixels(source, this->at(r.x, r.y), r.w, r.h);
         else
@@ -136,7 +128,7 @@ void FrameImage::blendPart(const Premultiplied& from, Uint8 alpha, int x, int y,
 
 bool FrameImage::sample(const Premultiplied& from, int ox, int oy, int w, int h,
                         const pixman_transform_t& toPicture, int x, int y, Uint8 alpha, const SDL_Rect& at) {
-    const Pixels pixels{from.row(oy) + ox, w, h, pixman_image_get_stride(from.image()) / 4};
+    const Pixels pixels{from.row(oy) + ox, w, h, from.stride()};
     bool drawn = true;
     eachPart(at, [&](const SDL_Rect& p) {
         if (sampleNearest(pixels, toPicture, x, y, alpha, frame_, p)) return;

@@ -21,13 +21,13 @@
 
 namespace testsupport {
 
-// Boots the client headless against the loopback game server, on the manual clocks, with a
-// temporary writable path, recorded sounds and the desktop host.
 // The test skeleton (tests/data/spine/pet) written as `<res>spine/<name>/<name>.json` and `.atlas`,
 // playing the test's idle animation under each of `animations`.
 void writeTestSkeleton(const std::string& res, const std::string& name,
                        const std::vector<std::string>& animations);
 
+// Boots the client headless against the loopback game server, on the manual clocks, with a
+// temporary writable path, recorded sounds and the desktop host.
 class ClientTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -59,12 +59,10 @@ json owned(json id, json extra = json::object()) {
 TEST_F(PetWrongTypesTest, PetScreenReadsWrongTypesLenientlyAndSendsNoMadeUpIds) {
     // Each case starts with no detail read and the second pet shown.
     auto fresh = [&] {
-        close();
         details.clear();
         storeShowPetIndex(1);
     };
-    details.clear();
-    storeShowPetIndex(1);
+    fresh();
     runCases(
         {
             {"cached list: numbers as texts, true for the status and form, ids that are no ids",
@@ -275,7 +273,10 @@ TEST_F(PetWrongTypesTest, PetScreenReadsWrongTypesLenientlyAndSendsNoMadeUpIds) 
                  }
              }},
         },
-        fresh);
+        [&] {
+            close();
+            fresh();
+        });
 }
 
 }  // namespace
